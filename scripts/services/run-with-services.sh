@@ -3,7 +3,13 @@
 # defines start_<name> and stop_<name>), runs each command given, stops the services again.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-export TESSARON_SERVICES_DIR=$(mktemp -d /tmp/tessaron-services.XXXXXX)
+# The caller may name the folder (scripts/test does, to check afterwards that it is gone).
+if [ -n "${TESSARON_SERVICES_DIR:-}" ]; then
+  mkdir -p "$TESSARON_SERVICES_DIR"
+else
+  TESSARON_SERVICES_DIR=$(mktemp -d /tmp/tessaron-services.XXXXXX)
+fi
+export TESSARON_SERVICES_DIR
 
 started=()
 stop_all() {
@@ -11,6 +17,9 @@ stop_all() {
   rm -rf "$TESSARON_SERVICES_DIR"
 }
 trap stop_all EXIT
+# Ctrl+C or a TERM still stops every service (the EXIT trap runs on the way out).
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 for script in "$here"/*.service.sh; do
   [ -e "$script" ] || continue
@@ -27,6 +36,8 @@ done
 status=0
 for command in "$@"; do
   echo "== $command"
+  began=$SECONDS
   bash -c "$command" || status=1
+  echo "== $((SECONDS - began)) s: $command"
 done
 exit $status
