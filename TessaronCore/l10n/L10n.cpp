@@ -1,7 +1,7 @@
 #include "TessaronCore/l10n/L10n.h"
 
 #include "TessaronCore/l10n/L10nTable.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <QLocale>
 #include <QObject>
@@ -35,8 +35,7 @@ bool portuguese()
 
 AppLanguage stored()
 {
-    const std::optional<QString> raw = UserDefaults::standard().string(key);
-    return raw ? appLanguageFromRawValue(*raw).value_or(AppLanguage::system) : AppLanguage::system;
+    return appLanguageFromRawValue(Preferences::standard().text(Pref::language)).value_or(AppLanguage::system);
 }
 
 AppLanguage effective() { return portuguese() ? AppLanguage::pt : AppLanguage::en; }
