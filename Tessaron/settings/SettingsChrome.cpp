@@ -7,7 +7,6 @@
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/settings/SettingsLogic.h"
 #include "TessaronCore/prefs/Preferences.h"
-#include "VelkinAI/AIProvider.h"
 #include "Tessaron/kit/ViewMotion.h"
 #include "VelkinUI/SymbolView.h"
 #include "Tessaron/kit/TessaronMascot.h"

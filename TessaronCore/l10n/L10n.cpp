@@ -23,10 +23,13 @@ bool portuguese()
 {
     std::call_once(observing, [] {
         resolve();
-        // Lives as long as the store: the language follows every later change of the defaults,
-        // the system's preferred languages included, on the store's (main) thread.
-        UserDefaults& store = UserDefaults::standard();
-        QObject::connect(&store, &UserDefaults::changed, &store, [] { resolve(); });
+        // Lives as long as the preferences: the language follows every later choice, on their (main)
+        // thread, and, connected before any window is built, ahead of every view that redraws for it.
+        Preferences& prefs = Preferences::standard();
+        QObject::connect(&prefs, &Preferences::changed, &prefs, [](Pref key) {
+            if (key == Pref::language)
+                resolve();
+        });
     });
     return portugueseInForce.load(std::memory_order_relaxed);
 }

@@ -15,7 +15,7 @@
 //
 // The language follows the stored choice (`Pref::language`: "en", "pt"); for "system" (or nothing,
 // or anything else) the first preferred system language decides. It is recomputed after every
-// change of the user defaults, so a new choice applies to the next lookup without a restart.
+// change of that choice, so a new choice applies to the next lookup without a restart.
 
 #include "TessaronCore/l10n/AppLanguage.h"
 #include "TessaronCore/l10n/L10nFormat.h"
