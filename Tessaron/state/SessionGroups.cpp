@@ -7,6 +7,8 @@
 #include "Tessaron/state/SessionTimeouts.h"
 #include "TessaronCore/l10n/L10n.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <limits>
 
@@ -96,9 +98,9 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     setIsLoadingGroup(false);
 }
 
-bool SessionGroups::stillAsked(const QPointer<SessionGroups>& self, quint64 generation, const QString& group)
+bool SessionGroups::stillAsked(quint64 generation, const QString& group)
 {
-    if (!self || generation != m_generation)
+    if (generation != m_generation)
         return false;
     if (m_selection.group() != group) {
         // Another group (or none) is shown now: nothing of this one may reach it.
@@ -125,7 +127,7 @@ QCoro::Task<std::optional<SessionGroups::Answers>> SessionGroups::ask(std::share
         auto reading = attempt(kafka->committed(group, SessionTimeouts::clientMs));
         answers.committed = co_await std::move(reading);
     }
-    if (!stillAsked(self, generation, group))
+    if (!self || !stillAsked(generation, group))
         co_return std::nullopt;
     // A group request that timed out is a broker that stopped answering, as for a read.
     for (const std::optional<CapturedError>& failure : {answers.description.failure, answers.committed.failure}) {
@@ -187,7 +189,7 @@ QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr
     QPointer<SessionGroups> self(this);
     auto marking = attempt(kafka->watermarksOf(ends, SessionTimeouts::clientMs));
     const Attempt<QList<KafkaReading::MarkedTopic>> marked = co_await std::move(marking);
-    if (!stillAsked(self, generation, group))
+    if (!self || !stillAsked(generation, group))
         co_return std::nullopt;
     if (marked.failure && marked.failure->lostConnection)
         m_facts.setLostConnection(marked.failure->message);

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -75,8 +74,8 @@ private:
     void setGroupBlindSpots(const QList<Unobservable>& value);
 
     // True while this load is current and `group` still selected; a load for a group no longer
-    // selected lowers its flag and ends.
-    bool stillAsked(const QPointer<SessionGroups>& self, quint64 generation, const QString& group);
+    // selected lowers its flag and ends. Only for a living object: check its pointer first.
+    bool stillAsked(quint64 generation, const QString& group);
     [[nodiscard]] QCoro::Task<std::optional<Answers>> ask(std::shared_ptr<KafkaReading> kafka, QString group,
                                                           quint64 generation);
     // Nothing when neither the broker nor the listing describes it (the failure is published).
