@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace tessaron {
 
 BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std::optional<QString> clientKeyPassword,
@@ -36,6 +38,13 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
         return m_clients->makeWriter(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs);
     });
     forwardSignals();
+    // A Kafka handle whose broker stopped answering may never connect again once it answers (the
+    // library can drop every broker it knew and not bootstrap anew): the listing after a lost
+    // connection, which "Try again" asks for, starts from a fresh one.
+    connect(m_facts.get(), &SessionFacts::lostConnectionChanged, this, [this] {
+        if (m_facts->lostConnection() && m_connection && m_connection->kind() == Connection::kafka)
+            m_clientSpent = true;
+    });
 }
 
 BrokerSession::~BrokerSession() = default;
@@ -191,6 +200,7 @@ QCoro::Task<> BrokerSession::connectBroker()
     QPointer<BrokerSession> self(this);
     setIsConnecting(true);
     setConnectionError(std::nullopt);
+    m_clientSpent = false;
     try {
         switch (m_broker.kind) {
         case BrokerKind::kafka:
@@ -232,8 +242,25 @@ void BrokerSession::disconnectBroker()
 }
 
 // The operations, each in the room of its concern, over the connection and selection in force.
-QCoro::Task<> BrokerSession::loadTopics() { return m_listing->load(m_connection); }
-QCoro::Task<> BrokerSession::refreshTopics() { return m_listing->load(m_connection); }
+QCoro::Task<> BrokerSession::loadTopics()
+{
+    renewSpentClient();
+    return m_listing->load(m_connection);
+}
+QCoro::Task<> BrokerSession::refreshTopics() { return loadTopics(); }
+
+void BrokerSession::renewSpentClient()
+{
+    if (!std::exchange(m_clientSpent, false) || !m_connection || m_connection->kind() != Connection::kafka)
+        return;
+    try {
+        // What is still in flight keeps the old handle until it answers.
+        setConnection(
+            Connection::ofKafka(m_clients->makeKafka(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs)));
+    } catch (const std::exception&) {
+        // The same definition made a client before: keep that one, and the listing says what fails.
+    }
+}
 QCoro::Task<> BrokerSession::refreshCounts(QString topic) { return m_listing->refreshCounts(m_connection, topic); }
 QCoro::Task<> BrokerSession::read(Position from, qint64 limit, bool continuing)
 {

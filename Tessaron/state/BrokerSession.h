@@ -290,6 +290,9 @@ private:
     // Each concern's change signals become the session's own.
     void forwardSignals();
 
+    // A fresh Kafka client in place of one that lost its connection (see the constructor).
+    void renewSpentClient();
+
     // Start what a changed selection reads (see setSelectedTopic).
     void followTopic();
     void followGroup();
@@ -297,6 +300,7 @@ private:
     Broker m_broker;
     std::shared_ptr<ClientFactory> m_clients;
     std::optional<Connection> m_connection;
+    bool m_clientSpent = false;
     bool m_isConnecting = false;
     std::optional<QString> m_connectionError;
     std::optional<QString> m_password;

@@ -351,6 +351,7 @@ public:
     std::optional<KafkaError> makeError;
     std::optional<KafkaError> writerError;
     int writersMade = 0;
+    int kafkasMade = 0;
     QStringList registryArguments;
     std::optional<QString> lastPassword;
     std::optional<QString> lastClientKey;
@@ -363,6 +364,7 @@ public:
         lastPassword = password;
         lastClientKey = clientKey;
         kafka->definition = broker;
+        ++kafkasMade;
         return kafka;
     }
     std::shared_ptr<RabbitClient> makeRabbit(const Broker& broker, const std::optional<QString>& password,

@@ -82,6 +82,29 @@ private slots:
         QVERIFY(!session.lostConnection());
     }
 
+    void theListingAfterALostConnectionStartsFromAFreshClient()
+    {
+        auto clients = std::make_shared<FakeFactory>();
+        clients->kafka->listed = QList<Topic>{topic("orders", {{0, 10}})};
+        BrokerSession session(kafkaBroker(), std::nullopt, std::nullopt, std::nullopt, clients);
+        syncWait(session.connectBroker());
+        syncWait(session.refreshTopics());
+        QCOMPARE(clients->kafkasMade, 1);
+
+        // The broker stops answering; "Try again" lists with a client made anew, once.
+        clients->kafka->topicsError = KafkaError(-185, "listing topics: timed out");
+        syncWait(session.refreshTopics());
+        QVERIFY(session.lostConnection());
+        QCOMPARE(clients->kafkasMade, 1);
+        clients->kafka->topicsError.reset();
+        session.setLostConnection(std::nullopt);
+        syncWait(session.refreshTopics());
+        QCOMPARE(clients->kafkasMade, 2);
+        QVERIFY(session.isConnected());
+        syncWait(session.refreshTopics());
+        QCOMPARE(clients->kafkasMade, 2);
+    }
+
     void anUnreachableBrokerIsLostNeverConnectedAndEmpty()
     {
         auto clients = std::make_shared<FakeFactory>();

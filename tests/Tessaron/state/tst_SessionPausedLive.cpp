@@ -7,9 +7,11 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/analysis/GroupVerdict.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace tessaron;
@@ -29,6 +31,19 @@ class TestSessionPausedLive : public QObject {
         session.setLostConnection(std::nullopt);
         syncWait(session.refreshTopics());
         return session.isConnected();
+    }
+
+    // Asks until `holds` or the time is up, by the clock: QTRY counts its own steps only, and one
+    // question here may wait out a whole client time-out.
+    static bool within(qint64 ms, const std::function<bool()>& holds)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!holds()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(200);
+        }
+        return true;
     }
 
 private slots:
@@ -101,7 +116,7 @@ private slots:
         }
 
         // Resumed: "Try again" recovers, and the group is judged on what it committed.
-        QTRY_VERIFY_WITH_TIMEOUT(recovered(session), 40000);
+        QVERIFY(within(40000, [&] { return recovered(session); }));
         // A resumed node may take a moment to lead its partitions and groups again.
         const auto judged = [&] {
             session.setSelectedGroup(group);
@@ -109,7 +124,7 @@ private slots:
             return session.groupDetail()
                 && GroupVerdict::verdict(*session.groupDetail()) == GroupVerdict::nobodyHome(90);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(judged(), 30000);
+        QVERIFY(within(30000, judged));
         session.setSelectedTopic(topicName);
         QCOMPARE(syncWait(session.groupOffsets(group)), std::optional<int64_t>(90));
         QVERIFY(!session.lostConnection());
