@@ -5,6 +5,7 @@
 #include "Tessaron/state/SessionText.h"
 #include "Tessaron/state/SessionTimeouts.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ namespace tessaron {
 
 namespace {
 
-bool showInternalTopics() { return UserDefaults::standard().boolean(Prefs::showInternalTopics).value_or(false); }
+bool showInternalTopics() { return Preferences::standard().flag(Pref::showInternalTopics); }
 
 // Topics are asked for in batches, so that the sidebar fills as the answers come: a batch's
 // partitions travel together, one request per leader, and a batch costs about one round trip
@@ -42,7 +43,7 @@ SessionListing::SessionListing(QUuid brokerId, SessionFacts& facts, QObject* par
     , m_brokerId(brokerId)
     , m_facts(facts)
 {
-    m_pinned = UserDefaults::standard().stringList(Prefs::pinnedTopics(m_brokerId)).value_or(QStringList());
+    m_pinned = Preferences::standard().pinnedTopics(m_brokerId);
 }
 
 void SessionListing::setTopics(const QList<Topic>& value)
@@ -89,7 +90,7 @@ void SessionListing::togglePin(const QString& topic)
         pins.append(topic);
     m_pinned = pins;
     emit pinnedChanged();
-    UserDefaults::standard().setStringList(Prefs::pinnedTopics(m_brokerId), m_pinned);
+    Preferences::standard().setPinnedTopics(m_brokerId, m_pinned);
 }
 
 std::optional<Topic> SessionListing::topic(const QString& name) const

@@ -5,6 +5,7 @@
 #include "Tessaron/state/SessionSelection.h"
 #include "TessaronCore/analysis/MessageSearch.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
 
 #include <QPointer>
@@ -121,12 +122,12 @@ void SessionReading::reset()
     setMessages({});
 }
 
-void SessionReading::addToTally(const QString& key, qsizetype count)
+void SessionReading::addToTally(Pref key, qsizetype count)
 {
     if (count <= 0)
         return;
-    UserDefaults& store = UserDefaults::standard();
-    store.setInteger(key, store.integer(key).value_or(0) + count);
+    Preferences& prefs = Preferences::standard();
+    prefs.set(key, prefs.whole(key) + count);
 }
 
 QCoro::Task<> SessionReading::read(std::optional<SessionConnection> connection, std::optional<Topic> topic,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessaronCore/prefs/Preferences.h"
 #include "Tessaron/state/HeldShapes.h"
 #include "Tessaron/state/ReadPosition.h"
 #include "Tessaron/state/SessionConnection.h"
@@ -124,7 +125,7 @@ private:
     void setUnreadPartitions(const QList<int32_t>& value);
     void setPagesRead(int value);
 
-    static void addToTally(const QString& key, qsizetype count);
+    static void addToTally(Pref key, qsizetype count);
 
     [[nodiscard]] QCoro::Task<> readKafka(std::shared_ptr<KafkaReading> kafka, Topic topic, ReadPosition from,
                                           qint64 limit, bool continuing, quint64 generation);

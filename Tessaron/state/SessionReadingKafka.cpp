@@ -54,11 +54,11 @@ QCoro::Task<> SessionReading::readKafka(std::shared_ptr<KafkaReading> kafka, Top
             readCount += answer.page->messages.size();
     }
     if (!current()) {
-        addToTally(Prefs::messagesRead, readCount);
+        addToTally(Pref::messagesRead, readCount);
         co_return;
     }
     takePages(read, answers, pagesFailure, starts);
-    addToTally(Prefs::messagesRead, readCount);
+    addToTally(Pref::messagesRead, readCount);
 
     auto decoding = decodeAvro(read.collected);
     Decoding decoded = co_await std::move(decoding);

@@ -73,9 +73,9 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
     // The queue was consumed and requeued whatever happens to the result. A read whose answer was
     // lost after the server received it counts what it most likely took.
     if (read)
-        addToTally(Prefs::messagesDisturbed, read->size());
+        addToTally(Pref::messagesDisturbed, read->size());
     else if (failure->uncertain || failure->code == RabbitClient::uncertainCode)
-        addToTally(Prefs::messagesDisturbed, qsizetype(std::min<qint64>(limit, topic.declaredDepth.value_or(limit))));
+        addToTally(Pref::messagesDisturbed, qsizetype(std::min<qint64>(limit, topic.declaredDepth.value_or(limit))));
     if (!current())
         co_return;
     if (!read) {
