@@ -100,8 +100,8 @@ BENCHMARK_CAPTURE(sessionListing, 1000topics_rtt20ms, 20)
 
 // A topic of 100,000 JSON messages over 4 partitions (one in twenty of another shape), read from
 // the beginning 1,000 at a time: the first page, then 100 more with "Read further", each followed
-// by the same page read through the client alone, partition after partition as the session reads
-// them. `session_page_ms` and `client_page_ms` are medians over the last 20 pages (80,000 messages
+// by the same page read through the client alone, every partition at once as the session reads
+// them (`KafkaClient::pages`). `session_page_ms` and `client_page_ms` are medians over the last 20 pages (80,000 messages
 // and more held), `ratio` the first over the second; the time of the 101 pages is in
 // `session_101_pages_ms` and `client_101_pages_ms`. `withView`: the message list is shown (900 ×
 // 700, offscreen) with a message selected, its further pages go through the list's "Read further",
@@ -167,13 +167,15 @@ static void readFurther(benchmark::State& state, bool withView)
             if (view && page == 0)
                 session.setSelectedMessage(session.messages().at(500).id());
             clock.restart();
-            for (int32_t p = 0; p < partitions; ++p) {
-                const auto from =
-                    page == 0 ? KafkaStartPosition::atBeginning() : KafkaStartPosition::atOffset(next.value(p));
-                const KafkaPage got = syncWait(client.page("orders", p, from, limit / partitions, 5000));
-                for (auto it = got.next.cbegin(); it != got.next.cend(); ++it)
-                    next.insert(it.key(), it.value());
-            }
+            QList<KafkaReading::PartitionStart> starts;
+            for (int32_t p = 0; p < partitions; ++p)
+                starts.append(
+                    {p, page == 0 ? KafkaStartPosition::atBeginning() : KafkaStartPosition::atOffset(next.value(p))});
+            for (const KafkaReading::PartitionPage& got :
+                 syncWait(client.pages("orders", starts, limit / partitions, 5000)))
+                if (got.page)
+                    for (auto it = got.page->next.cbegin(); it != got.page->next.cend(); ++it)
+                        next.insert(it.key(), it.value());
             clientMs.append(clock.nsecsElapsed() / 1e6);
         }
         held = session.messages().size();
