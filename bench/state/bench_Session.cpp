@@ -98,6 +98,49 @@ BENCHMARK_CAPTURE(sessionListing, 1000topics_rtt20ms, 20)
     ->UseRealTime()
     ->Iterations(5);
 
+// The same listing without delay and at 20 ms in turn, five times each, in one run: `ratio` is the
+// median at 20 ms over its floor, three round trips (60 ms) plus the median without delay.
+static void sessionListingAgainstFloor(benchmark::State& state)
+{
+    MockKafkaCluster cluster(3);
+    QList<MockKafkaCluster::NewTopic> topics;
+    for (int i = 0; i < 1000; ++i)
+        topics.append({QStringLiteral("topic-%1").arg(i, 4, 10, QLatin1Char('0')), 6});
+    cluster.createTopics(topics);
+    QList<MockKafkaCluster::Placed> records;
+    for (const MockKafkaCluster::NewTopic& topic : topics)
+        records.append({topic.name, 0, {std::nullopt, "m", {}, 0}});
+    cluster.produceAll(records);
+    BrokerSession session(cluster.broker(), std::nullopt, std::nullopt, std::nullopt);
+    syncWait(session.connectBroker());
+    QList<double> nearMs;
+    QList<double> farMs;
+    for (auto _ : state) {
+        for (const int rtt : {0, 20}) {
+            setRtt(cluster, 3, rtt);
+            QElapsedTimer clock;
+            clock.start();
+            syncWait(session.refreshTopics());
+            (rtt == 0 ? nearMs : farMs).append(clock.nsecsElapsed() / 1e6);
+        }
+    }
+    setRtt(cluster, 3, 0);
+    if (session.lostConnection())
+        state.SkipWithError("the connection was lost");
+    const double floor = 3 * 20 + median(nearMs);
+    state.counters["rtt0_ms"] = median(nearMs);
+    state.counters["rtt20_ms"] = median(farMs);
+    state.counters["rtt20_min_ms"] = lowest(farMs);
+    state.counters["rtt20_max_ms"] = highest(farMs);
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = median(farMs) / floor;
+}
+BENCHMARK(sessionListingAgainstFloor)
+    ->Name("sessionListing/1000topics/againstFloor")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 // A topic of 100,000 JSON messages over 4 partitions (one in twenty of another shape), read from
 // the beginning 1,000 at a time: the first page, then 100 more with "Read further", each followed
 // by the same page read through the client alone, every partition at once as the session reads
