@@ -62,9 +62,7 @@ QList<QList<qsizetype>> chunksOf(const QList<WatermarkAsk>& asks, const QList<qs
     QMap<int32_t, QList<qsizetype>> byLeader;
     for (qsizetype i : indices)
         byLeader[asks[i].leader].append(i);
-    // The library answers a partition without a leader as "leader not available" beside
-    // partitions with one, but as "unknown partition" alone: such partitions ride along with the
-    // first leader's.
+    // Partitions without a leader ride along with the first leader's.
     const QList<qsizetype> leaderless = byLeader.take(-1);
     for (const QList<qsizetype>& group : std::as_const(byLeader)) {
         const qsizetype parts = (group.size() + chunkPartitions - 1) / chunkPartitions;
@@ -102,7 +100,7 @@ void listOffsets(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, const QList<qs
 
 // Takes one answer of `listOffsets` into `marks` (the low watermark for "earliest", else the high);
 // a partition left unanswered (its leader's request failed) gets the call's error, or a time-out.
-// Returns the call's error, else the first partition's.
+// Returns the call's error, else a time-out when a partition was left unanswered.
 rd_kafka_resp_err_t takeAnswer(rd_kafka_event_t* event, const QList<WatermarkAsk>& asks,
                                const QList<qsizetype>& chunk, bool earliest, Watermarks* marks)
 {
@@ -126,12 +124,18 @@ rd_kafka_resp_err_t takeAnswer(rd_kafka_event_t* event, const QList<WatermarkAsk
             code = RD_KAFKA_RESP_ERR__TIMED_OUT;
         else if (!code && answer->err)
             code = answer->err;
+        // The listing names the partition without a leader; the offset listing calls such a
+        // partition unknown, the offset lookup of a topic says what it is.
+        if (code == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION && asks[chunk[n]].leader < 0)
+            code = RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE;
         else if (!code && answer->offset == RD_KAFKA_OFFSET_INVALID)
             // A leader whose request failed leaves its partitions as they were asked.
             code = RD_KAFKA_RESP_ERR__TIMED_OUT;
         if (code != RD_KAFKA_RESP_ERR_NO_ERROR) {
             mark = Watermarks{0, 0, code};
-            if (outcome == RD_KAFKA_RESP_ERR_NO_ERROR)
+            // A partition's own answer is final; one its leader never gave fails the call, as
+            // the offset lookup's would.
+            if (outcome == RD_KAFKA_RESP_ERR_NO_ERROR && code == RD_KAFKA_RESP_ERR__TIMED_OUT)
                 outcome = code;
         } else {
             (earliest ? mark.low : mark.high) = answer->offset;
