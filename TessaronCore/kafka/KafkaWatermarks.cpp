@@ -101,8 +101,8 @@ void listOffsets(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, const QList<qs
 // Takes one answer of `listOffsets` into `marks` (the low watermark for "earliest", else the high);
 // a partition left unanswered (its leader's request failed) gets the call's error, or a time-out.
 // Returns the call's error, else a time-out when a partition was left unanswered.
-rd_kafka_resp_err_t takeAnswer(rd_kafka_event_t* event, const QList<WatermarkAsk>& asks,
-                               const QList<qsizetype>& chunk, bool earliest, Watermarks* marks)
+rd_kafka_resp_err_t takeAnswer(rd_kafka_event_t* event, const QList<WatermarkAsk>& asks, const QList<qsizetype>& chunk,
+                               bool earliest, Watermarks* marks)
 {
     const rd_kafka_resp_err_t error = rd_kafka_event_error(event);
     const rd_kafka_ListOffsets_result_t* result = rd_kafka_event_ListOffsets_result(event);

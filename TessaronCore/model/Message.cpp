@@ -40,7 +40,7 @@ Message::Message(QString topic, int32_t partition, int64_t offset, std::optional
     , m_headers(std::move(headers))
 { }
 
-template <typename T> void Message::setRare(std::optional<T> Rare::* member, std::optional<T> value)
+template <typename T> void Message::setRare(std::optional<T> Rare::*member, std::optional<T> value)
 {
     if (!m_rare && !value)
         return;

@@ -88,7 +88,7 @@ private:
         bool isEmpty() const { return !decoded && !decodeFailure && !wholePayloadSize; }
     };
     QSharedDataPointer<Rare> m_rare;
-    template <typename T> void setRare(std::optional<T> Rare::* member, std::optional<T> value);
+    template <typename T> void setRare(std::optional<T> Rare::*member, std::optional<T> value);
 };
 
 inline size_t qHash(const Message& message, size_t seed = 0) { return qHash(message.id(), seed); }
