@@ -1,5 +1,6 @@
 #include "support/LiveKafka.h"
 
+#include <QProcess>
 #include <QUuid>
 
 #include <csignal>
@@ -21,6 +22,18 @@ qint64 PausedBroker::pidFromEnvironment()
 PausedBroker::PausedBroker(qint64 pid)
     : m_pid(pid)
 {
+    // A test that crashes while the broker is stopped never reaches the destructor, and every test
+    // after it would wait on a broker that never answers: a detached shell resumes it regardless.
+    // Its channels go nowhere: ctest waits for whoever still holds the test's output.
+    QProcess guard;
+    guard.setProgram(QStringLiteral("/bin/sh"));
+    guard.setArguments(
+        {QStringLiteral("-c"), QStringLiteral("sleep %1; kill -CONT %2").arg(longestPauseSeconds).arg(m_pid)});
+    guard.setStandardInputFile(QProcess::nullDevice());
+    guard.setStandardOutputFile(QProcess::nullDevice());
+    guard.setStandardErrorFile(QProcess::nullDevice());
+    if (!guard.startDetached())
+        throw std::runtime_error("the broker's resumption could not be guaranteed");
     if (::kill(pid_t(m_pid), SIGSTOP) != 0)
         throw std::runtime_error("the broker's process could not be stopped");
     m_paused = true;
