@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,7 @@ PausedBroker::PausedBroker(qint64 pid)
     guard.setStandardInputFile(QProcess::nullDevice());
     guard.setStandardOutputFile(QProcess::nullDevice());
     guard.setStandardErrorFile(QProcess::nullDevice());
-    if (!guard.startDetached())
+    if (!guard.startDetached(&m_guard))
         throw std::runtime_error("the broker's resumption could not be guaranteed");
     if (::kill(pid_t(m_pid), SIGSTOP) != 0)
         throw std::runtime_error("the broker's process could not be stopped");
@@ -43,6 +44,12 @@ void PausedBroker::resume()
 {
     if (std::exchange(m_paused, false))
         ::kill(pid_t(m_pid), SIGCONT);
+    // A guard left running would resume a later test's pause halfway: it goes with its sleep, the
+    // process group it shares with nothing else.
+    if (const qint64 guard = std::exchange(m_guard, 0); guard > 0) {
+        const pid_t group = ::getpgid(pid_t(guard));
+        ::kill(group > 1 && group != ::getpgrp() ? -group : pid_t(guard), SIGKILL);
+    }
 }
 
 namespace {

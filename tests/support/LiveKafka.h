@@ -36,6 +36,7 @@ public:
 
 private:
     qint64 m_pid = 0;
+    qint64 m_guard = 0;
     bool m_paused = false;
 };
 
