@@ -1,38 +1,19 @@
 #include "Tessaron/state/BrokerSession.h"
 
+#include "Tessaron/state/AskTopic.h"
+#include "Tessaron/state/Publishing.h"
 #include "Tessaron/state/SessionText.h"
-#include "TessaronCore/analysis/MessageSearch.h"
+#include "Tessaron/state/SessionWriting.h"
 #include "TessaronCore/async/Detached.h"
-#include "TessaronCore/model/MessageAddress.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/l10n/MomentStyles.h"
+#include "TessaronCore/model/MessageAddress.h"
 #include "TessaronCore/prefs/Prefs.h"
+#include "VelkinAI/AIError.h"
 
-#include <QElapsedTimer>
-#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace tessaron {
-
-QString BrokerSession::Position::label() const
-{
-    switch (m_case) {
-    case offset:
-        return L10n::t("From offset %d", m_offset);
-    case time: {
-        // An abbreviated date with hours and minutes (some locales' short time carries seconds).
-        return L10n::t("From %@", MomentStyles::shortened(m_moment, QLocale()));
-    }
-    case tail:
-        return loc("The latest");
-    case beginning:
-        return loc("The beginning");
-    }
-    return {};
-}
 
 BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std::optional<QString> clientKeyPassword,
                              std::optional<QString> registryPassword, std::shared_ptr<ClientFactory> clients,
@@ -43,11 +24,60 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
     , m_password(std::move(password))
     , m_clientKeyPassword(std::move(clientKeyPassword))
     , m_registryPassword(std::move(registryPassword))
+    , m_facts(std::make_unique<SessionFacts>())
+    , m_selection(std::make_unique<SessionSelection>())
+    , m_consent(std::make_unique<QueueReadConsent>())
+    , m_listing(std::make_unique<SessionListing>(m_broker.id, *m_facts))
+    , m_reading(std::make_unique<SessionReading>(*m_facts, *m_selection, *m_listing, *m_consent))
+    , m_groups(std::make_unique<SessionGroups>(*m_facts, *m_selection, *m_listing))
 {
-    m_pinned = UserDefaults::standard().stringList(Prefs::pinnedTopics(m_broker.id)).value_or(QStringList());
+    // The writer is made with the secrets in force when the write is asked for.
+    m_writing = std::make_unique<SessionWriting>(*this, *m_listing, *m_facts, [this] {
+        return m_clients->makeWriter(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs);
+    });
+    forwardSignals();
 }
 
 BrokerSession::~BrokerSession() = default;
+
+void BrokerSession::forwardSignals()
+{
+    auto forward = [this](auto* concern, auto signal, auto own) { connect(concern, signal, this, own); };
+    forward(m_facts.get(), &SessionFacts::unobservableChanged, &BrokerSession::unobservableChanged);
+    forward(m_facts.get(), &SessionFacts::lostConnectionChanged, &BrokerSession::lostConnectionChanged);
+    forward(m_selection.get(), &SessionSelection::topicChanged, &BrokerSession::selectedTopicChanged);
+    forward(m_selection.get(), &SessionSelection::groupChanged, &BrokerSession::selectedGroupChanged);
+    forward(m_selection.get(), &SessionSelection::messageChanged, &BrokerSession::selectedMessageChanged);
+    forward(m_consent.get(), &QueueReadConsent::acceptedChanged, &BrokerSession::acceptedRabbitReadCostChanged);
+    forward(m_consent.get(), &QueueReadConsent::costChanged, &BrokerSession::queueReadCostChanged);
+    const SessionListing* listing = m_listing.get();
+    forward(listing, &SessionListing::topicsChanged, &BrokerSession::topicsChanged);
+    forward(listing, &SessionListing::groupsChanged, &BrokerSession::groupsChanged);
+    forward(listing, &SessionListing::isLoadingTopicsChanged, &BrokerSession::isLoadingTopicsChanged);
+    forward(listing, &SessionListing::topicsListedChanged, &BrokerSession::topicsListedChanged);
+    forward(listing, &SessionListing::queueConsumersChanged, &BrokerSession::queueConsumersChanged);
+    forward(listing, &SessionListing::searchChanged, &BrokerSession::searchChanged);
+    forward(listing, &SessionListing::nameSpaceChanged, &BrokerSession::nameSpaceChanged);
+    forward(listing, &SessionListing::pinnedChanged, &BrokerSession::pinnedChanged);
+    const SessionReading* reading = m_reading.get();
+    forward(reading, &SessionReading::messagesChanged, &BrokerSession::messagesChanged);
+    forward(reading, &SessionReading::isLoadingMessagesChanged, &BrokerSession::isLoadingMessagesChanged);
+    forward(reading, &SessionReading::shapeVerdictChanged, &BrokerSession::shapeVerdictChanged);
+    forward(reading, &SessionReading::gavelStrikesChanged, &BrokerSession::gavelStrikesChanged);
+    forward(reading, &SessionReading::bindingsChanged, &BrokerSession::bindingsChanged);
+    forward(reading, &SessionReading::positionChanged, &BrokerSession::positionChanged);
+    forward(reading, &SessionReading::nextOffsetsChanged, &BrokerSession::nextOffsetsChanged);
+    forward(reading, &SessionReading::timeAnswerChanged, &BrokerSession::timeAnswerChanged);
+    forward(reading, &SessionReading::reachedEndChanged, &BrokerSession::reachedEndChanged);
+    forward(reading, &SessionReading::unreadPartitionsChanged, &BrokerSession::unreadPartitionsChanged);
+    forward(reading, &SessionReading::pagesReadChanged, &BrokerSession::pagesReadChanged);
+    forward(reading, &SessionReading::messageSearchChanged, &BrokerSession::messageSearchChanged);
+    const SessionGroups* groups = m_groups.get();
+    forward(groups, &SessionGroups::groupDetailChanged, &BrokerSession::groupDetailChanged);
+    forward(groups, &SessionGroups::groupFailureChanged, &BrokerSession::groupFailureChanged);
+    forward(groups, &SessionGroups::isLoadingGroupChanged, &BrokerSession::isLoadingGroupChanged);
+    forward(groups, &SessionGroups::groupBlindSpotsChanged, &BrokerSession::groupBlindSpotsChanged);
+}
 
 void BrokerSession::setSecrets(std::optional<QString> password, std::optional<QString> clientKeyPassword,
                                std::optional<QString> registryPassword)
@@ -68,18 +98,23 @@ void BrokerSession::setConnection(std::optional<Connection> connection)
         emit connectionChanged();
 }
 
-void BrokerSession::setAcceptedRabbitReadCost(bool accepted)
+void BrokerSession::setIsConnecting(bool value)
 {
-    publish(m_acceptedRabbitReadCost, accepted, &BrokerSession::acceptedRabbitReadCostChanged);
+    publish(this, m_isConnecting, value, &BrokerSession::isConnectingChanged);
+}
+
+void BrokerSession::setConnectionError(const std::optional<QString>& value)
+{
+    publish(this, m_connectionError, value, &BrokerSession::connectionErrorChanged);
 }
 
 void BrokerSession::setSelectedTopic(const std::optional<QString>& name)
 {
-    const bool topicChanges = m_selectedTopic != name;
-    const bool groupChanges = name && m_selectedGroup;
-    publish(m_selectedTopic, name, &BrokerSession::selectedTopicChanged);
+    const bool topicChanges = m_selection->topic() != name;
+    const bool groupChanges = name && m_selection->group();
+    m_selection->setTopic(name);
     if (name)
-        publish(m_selectedGroup, std::optional<QString>(), &BrokerSession::selectedGroupChanged);
+        m_selection->setGroup(std::nullopt);
     if (topicChanges)
         followTopic();
     if (groupChanges)
@@ -88,11 +123,11 @@ void BrokerSession::setSelectedTopic(const std::optional<QString>& name)
 
 void BrokerSession::setSelectedGroup(const std::optional<QString>& id)
 {
-    const bool groupChanges = m_selectedGroup != id;
-    const bool topicChanges = id && m_selectedTopic;
-    publish(m_selectedGroup, id, &BrokerSession::selectedGroupChanged);
+    const bool groupChanges = m_selection->group() != id;
+    const bool topicChanges = id && m_selection->topic();
+    m_selection->setGroup(id);
     if (id)
-        publish(m_selectedTopic, std::optional<QString>(), &BrokerSession::selectedTopicChanged);
+        m_selection->setTopic(std::nullopt);
     if (topicChanges)
         followTopic();
     if (groupChanges)
@@ -110,9 +145,9 @@ void BrokerSession::followTopic()
     // On the next turn, unless a read was asked for meanwhile (a caller reading the new selection
     // from a position of its own): the selection is read once, and several selections made in one
     // turn read only the last. Without a current topic the read does nothing.
-    const quint64 asked = m_readGeneration;
+    const quint64 asked = m_reading->generation();
     QTimer::singleShot(0, this, [this, asked] {
-        if (asked == m_readGeneration)
+        if (asked == m_reading->generation())
             startDetached(read(Position::atTail(), Prefs::messageLimit(), false));
     });
 }
@@ -120,138 +155,35 @@ void BrokerSession::followTopic()
 void BrokerSession::followGroup()
 {
     // No group: its detail goes at once, asking nothing of the broker.
-    if (!m_selectedGroup) {
+    if (!m_selection->group()) {
         startDetached(loadGroupDetail());
         return;
     }
-    const quint64 asked = m_groupGeneration;
+    const quint64 asked = m_groups->generation();
     QTimer::singleShot(0, this, [this, asked] {
-        if (asked == m_groupGeneration)
+        if (asked == m_groups->generation())
             startDetached(loadGroupDetail());
     });
 }
 
-void BrokerSession::setSearch(const QString& search) { publish(m_search, search, &BrokerSession::searchChanged); }
-void BrokerSession::setNameSpace(const std::optional<QString>& ns)
-{
-    publish(m_namespace, ns, &BrokerSession::nameSpaceChanged);
-}
-void BrokerSession::setSelectedMessage(const std::optional<QString>& id)
-{
-    publish(m_selectedMessage, id, &BrokerSession::selectedMessageChanged);
-}
-void BrokerSession::setUnobservable(const QList<Unobservable>& facts)
-{
-    publish(m_unobservable, facts, &BrokerSession::unobservableChanged);
-}
-void BrokerSession::setMessageSearch(const QString& term)
-{
-    publish(m_messageSearch, term, &BrokerSession::messageSearchChanged);
-}
-void BrokerSession::setLostConnection(const std::optional<QString>& reason)
-{
-    publish(m_lostConnection, reason, &BrokerSession::lostConnectionChanged);
-}
-
-void BrokerSession::setMessages(const QList<Message>& value, std::optional<InsertedRuns> inserted)
-{
-    // Messages compare by identity alone; a re-read that decoded differently is still a change.
-    auto same = [](const Message& a, const Message& b) {
-        return a.id() == b.id() && a.payload() == b.payload() && a.key() == b.key() && a.timestamp() == b.timestamp()
-            && a.headers() == b.headers() && a.decoded() == b.decoded() && a.decodeFailure() == b.decodeFailure();
-    };
-    if (value.size() == m_messages.size() && std::equal(value.begin(), value.end(), m_messages.begin(), same))
-        return;
-    m_messages = value;
-    m_insertedRuns = std::move(inserted);
-    emit messagesChanged();
-}
-
-std::optional<QString> BrokerSession::queueReadRefusal(const QString& queue) const
-{
-    if (!m_queueReadCost || m_queueReadCost->queue != queue)
-        return std::nullopt;
-    return m_queueReadCost->cost.refusal();
-}
-
-bool BrokerSession::queueReadRaisesDeliveryCount(const QString& queue) const
-{
-    return m_queueReadCost && m_queueReadCost->queue == queue && m_queueReadCost->cost.raisesDeliveryCount();
-}
-
 bool BrokerSession::needsReadConsent() const
 {
-    return m_connection && m_connection->kind() == Connection::rabbit && !m_acceptedRabbitReadCost;
+    return m_connection && m_connection->kind() == Connection::rabbit && !m_consent->accepted();
 }
 
 std::optional<Topic> BrokerSession::currentTopic() const
 {
-    if (!m_selectedTopic)
-        return std::nullopt;
-    for (const Topic& topic : m_topics) {
-        if (topic.name == *m_selectedTopic)
-            return topic;
-    }
-    return std::nullopt;
+    return m_selection->topic() ? m_listing->topic(*m_selection->topic()) : std::nullopt;
 }
 
 std::optional<Message> BrokerSession::currentMessage() const
 {
-    const std::optional<MessageAddress> address =
-        m_selectedMessage ? MessageAddress::of(*m_selectedMessage) : std::nullopt;
-    const qsizetype at = address ? address->indexIn(m_messages) : -1;
+    const std::optional<QString>& selected = m_selection->message();
+    const std::optional<MessageAddress> address = selected ? MessageAddress::of(*selected) : std::nullopt;
+    const qsizetype at = address ? address->indexIn(messages()) : -1;
     if (at < 0)
         return std::nullopt;
-    return m_messages[at];
-}
-
-namespace {
-bool showInternalTopics() { return UserDefaults::standard().boolean(Prefs::showInternalTopics).value_or(false); }
-} // namespace
-
-QList<Topic> BrokerSession::visibleTopics() const
-{
-    return TopicFilter::visible(m_topics, m_search, m_namespace, showInternalTopics());
-}
-
-TopicFilter::Sections BrokerSession::topicSections() const
-{
-    // Missing pins are reported only once a listing has succeeded.
-    return TopicFilter::sections(m_topics, m_pinned, m_search, m_namespace, showInternalTopics(), m_topicsListed);
-}
-
-QList<Message> BrokerSession::searchResults() const
-{
-    if (m_messageSearch.isEmpty())
-        return m_messages;
-    return MessageSearch::matching(m_messages, m_messageSearch, MessageSearch::Scope::everything);
-}
-
-void BrokerSession::noteUnobservable(const QString& subject, const QString& reason)
-{
-    const Unobservable fact{subject, reason};
-    if (m_unobservable.contains(fact))
-        return;
-    m_unobservable.append(fact);
-    emit unobservableChanged();
-}
-
-void BrokerSession::classify(const QString& subject, const CapturedError& failure)
-{
-    if (failure.lostConnection)
-        setLostConnection(failure.message);
-    else
-        noteUnobservable(subject, failure.message);
-}
-
-void BrokerSession::togglePin(const QString& topic)
-{
-    QStringList pins = m_pinned;
-    if (!pins.removeOne(topic))
-        pins.append(topic);
-    m_pinned = pins;
-    emit pinnedChanged();
-    UserDefaults::standard().setStringList(Prefs::pinnedTopics(m_broker.id), m_pinned);
+    return messages()[at];
 }
 
 QCoro::Task<> BrokerSession::connectBroker()
@@ -278,11 +210,12 @@ QCoro::Task<> BrokerSession::connectBroker()
         setIsConnecting(false);
         co_return;
     }
-    m_registry = m_broker.schemaRegistryURL.trimmed().isEmpty()
-        ? nullptr
-        : m_clients->makeRegistry(m_broker.schemaRegistryURL, m_broker.schemaRegistryUsername, m_registryPassword,
-                                  registryTimeoutMs);
-    co_await loadTopics();
+    m_reading->setRegistry(m_broker.schemaRegistryURL.trimmed().isEmpty()
+                               ? nullptr
+                               : m_clients->makeRegistry(m_broker.schemaRegistryURL, m_broker.schemaRegistryUsername,
+                                                         m_registryPassword, registryTimeoutMs));
+    auto listing = loadTopics();
+    co_await std::move(listing);
     if (!self)
         co_return;
     setIsConnecting(false);
@@ -290,164 +223,58 @@ QCoro::Task<> BrokerSession::connectBroker()
 
 void BrokerSession::disconnectBroker()
 {
-    // Whatever is still in flight belongs to the closed connection.
-    ++m_listGeneration;
-    ++m_readGeneration;
-    ++m_groupGeneration;
+    // Whatever is still in flight belongs to the closed connection: each concern drops its own.
+    m_groups->reset();
+    m_writing->reset();
     setConnection(std::nullopt);
-    m_registry.reset();
-    setTopics({});
-    setGroups({});
-    setMessages({});
+    m_listing->reset();
+    m_reading->reset();
 }
 
-QCoro::Task<> BrokerSession::refreshTopics() { co_await loadTopics(); }
-
-QCoro::Task<> BrokerSession::loadTopics()
+// The operations, each in the room of its concern, over the connection and selection in force.
+QCoro::Task<> BrokerSession::loadTopics() { return m_listing->load(m_connection); }
+QCoro::Task<> BrokerSession::refreshTopics() { return m_listing->load(m_connection); }
+QCoro::Task<> BrokerSession::refreshCounts(QString topic) { return m_listing->refreshCounts(m_connection, topic); }
+QCoro::Task<> BrokerSession::read(Position from, qint64 limit, bool continuing)
 {
-    if (!m_connection)
-        co_return;
-    QPointer<BrokerSession> self(this);
-    const quint64 generation = ++m_listGeneration;
-    const Connection connection = *m_connection;
-    auto current = [&] { return self && generation == m_listGeneration; };
-    setIsLoadingTopics(true);
+    return m_reading->read(m_connection, currentTopic(), from, limit, continuing);
+}
+QCoro::Task<> BrokerSession::readLatest() { return read(Position::atTail(), Prefs::messageLimit(), false); }
+QCoro::Task<> BrokerSession::loadGroupDetail() { return m_groups->load(m_connection); }
+QCoro::Task<std::optional<int64_t>> BrokerSession::groupOffsets(QString group)
+{
+    return m_groups->offsets(m_connection, group, currentTopic());
+}
+QCoro::Task<AppOutcome> BrokerSession::produce(QString topic, std::optional<QString> key, QString payload,
+                                               QString reason)
+{
+    return m_writing->produce(topic, key, payload, reason);
+}
+QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional<Topic> topic,
+                                                    std::optional<int64_t> target, QString reason)
+{
+    return m_writing->resetOffsets(group, topic, target, reason);
+}
 
-    if (connection.kind() == Connection::rabbit) {
-        auto listingAttempt = attempt(connection.rabbitClient()->queuesWithConsumers());
-        auto [listing, failure] = co_await std::move(listingAttempt);
-        if (!current())
-            co_return;
-        if (listing) {
-            setTopics(listing->queues);
-            setQueueConsumers(listing->consumers);
-            setTopicsListed(true);
-        } else {
-            classify(loc("Queues"), *failure);
-        }
-        setGroups({});
-        setIsLoadingTopics(false);
-        co_return;
+QCoro::Task<AppOutcome> BrokerSession::ask(QString question)
+{
+    const std::optional<Topic> topic = currentTopic();
+    if (!topic)
+        co_return AppOutcome::makeRefused(L10n::t("no topic selected"));
+    // A copy of what is published now: later reads do not change a question already asked.
+    AskTopic::Evidence evidence{*topic, messages(), shapeVerdict(), groups(), 12, 600, groupsUnseen()};
+    std::optional<QString> answer;
+    QString refusal;
+    // Not `attempt`: an assistant's failure is told in its own words in the language in force, which
+    // a captured error would lose for the `what()` of construction.
+    try {
+        answer = co_await AskTopic::ask(question, evidence);
+    } catch (const AIError& error) {
+        refusal = error.errorDescription();
+    } catch (const std::exception& error) {
+        refusal = errorMessage(error);
     }
-
-    const std::shared_ptr<KafkaReading> kafka = connection.kafkaClient();
-    auto listedAttempt = attempt(kafka->topics(clientTimeoutMs));
-    auto [listed, failure] = co_await std::move(listedAttempt);
-    if (!current())
-        co_return;
-    if (listed) {
-        setLostConnection(std::nullopt);
-        m_watermarked.clear();
-        setTopics(*listed);
-        setTopicsListed(true);
-        QList<Topic> collected;
-        QSet<QString> marked;
-        std::optional<QString> lost;
-        // Topics are asked for in batches, so that the sidebar fills as the answers come: a
-        // batch's partitions travel together, one request per leader, and a batch costs about
-        // one round trip whatever its size.
-        constexpr qsizetype watermarkBatchPartitions = 500;
-        QList<qsizetype> batchEnds;
-        for (qsizetype end = 0; end < listed->size();) {
-            const qsizetype first = end;
-            qsizetype partitions = 0;
-            while (end < listed->size() && (end == first || partitions < watermarkBatchPartitions))
-                partitions += listed->at(end++).partitions.size();
-            batchEnds.append(end);
-        }
-        // Several batches go out in one request (a wave) when the round trip, not the broker, is
-        // what a batch waits for: a wave grows while more batches in it make each one cheaper.
-        // What is published stays batch by batch, as if each were asked after the one before.
-        constexpr qsizetype longestWave = 16;
-        qsizetype waveLength = 1;
-        double lastCostPerBatch = 0;
-        qsizetype nextBatch = 0;
-        while (nextBatch < batchEnds.size() && !lost) {
-            const qsizetype waveEnd = std::min(nextBatch + waveLength, batchEnds.size());
-            const qsizetype asked = nextBatch == 0 ? 0 : batchEnds[nextBatch - 1];
-            const QList<Topic> wave = listed->mid(asked, batchEnds[waveEnd - 1] - asked);
-            QElapsedTimer clock;
-            clock.start();
-            auto marking = attempt(kafka->watermarksOf(wave, clientTimeoutMs));
-            auto [answers, markFailure] = co_await std::move(marking);
-            const double costPerBatch = double(clock.nsecsElapsed()) / double(waveEnd - nextBatch);
-            if (!current())
-                co_return;
-            if (markFailure && markFailure->lostConnection) {
-                lost = markFailure->message;
-                break;
-            }
-            if (markFailure && waveEnd - nextBatch > 1) {
-                // A batch that failed alone would have left only its own topics as listed.
-                waveLength = 1;
-                continue;
-            }
-            const QList<KafkaReading::MarkedTopic> got = answers ? *answers : QList<KafkaReading::MarkedTopic>();
-            for (qsizetype batch = nextBatch; batch < waveEnd && !lost; ++batch) {
-                const qsizetype batchEnd = batchEnds[batch];
-                for (qsizetype index = collected.size(); index < batchEnd; ++index) {
-                    const qsizetype answered = index - asked;
-                    // An answer that never came leaves its topic as listed.
-                    const KafkaReading::MarkedTopic* answer = answered < got.size() ? &got[answered] : nullptr;
-                    if (answer && answer->topic) {
-                        collected.append(*answer->topic);
-                        marked.insert(answer->topic->name);
-                    } else if (answer && answer->failure && CapturedError::from(*answer->failure).lostConnection) {
-                        lost = answer->failure->message();
-                        break;
-                    } else {
-                        collected.append(listed->at(index));
-                    }
-                }
-                if (!lost && batchEnd < listed->size()) {
-                    m_watermarked = marked;
-                    setTopics(collected + listed->mid(batchEnd));
-                }
-            }
-            if (nextBatch == 0 || costPerBatch < 0.75 * lastCostPerBatch)
-                waveLength = std::min(4 * waveLength, longestWave);
-            lastCostPerBatch = costPerBatch;
-            nextBatch = waveEnd;
-        }
-        if (lost) {
-            // Waiting out every remaining topic would only repeat the time-out: keep what was
-            // read and the rest as listed, and skip the groups too.
-            for (qsizetype i = collected.size(); i < listed->size(); ++i)
-                collected.append(listed->at(i));
-            m_watermarked = marked;
-            setTopics(collected);
-            setLostConnection(lost);
-            setGroupsUnseen(true);
-            setIsLoadingTopics(false);
-            co_return;
-        }
-        m_watermarked = marked;
-        setTopics(collected);
-    } else {
-        classify(loc("Topics"), *failure);
-        if (failure->lostConnection) {
-            // The groups would only wait out the same time-out.
-            setGroupsUnseen(true);
-            setIsLoadingTopics(false);
-            co_return;
-        }
-    }
-
-    // Asked together with the groups: whether the ACLs filtered what the broker lists.
-    auto groupsAttempt = attempt(kafka->groups(clientTimeoutMs));
-    auto accessAttempt = attempt(kafka->clusterOperations(clientTimeoutMs));
-    const auto [groups, groupsFailure] = co_await std::move(groupsAttempt);
-    const Attempt<std::optional<QStringList>> access = co_await std::move(accessAttempt);
-    if (!current())
-        co_return;
-    if (groups)
-        setGroups(*groups);
-    else
-        classify(loc("Consumer groups"), *groupsFailure);
-    setGroupsUnseen(!groups);
-    // Not told (an older broker or library, or the question failed) is not filtered.
-    setListingsFiltered(access.value && *access.value && !(*access.value)->contains(QStringLiteral("DESCRIBE")));
-    setIsLoadingTopics(false);
+    co_return answer ? AppOutcome::makeDone(*answer) : AppOutcome::makeRefused(refusal);
 }
 
 } // namespace tessaron

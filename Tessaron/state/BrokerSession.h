@@ -2,23 +2,30 @@
 
 #include "Tessaron/state/AppOutcome.h"
 #include "Tessaron/state/ClientFactory.h"
+#include "Tessaron/state/QueueReadConsent.h"
+#include "Tessaron/state/ReadPosition.h"
+#include "Tessaron/state/SessionConnection.h"
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionGroups.h"
+#include "Tessaron/state/SessionListing.h"
+#include "Tessaron/state/SessionReading.h"
+#include "Tessaron/state/SessionSelection.h"
+#include "Tessaron/state/SessionTimeouts.h"
 #include "TessaronCore/analysis/ShapeVerdict.h"
 #include "TessaronCore/analysis/TopicFilter.h"
-#include "TessaronCore/model/KafkaError.h"
 #include "TessaronCore/model/Broker.h"
 #include "TessaronCore/model/ConsumerGroup.h"
 #include "TessaronCore/model/ConsumerGroupDetail.h"
+#include "TessaronCore/model/KafkaError.h"
 #include "TessaronCore/model/Message.h"
 #include "TessaronCore/model/QueueBinding.h"
 #include "TessaronCore/model/Topic.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -30,15 +37,19 @@
 
 namespace tessaron {
 
-struct CapturedError;
+class SessionWriting;
 
-// One open broker: the live client, everything the workspace shows about it, and every read and
-// write the views ask for. Lives on the main thread; every published field has a change signal
-// that fires only when the value really changes. Client failures become published text; views
-// never see an error object.
+// One open broker: the live client, the selection, and everything the workspace shows about it.
+// The session keeps the connection and the selection and decides what a selection reads; each
+// concern keeps its own state and work in a room of its own (the listing, the reading, the group
+// inspection, the writes, the RabbitMQ read consent, the facts it could not observe), and the
+// session publishes their values under its own properties and delegates its operations to them.
+// Lives on the main thread; every published field has a change signal that fires only when the
+// value really changes. Client failures become published text; views never see an error object.
 //
 // Operations are not serialized: a newer operation of the same kind supersedes an older one still
-// in flight, whose late results are dropped, and loading flags follow the newest operation.
+// in flight, whose late results are dropped by its concern alone, and loading flags follow the
+// newest operation.
 class BrokerSession : public QObject {
     Q_OBJECT
     // Every published value, in the order of the accessors below.
@@ -83,71 +94,25 @@ class BrokerSession : public QObject {
     Q_PROPERTY(QList<Unobservable> groupBlindSpots READ groupBlindSpots NOTIFY groupBlindSpotsChanged)
 
 public:
-    // Where a read starts.
-    class Position {
-    public:
-        enum Case { offset, time, tail, beginning };
-        static Position atOffset(int64_t offset) { return Position(Case::offset, offset, {}); }
-        static Position atTime(QDateTime moment) { return Position(Case::time, 0, std::move(moment)); }
-        static Position atTail() { return Position(Case::tail, 0, {}); }
-        static Position atBeginning() { return Position(Case::beginning, 0, {}); }
-        Case which() const { return m_case; }
-        int64_t offsetValue() const { return m_offset; }
-        const QDateTime& moment() const { return m_moment; }
-        // The caption of the position picker.
-        QString label() const;
-        friend bool operator==(const Position& a, const Position& b)
-        {
-            return a.m_case == b.m_case && a.m_offset == b.m_offset && a.m_moment == b.m_moment;
-        }
-
-    private:
-        Position(Case c, int64_t offset, QDateTime moment)
-            : m_case(c)
-            , m_offset(offset)
-            , m_moment(std::move(moment))
-        { }
-        Case m_case;
-        int64_t m_offset;
-        QDateTime m_moment;
-    };
-
-    // The live client: a Kafka reader or a RabbitMQ client. The session owns it.
-    class Connection {
-    public:
-        enum Kind { kafka, rabbit };
-        static Connection ofKafka(std::shared_ptr<KafkaReading> client)
-        {
-            return Connection(kafka, std::move(client), nullptr);
-        }
-        static Connection ofRabbit(std::shared_ptr<RabbitClient> client)
-        {
-            return Connection(rabbit, nullptr, std::move(client));
-        }
-        Kind kind() const { return m_kind; }
-        const std::shared_ptr<KafkaReading>& kafkaClient() const { return m_kafka; }
-        const std::shared_ptr<RabbitClient>& rabbitClient() const { return m_rabbit; }
-
-    private:
-        Connection(Kind kind, std::shared_ptr<KafkaReading> k, std::shared_ptr<RabbitClient> r)
-            : m_kind(kind)
-            , m_kafka(std::move(k))
-            , m_rabbit(std::move(r))
-        { }
-        Kind m_kind;
-        std::shared_ptr<KafkaReading> m_kafka;
-        std::shared_ptr<RabbitClient> m_rabbit;
-    };
-
+    using Position = ReadPosition;
+    using Connection = SessionConnection;
     // The published maps, named so their properties need no comma.
-    using ConsumerCounts = QHash<QString, int64_t>;
-    using PartitionOffsets = QMap<int32_t, int64_t>;
+    using ConsumerCounts = SessionListing::ConsumerCounts;
+    using PartitionOffsets = SessionReading::PartitionOffsets;
+    // When the latest change of `messages` only inserted messages (a further page merged in), where
+    // they went: each run's first index in the new list and its length, in order.
+    using InsertedRuns = ::tessaron::InsertedRuns;
+    // What reading a RabbitMQ queue costs beyond marking its messages redelivered, as learnt by
+    // the last read of the selected queue (every read asks, before and after consent). The read
+    // consent pane shows the refusal instead of its button when there is one, and warns when a
+    // read raises the delivery count of a quorum queue without a limit.
+    using QueueReadCost = QueueReadConsent::Cost;
 
     // Time-outs of the session's client calls, in milliseconds.
-    static constexpr int32_t clientTimeoutMs = 10000;
-    static constexpr int32_t registryTimeoutMs = 8000;
-    static constexpr int32_t pageTimeoutMs = 5000;
-    static constexpr int32_t resetTimeoutMs = 15000;
+    static constexpr int32_t clientTimeoutMs = SessionTimeouts::clientMs;
+    static constexpr int32_t registryTimeoutMs = SessionTimeouts::registryMs;
+    static constexpr int32_t pageTimeoutMs = SessionTimeouts::pageMs;
+    static constexpr int32_t resetTimeoutMs = SessionTimeouts::resetMs;
 
     BrokerSession(Broker broker, std::optional<QString> password, std::optional<QString> clientKeyPassword,
                   std::optional<QString> registryPassword,
@@ -157,105 +122,94 @@ public:
     const Broker& broker() const { return m_broker; }
     QUuid id() const { return m_broker.id; }
 
-    // Published state.
+    // Published state: the connection and the selection are the session's own, the rest its
+    // concerns'.
     const std::optional<Connection>& connection() const { return m_connection; }
-    bool acceptedRabbitReadCost() const { return m_acceptedRabbitReadCost; }
-    void setAcceptedRabbitReadCost(bool accepted);
+    bool acceptedRabbitReadCost() const { return m_consent->accepted(); }
+    void setAcceptedRabbitReadCost(bool accepted) { m_consent->setAccepted(accepted); }
     bool isConnecting() const { return m_isConnecting; }
     const std::optional<QString>& connectionError() const { return m_connectionError; }
-    const QList<Topic>& topics() const { return m_topics; }
-    const QList<ConsumerGroup>& groups() const { return m_groups; }
+    const QList<Topic>& topics() const { return m_listing->topics(); }
+    const QList<ConsumerGroup>& groups() const { return m_listing->groups(); }
     // The last listing of the groups failed, or was skipped for a lost connection: whatever
     // `groups` holds is not what the broker has now, and an empty list does not mean none.
     // Changes with groupsChanged.
-    bool groupsUnseen() const { return m_groupsUnseen; }
+    bool groupsUnseen() const { return m_listing->groupsUnseen(); }
     // The broker says this user may not describe the cluster: it lists only the topics and groups
     // the user's ACLs let it see, and says nothing of the rest, so an empty or short list is not
     // the broker's whole. Changes with topicsListedChanged.
-    bool listingsFiltered() const { return m_listingsFiltered; }
-    bool isLoadingTopics() const { return m_isLoadingTopics; }
-    const std::optional<QString>& selectedTopic() const { return m_selectedTopic; }
+    bool listingsFiltered() const { return m_listing->listingsFiltered(); }
+    bool isLoadingTopics() const { return m_listing->isLoadingTopics(); }
+    const std::optional<QString>& selectedTopic() const { return m_selection->topic(); }
     // A selection decides what is read: a newly selected topic has its newest messages read and a
     // newly selected group is loaded (each on the next turn, unless a read or a load was asked for
     // meanwhile); selecting one clears the other, and a cleared group's detail goes.
     void setSelectedTopic(const std::optional<QString>& name);
-    const QString& search() const { return m_search; }
-    void setSearch(const QString& search);
-    const std::optional<QString>& nameSpace() const { return m_namespace; }
-    void setNameSpace(const std::optional<QString>& nameSpace);
-    const QStringList& pinned() const { return m_pinned; }
-    bool topicsListed() const { return m_topicsListed; }
-    const QList<Message>& messages() const { return m_messages; }
-    // When the latest change of `messages` only inserted messages (a further page merged in), where
-    // they went: each run's first index in the new list and its length, in order; absent after any
-    // other change. Lets a view insert a page's rows without comparing every row it shows.
-    using InsertedRuns = QList<std::pair<int, int>>;
-    const std::optional<InsertedRuns>& insertedRuns() const { return m_insertedRuns; }
-    bool isLoadingMessages() const { return m_isLoadingMessages; }
-    const std::optional<QString>& selectedMessage() const { return m_selectedMessage; }
-    void setSelectedMessage(const std::optional<QString>& id);
-    const std::optional<QString>& selectedGroup() const { return m_selectedGroup; }
+    const QString& search() const { return m_listing->search(); }
+    void setSearch(const QString& search) { m_listing->setSearch(search); }
+    const std::optional<QString>& nameSpace() const { return m_listing->nameSpace(); }
+    void setNameSpace(const std::optional<QString>& nameSpace) { m_listing->setNameSpace(nameSpace); }
+    const QStringList& pinned() const { return m_listing->pinned(); }
+    bool topicsListed() const { return m_listing->topicsListed(); }
+    const QList<Message>& messages() const { return m_reading->messages(); }
+    // Absent after any change of `messages` other than a further page merged in. Lets a view
+    // insert a page's rows without comparing every row it shows.
+    const std::optional<InsertedRuns>& insertedRuns() const { return m_reading->insertedRuns(); }
+    bool isLoadingMessages() const { return m_reading->isLoadingMessages(); }
+    const std::optional<QString>& selectedMessage() const { return m_selection->message(); }
+    void setSelectedMessage(const std::optional<QString>& id) { m_selection->setMessage(id); }
+    const std::optional<QString>& selectedGroup() const { return m_selection->group(); }
     void setSelectedGroup(const std::optional<QString>& id);
-    const std::optional<ConsumerGroupDetail>& groupDetail() const { return m_groupDetail; }
-    const std::optional<QString>& groupFailure() const { return m_groupFailure; }
-    bool isLoadingGroup() const { return m_isLoadingGroup; }
-    const ShapeVerdict& shapeVerdict() const { return m_shapeVerdict; }
-    int gavelStrikes() const { return m_gavelStrikes; }
-    const QList<Unobservable>& unobservable() const { return m_unobservable; }
+    const std::optional<ConsumerGroupDetail>& groupDetail() const { return m_groups->groupDetail(); }
+    const std::optional<QString>& groupFailure() const { return m_groups->groupFailure(); }
+    bool isLoadingGroup() const { return m_groups->isLoadingGroup(); }
+    const ShapeVerdict& shapeVerdict() const { return m_reading->shapeVerdict(); }
+    int gavelStrikes() const { return m_reading->gavelStrikes(); }
+    const QList<Unobservable>& unobservable() const { return m_facts->unobservable(); }
     // Views may clear the facts; the session never does.
-    void setUnobservable(const QList<Unobservable>& facts);
-    const ConsumerCounts& queueConsumers() const { return m_queueConsumers; }
-    const QList<QueueBinding>& bindings() const { return m_bindings; }
+    void setUnobservable(const QList<Unobservable>& facts) { m_facts->setUnobservable(facts); }
+    const ConsumerCounts& queueConsumers() const { return m_listing->queueConsumers(); }
+    const QList<QueueBinding>& bindings() const { return m_reading->bindings(); }
     // The queue the bindings were read for (empty before the first read of a queue), and whether
     // that request failed, in which case the list is empty without meaning "bound to nothing".
-    const QString& bindingsQueue() const { return m_bindingsQueue; }
-    bool bindingsFailed() const { return m_bindingsFailed; }
-    const Position& position() const { return m_position; }
-    const PartitionOffsets& nextOffsets() const { return m_nextOffsets; }
+    const QString& bindingsQueue() const { return m_reading->bindingsQueue(); }
+    bool bindingsFailed() const { return m_reading->bindingsFailed(); }
+    const Position& position() const { return m_reading->position(); }
+    const PartitionOffsets& nextOffsets() const { return m_reading->nextOffsets(); }
     // What the time lookup of the read shown answered: each partition's first offset at or after
     // the position's moment, -1 where none. Empty when that read did not start at a moment, or
     // its lookup failed.
-    const PartitionOffsets& timeAnswer() const { return m_timeAnswer; }
-    bool reachedEnd() const { return m_reachedEnd; }
+    const PartitionOffsets& timeAnswer() const { return m_reading->timeAnswer(); }
+    bool reachedEnd() const { return m_reading->reachedEnd(); }
     // The broker refused the last read for want of permission (the user may see the topic, not read
     // it). Changes with reachedEndChanged.
-    bool readRefused() const { return m_readRefused; }
+    bool readRefused() const { return m_reading->readRefused(); }
     // The partitions the read shown could not read, for a reason other than a lost connection;
     // the read has then not reached the end. Ascending.
-    const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
-    int pagesRead() const { return m_pagesRead; }
-    const QString& messageSearch() const { return m_messageSearch; }
-    void setMessageSearch(const QString& term);
-    const std::optional<QString>& lostConnection() const { return m_lostConnection; }
-    void setLostConnection(const std::optional<QString>& reason);
-
-    // What reading a RabbitMQ queue costs beyond marking its messages redelivered, as learnt by
-    // the last read of the selected queue (every read asks, before and after consent). The read
-    // consent pane shows the refusal instead of its button when there is one, and warns when a
-    // read raises the delivery count of a quorum queue without a limit.
-    struct QueueReadCost {
-        QString queue;
-        RabbitClient::QueueReadCost cost;
-        friend bool operator==(const QueueReadCost&, const QueueReadCost&) = default;
-    };
-    const std::optional<QueueReadCost>& queueReadCost() const { return m_queueReadCost; }
+    const QList<int32_t>& unreadPartitions() const { return m_reading->unreadPartitions(); }
+    int pagesRead() const { return m_reading->pagesRead(); }
+    const QString& messageSearch() const { return m_reading->messageSearch(); }
+    void setMessageSearch(const QString& term) { m_reading->setMessageSearch(term); }
+    const std::optional<QString>& lostConnection() const { return m_facts->lostConnection(); }
+    void setLostConnection(const std::optional<QString>& reason) { m_facts->setLostConnection(reason); }
+    const std::optional<QueueReadCost>& queueReadCost() const { return m_consent->cost(); }
     // The sentence refusing a read of `queue` (a stream; a quorum queue with a delivery limit),
     // once known; nothing when a read of it is allowed or not asked about yet.
-    std::optional<QString> queueReadRefusal(const QString& queue) const;
+    std::optional<QString> queueReadRefusal(const QString& queue) const { return m_consent->refusal(queue); }
     // True when `queue` is known to be a quorum queue without a delivery limit.
-    bool queueReadRaisesDeliveryCount(const QString& queue) const;
-    const QList<Unobservable>& groupBlindSpots() const { return m_groupBlindSpots; }
+    bool queueReadRaisesDeliveryCount(const QString& queue) const { return m_consent->raisesDeliveryCount(queue); }
+    const QList<Unobservable>& groupBlindSpots() const { return m_groups->groupBlindSpots(); }
 
     // Derived, computed on every call.
     // Connected for the views: a client, not connecting, and the topics listed without the
     // connection being lost since. A session whose listing failed is failed or lost instead.
-    bool isConnected() const { return m_connection && !m_isConnecting && m_topicsListed && !m_lostConnection; }
+    bool isConnected() const { return m_connection && !m_isConnecting && topicsListed() && !lostConnection(); }
     bool needsReadConsent() const;
     std::optional<Topic> currentTopic() const;
     std::optional<Message> currentMessage() const;
-    QList<Topic> visibleTopics() const;
-    TopicFilter::Sections topicSections() const;
-    QList<Message> searchResults() const;
+    QList<Topic> visibleTopics() const { return m_listing->visibleTopics(); }
+    TopicFilter::Sections topicSections() const { return m_listing->topicSections(); }
+    QList<Message> searchResults() const { return m_reading->searchResults(); }
 
     // Secrets that arrive after construction (read from the keyring off the main thread): the
     // session shows itself connecting while they are on their way; call both before connectBroker.
@@ -268,8 +222,8 @@ public:
     void disconnectBroker();
     [[nodiscard]] QCoro::Task<> loadTopics();
     [[nodiscard]] QCoro::Task<> refreshTopics();
-    void noteUnobservable(const QString& subject, const QString& reason);
-    void togglePin(const QString& topic);
+    void noteUnobservable(const QString& subject, const QString& reason) { m_facts->noteUnobservable(subject, reason); }
+    void togglePin(const QString& topic) { m_listing->togglePin(topic); }
     // The session comes back into view (its tab is chosen again): its selections are read afresh,
     // as when they were made.
     void followSelection();
@@ -330,160 +284,33 @@ signals:
     void queueReadCostChanged();
 
 private:
-    // Assigns and signals only on a real change.
-    template <typename T, typename Signal> void publish(T& field, const T& value, Signal signal)
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*signal)();
-    }
-
     void setConnection(std::optional<Connection> connection);
-    void setIsConnecting(bool value) { publish(m_isConnecting, value, &BrokerSession::isConnectingChanged); }
-    void setConnectionError(const std::optional<QString>& value)
-    {
-        publish(m_connectionError, value, &BrokerSession::connectionErrorChanged);
-    }
-    void setTopics(const QList<Topic>& value) { publish(m_topics, value, &BrokerSession::topicsChanged); }
-    void setGroups(const QList<ConsumerGroup>& value) { publish(m_groups, value, &BrokerSession::groupsChanged); }
-    void setGroupsUnseen(bool value) { publish(m_groupsUnseen, value, &BrokerSession::groupsChanged); }
-    void setIsLoadingTopics(bool value) { publish(m_isLoadingTopics, value, &BrokerSession::isLoadingTopicsChanged); }
-    void setTopicsListed(bool value) { publish(m_topicsListed, value, &BrokerSession::topicsListedChanged); }
-    void setListingsFiltered(bool value) { publish(m_listingsFiltered, value, &BrokerSession::topicsListedChanged); }
-    void setMessages(const QList<Message>& value, std::optional<InsertedRuns> inserted = std::nullopt);
-    void setIsLoadingMessages(bool value)
-    {
-        publish(m_isLoadingMessages, value, &BrokerSession::isLoadingMessagesChanged);
-    }
-    void setGroupDetail(const std::optional<ConsumerGroupDetail>& value)
-    {
-        publish(m_groupDetail, value, &BrokerSession::groupDetailChanged);
-    }
-    void setGroupFailure(const std::optional<QString>& value)
-    {
-        publish(m_groupFailure, value, &BrokerSession::groupFailureChanged);
-    }
-    void setIsLoadingGroup(bool value) { publish(m_isLoadingGroup, value, &BrokerSession::isLoadingGroupChanged); }
-    void setShapeVerdict(const ShapeVerdict& value)
-    {
-        publish(m_shapeVerdict, value, &BrokerSession::shapeVerdictChanged);
-    }
-    void setGavelStrikes(int value) { publish(m_gavelStrikes, value, &BrokerSession::gavelStrikesChanged); }
-    void setQueueConsumers(const QHash<QString, int64_t>& value)
-    {
-        publish(m_queueConsumers, value, &BrokerSession::queueConsumersChanged);
-    }
-    // One change signal for the list, its queue and its failure flag together.
-    void setBindings(const QList<QueueBinding>& value, const QString& queue, bool failed);
-    void setPosition(const Position& value) { publish(m_position, value, &BrokerSession::positionChanged); }
-    void setNextOffsets(const QMap<int32_t, int64_t>& value)
-    {
-        publish(m_nextOffsets, value, &BrokerSession::nextOffsetsChanged);
-    }
-    void setTimeAnswer(const QMap<int32_t, int64_t>& value)
-    {
-        publish(m_timeAnswer, value, &BrokerSession::timeAnswerChanged);
-    }
-    void setReachedEnd(bool value) { publish(m_reachedEnd, value, &BrokerSession::reachedEndChanged); }
-    void setReadRefused(bool value) { publish(m_readRefused, value, &BrokerSession::reachedEndChanged); }
-    void setUnreadPartitions(const QList<int32_t>& value)
-    {
-        publish(m_unreadPartitions, value, &BrokerSession::unreadPartitionsChanged);
-    }
-    void setPagesRead(int value) { publish(m_pagesRead, value, &BrokerSession::pagesReadChanged); }
-    void setQueueReadCost(const std::optional<QueueReadCost>& value)
-    {
-        publish(m_queueReadCost, value, &BrokerSession::queueReadCostChanged);
-    }
-    void setGroupBlindSpots(const QList<Unobservable>& value)
-    {
-        publish(m_groupBlindSpots, value, &BrokerSession::groupBlindSpotsChanged);
-    }
+    void setIsConnecting(bool value);
+    void setConnectionError(const std::optional<QString>& value);
+    // Each concern's change signals become the session's own.
+    void forwardSignals();
 
     // Start what a changed selection reads (see setSelectedTopic).
     void followTopic();
     void followGroup();
 
-    // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`.
-    void classify(const QString& subject, const CapturedError& failure);
-    // The verdict over `messages`; a drift strikes the gavel.
-    void judgeShapes();
-
-    // The client calls of a write, which throw; `produce` and `resetOffsets` capture what they throw.
-    // Neither touches the session after its first suspension.
-    [[nodiscard]] QCoro::Task<> send(QString topic, std::optional<QString> key, QString payload, QString reason);
-    [[nodiscard]] QCoro::Task<> moveOffsets(QString group, Topic topic, std::optional<int64_t> target, QString reason);
-
-    [[nodiscard]] QCoro::Task<> readKafka(Topic topic, Position from, qint64 limit, bool continuing,
-                                          quint64 generation);
-    [[nodiscard]] QCoro::Task<> readRabbit(Topic topic, qint64 limit, quint64 generation);
-    // After a filing on a queue: its depth asked again until the server's statistics, counted
-    // every few seconds, differ from `before`, for a bounded time.
-    [[nodiscard]] QCoro::Task<> followDepth(QString queue, std::optional<int64_t> before);
-    // Decodes the Confluent-framed Avro payloads among newly read messages. What could not be
-    // decoded comes back as facts, for the caller to note only when its read is still current.
-    struct Decoding {
-        QList<Message> messages;
-        QList<Unobservable> facts;
-    };
-    [[nodiscard]] QCoro::Task<Decoding> decodeAvro(QList<Message> messages);
-
     Broker m_broker;
     std::shared_ptr<ClientFactory> m_clients;
     std::optional<Connection> m_connection;
-    bool m_acceptedRabbitReadCost = false;
     bool m_isConnecting = false;
     std::optional<QString> m_connectionError;
-    QList<Topic> m_topics;
-    QList<ConsumerGroup> m_groups;
-    bool m_groupsUnseen = false;
-    bool m_listingsFiltered = false;
-    bool m_isLoadingTopics = false;
-    std::optional<QString> m_selectedTopic;
-    QString m_search;
-    std::optional<QString> m_namespace;
-    QStringList m_pinned;
-    bool m_topicsListed = false;
-    QList<Message> m_messages;
-    std::optional<InsertedRuns> m_insertedRuns;
-    bool m_isLoadingMessages = false;
-    std::optional<QString> m_selectedMessage;
-    std::optional<QString> m_selectedGroup;
-    std::optional<ConsumerGroupDetail> m_groupDetail;
-    std::optional<QString> m_groupFailure;
-    bool m_isLoadingGroup = false;
-    ShapeVerdict m_shapeVerdict = ShapeVerdict::nothingToCompare();
-    int m_gavelStrikes = 0;
-    QList<Unobservable> m_unobservable;
-    QHash<QString, int64_t> m_queueConsumers;
-    QList<QueueBinding> m_bindings;
-    QString m_bindingsQueue;
-    bool m_bindingsFailed = false;
-    Position m_position = Position::atTail();
-    QMap<int32_t, int64_t> m_nextOffsets;
-    QMap<int32_t, int64_t> m_timeAnswer;
-    bool m_reachedEnd = true;
-    bool m_readRefused = false;
-    QList<int32_t> m_unreadPartitions;
-    int m_pagesRead = 0;
-    QString m_messageSearch;
-    std::optional<QString> m_lostConnection;
     std::optional<QString> m_password;
     std::optional<QString> m_clientKeyPassword;
     std::optional<QString> m_registryPassword;
-    std::shared_ptr<RegistryDecoding> m_registry;
-    QList<Unobservable> m_groupBlindSpots;
-    std::optional<QueueReadCost> m_queueReadCost;
-    // Topics whose watermarks were read since the last listing.
-    QSet<QString> m_watermarked;
-    // The topic whose read `m_nextOffsets` goes on from.
-    QString m_nextOffsetsTopic;
 
-    // Generations of the operations that supersede each other; a disconnect advances them all.
-    quint64 m_listGeneration = 0;
-    quint64 m_readGeneration = 0;
-    quint64 m_groupGeneration = 0;
+    // The rooms, declared so that each outlives the ones that refer to it.
+    std::unique_ptr<SessionFacts> m_facts;
+    std::unique_ptr<SessionSelection> m_selection;
+    std::unique_ptr<QueueReadConsent> m_consent;
+    std::unique_ptr<SessionListing> m_listing;
+    std::unique_ptr<SessionReading> m_reading;
+    std::unique_ptr<SessionGroups> m_groups;
+    std::unique_ptr<SessionWriting> m_writing;
 };
 
 } // namespace tessaron

@@ -23,7 +23,7 @@ using testing::syncWait;
 
 namespace {
 
-// The session asks for watermarks in batches of about this many partitions (BrokerSession).
+// The session asks for watermarks in batches of about this many partitions (SessionListing).
 constexpr qsizetype batchPartitions = 500;
 
 QList<MockKafkaCluster::NewTopic> thousandTopics()

@@ -1,10 +1,13 @@
-#include "Tessaron/state/AskTopic.h"
+#include "Tessaron/state/SessionWriting.h"
+
 #include "Tessaron/state/BrokerSession.h"
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionListing.h"
 #include "Tessaron/state/SessionText.h"
+#include "Tessaron/state/SessionTimeouts.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "VelkinAI/AIError.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -58,96 +61,82 @@ std::optional<int64_t> listedDepth(const QList<Topic>& topics, const QString& na
 
 } // namespace
 
-QCoro::Task<> BrokerSession::send(QString topic, std::optional<QString> key, QString payload, QString reason)
+SessionWriting::SessionWriting(BrokerSession& session, SessionListing& listing, SessionFacts& facts,
+                               MakeWriter makeWriter, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_listing(listing)
+    , m_facts(facts)
+    , m_makeWriter(std::move(makeWriter))
+{ }
+
+QCoro::Task<> SessionWriting::send(SessionConnection connection, QString topic, std::optional<QString> key,
+                                   QString payload, QString reason)
 {
     const QByteArray body = payload.toUtf8();
-    if (m_connection->kind() == Connection::rabbit) {
+    if (connection.kind() == SessionConnection::rabbit) {
         // The key has no place in a RabbitMQ publish.
-        const std::shared_ptr<RabbitClient> rabbit = m_connection->rabbitClient();
+        const std::shared_ptr<RabbitClient> rabbit = connection.rabbitClient();
         const QMap<QString, QString> noHeaders;
         co_await rabbit->publish(topic, body, noHeaders, reason);
         co_return;
     }
-    const std::shared_ptr<KafkaWriting> writer =
-        m_clients->makeWriter(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs);
+    const std::shared_ptr<KafkaWriting> writer = m_makeWriter();
     std::optional<QByteArray> keyBytes;
     if (key && !key->isEmpty())
         keyBytes = key->toUtf8();
     const QList<std::pair<QString, QString>> noHeaders;
     const KafkaWriting::Mandate mandate{reason};
-    co_await writer->produce(topic, std::nullopt, keyBytes, body, noHeaders, mandate, clientTimeoutMs);
+    co_await writer->produce(topic, std::nullopt, keyBytes, body, noHeaders, mandate, SessionTimeouts::clientMs);
 }
 
-QCoro::Task<AppOutcome> BrokerSession::produce(QString topic, std::optional<QString> key, QString payload,
-                                               QString reason)
+QCoro::Task<AppOutcome> SessionWriting::produce(QString topic, std::optional<QString> key, QString payload,
+                                                QString reason)
 {
-    QPointer<BrokerSession> self(this);
-    if (!m_connection)
+    QPointer<SessionWriting> self(this);
+    const std::optional<SessionConnection> connection = m_session.connection();
+    if (!connection)
         co_return AppOutcome::makeRefused(notConnected());
     // The sheet may be gone and the tab closed before the broker answers: nothing of the session
     // is read after the write unless it still exists.
-    const bool rabbit = m_connection->kind() == Connection::rabbit;
-    const std::optional<int64_t> before = rabbit ? listedDepth(m_topics, topic) : std::nullopt;
-    auto sending = attempt(send(topic, key, payload, reason));
+    const quint64 generation = m_generation;
+    auto current = [&] { return self && generation == m_generation; };
+    const bool rabbit = connection->kind() == SessionConnection::rabbit;
+    const std::optional<int64_t> before = rabbit ? listedDepth(m_listing.topics(), topic) : std::nullopt;
+    auto sending = attempt(send(*connection, topic, key, payload, reason));
     const auto [failure] = co_await std::move(sending);
     // A RabbitMQ server gone mid-publish is a lost connection like any other.
     if (failure && rabbit && failure->lostConnection && self)
-        setLostConnection(failure->message);
+        m_facts.setLostConnection(failure->message);
     if (failure && (failure->uncertain || (rabbit && failure->code == RabbitClient::uncertainCode)))
         co_return AppOutcome::makeUncertain(failure->message);
     if (failure)
         co_return AppOutcome::makeRefused(failure->message);
     const QString sentence = L10n::t("Filed on %@. The broker acknowledged it.", L10n::isolated(topic));
-    if (self)
-        co_await refreshCounts(topic);
+    if (current()) {
+        auto refreshing = m_session.refreshCounts(topic);
+        co_await std::move(refreshing);
+    }
     // The listing may predate the node's next count; ask again until the filing shows.
-    if (self && rabbit && m_connection && listedDepth(m_topics, topic) == before)
+    if (current() && rabbit && m_session.connection() && listedDepth(m_listing.topics(), topic) == before)
         startDetached(followDepth(topic, before));
-    if (self)
-        co_await readLatest();
+    if (current()) {
+        auto reading = m_session.readLatest();
+        co_await std::move(reading);
+    }
     co_return AppOutcome::makeDone(sentence);
 }
 
-QCoro::Task<> BrokerSession::refreshCounts(QString name)
+QCoro::Task<> SessionWriting::followDepth(QString queue, std::optional<int64_t> before)
 {
-    if (!m_connection)
-        co_return;
-    if (m_connection->kind() == Connection::rabbit) {
-        // One request lists every queue with its depth.
-        co_await loadTopics();
-        co_return;
-    }
-    std::optional<Topic> listed;
-    for (const Topic& topic : std::as_const(m_topics)) {
-        if (topic.name == name)
-            listed = topic;
-    }
-    if (!listed)
-        co_return;
-    QPointer<BrokerSession> self(this);
-    const quint64 generation = m_listGeneration;
-    const std::shared_ptr<KafkaReading> kafka = m_connection->kafkaClient();
-    auto marking = attempt(kafka->watermarks(*listed, clientTimeoutMs));
-    auto [marked, failure] = co_await std::move(marking);
-    // A write never reports a failure of its own aftermath; a listing since then is newer.
-    if (!self || !marked || generation != m_listGeneration)
-        co_return;
-    QList<Topic> topics = m_topics;
-    for (Topic& topic : topics) {
-        if (topic.name == name)
-            topic = *marked;
-    }
-    m_watermarked.insert(name);
-    setTopics(topics);
-}
-
-QCoro::Task<> BrokerSession::followDepth(QString queue, std::optional<int64_t> before)
-{
-    QPointer<BrokerSession> self(this);
-    const std::shared_ptr<RabbitClient> rabbit = m_connection ? m_connection->rabbitClient() : nullptr;
+    QPointer<SessionWriting> self(this);
+    const std::optional<SessionConnection>& connection = m_session.connection();
+    const std::shared_ptr<RabbitClient> rabbit = connection ? connection->rabbitClient() : nullptr;
     if (!rabbit)
         co_return;
-    auto sameConnection = [&] { return self && m_connection && m_connection->rabbitClient() == rabbit; };
+    auto sameConnection = [&] {
+        return self && m_session.connection() && m_session.connection()->rabbitClient() == rabbit;
+    };
     for (int second = 0; second < depthFollowSeconds; ++second) {
         co_await QCoro::sleepFor(std::chrono::seconds(1));
         if (!sameConnection())
@@ -159,27 +148,22 @@ QCoro::Task<> BrokerSession::followDepth(QString queue, std::optional<int64_t> b
             co_return;
         if (!*depth)
             continue;
-        QList<Topic> topics = m_topics;
-        for (Topic& topic : topics) {
-            if (topic.name == queue)
-                topic.declaredDepth = **depth;
-        }
-        setTopics(topics);
+        m_listing.noteDepth(queue, **depth);
         if (**depth != before.value_or(0))
             co_return;
     }
 }
 
-QCoro::Task<> BrokerSession::moveOffsets(QString group, Topic topic, std::optional<int64_t> target, QString reason)
+QCoro::Task<> SessionWriting::moveOffsets(QString group, Topic topic, std::optional<int64_t> target, QString reason)
 {
     if (target && *target < 0)
         throw KafkaError(-1, L10n::t("An offset can't be negative. Type 0 or more, or choose “The beginning”."));
-    const std::shared_ptr<KafkaWriting> writer =
-        m_clients->makeWriter(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs);
+    const std::shared_ptr<KafkaWriting> writer = m_makeWriter();
     // Taken now: the tab may close or disconnect while the move waits on the broker.
-    const std::shared_ptr<KafkaReading> kafka = m_connection ? m_connection->kafkaClient() : nullptr;
+    const std::optional<SessionConnection>& connection = m_session.connection();
+    const std::shared_ptr<KafkaReading> kafka = connection ? connection->kafkaClient() : nullptr;
     // Asked here as well as by the writer, so the refusal reads in the interface's language.
-    const QString state = co_await writer->groupState(group, clientTimeoutMs);
+    const QString state = co_await writer->groupState(group, SessionTimeouts::clientMs);
     if (state != QLatin1String("Empty"))
         throw KafkaError(-1,
                          L10n::t("Offsets can only be reset while %@ is inactive, but it is %@. Stop its consumers "
@@ -190,7 +174,7 @@ QCoro::Task<> BrokerSession::moveOffsets(QString group, Topic topic, std::option
     // before the start names a position that no longer exists. One that cannot be read stops the move.
     if (!kafka)
         throw KafkaError(-1, notConnected());
-    const Topic ends = co_await kafka->watermarks(topic, clientTimeoutMs);
+    const Topic ends = co_await kafka->watermarks(topic, SessionTimeouts::clientMs);
     QMap<int32_t, int64_t> partitions;
     QList<Partition> before;
     for (const Partition& partition : ends.partitions) {
@@ -206,7 +190,7 @@ QCoro::Task<> BrokerSession::moveOffsets(QString group, Topic topic, std::option
         throw KafkaError(-1, beforeStartRefusal(before));
     const KafkaWriting::Mandate mandate{reason};
     try {
-        co_await writer->resetOffsets(group, topic.name, partitions, mandate, false, resetTimeoutMs);
+        co_await writer->resetOffsets(group, topic.name, partitions, mandate, false, SessionTimeouts::resetMs);
     } catch (const KafkaError& error) {
         // A consumer that joined after the check above: the broker takes an unsigned commit only
         // for an empty group, and refuses the whole request (or the writer's own check saw it).
@@ -220,18 +204,19 @@ QCoro::Task<> BrokerSession::moveOffsets(QString group, Topic topic, std::option
     }
 }
 
-QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional<Topic> topic,
-                                                    std::optional<int64_t> target, QString reason)
+QCoro::Task<AppOutcome> SessionWriting::resetOffsets(QString group, std::optional<Topic> topic,
+                                                     std::optional<int64_t> target, QString reason)
 {
-    QPointer<BrokerSession> self(this);
-    const std::optional<Topic> chosen = topic ? topic : currentTopic();
+    QPointer<SessionWriting> self(this);
+    const std::optional<Topic> chosen = topic ? topic : m_session.currentTopic();
     if (!chosen)
         co_return AppOutcome::makeRefused(noTopic());
-    if (m_broker.kind != BrokerKind::kafka)
+    if (m_session.broker().kind != BrokerKind::kafka)
         co_return AppOutcome::makeRefused(kafkaOnly());
-    if (!m_connection)
+    if (!m_session.connection())
         co_return AppOutcome::makeRefused(notConnected());
 
+    const quint64 generation = m_generation;
     auto moving = attempt(moveOffsets(group, *chosen, target, reason));
     const auto [failure] = co_await std::move(moving);
     if (failure && failure->uncertain)
@@ -241,30 +226,11 @@ QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional
     const QString sentence = target
         ? L10n::t("%@ will resume from offset %d.", L10n::isolated(group), *target)
         : L10n::t("%@ will resume from the start of each partition.", L10n::isolated(group));
-    if (self && m_selectedGroup == group)
-        co_await loadGroupDetail();
-    co_return AppOutcome::makeDone(sentence);
-}
-
-QCoro::Task<AppOutcome> BrokerSession::ask(QString question)
-{
-    const std::optional<Topic> topic = currentTopic();
-    if (!topic)
-        co_return AppOutcome::makeRefused(noTopic());
-    // A copy of what is published now: later reads do not change a question already asked.
-    AskTopic::Evidence evidence{*topic, m_messages, m_shapeVerdict, m_groups, 12, 600, m_groupsUnseen};
-    std::optional<QString> answer;
-    QString refusal;
-    // Not `attempt`: an assistant's failure is told in its own words in the language in force, which
-    // a captured error would lose for the `what()` of construction.
-    try {
-        answer = co_await AskTopic::ask(question, evidence);
-    } catch (const AIError& error) {
-        refusal = error.errorDescription();
-    } catch (const std::exception& error) {
-        refusal = errorMessage(error);
+    if (self && generation == m_generation && m_session.selectedGroup() == group) {
+        auto loading = m_session.loadGroupDetail();
+        co_await std::move(loading);
     }
-    co_return answer ? AppOutcome::makeDone(*answer) : AppOutcome::makeRefused(refusal);
+    co_return AppOutcome::makeDone(sentence);
 }
 
 } // namespace tessaron

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Tessaron/state/ClientFactory.h"
+
+#include <memory>
+#include <utility>
+
+namespace tessaron {
+
+// The live client of a session: a Kafka reader or a RabbitMQ client. The session owns it; its
+// concerns are handed a copy for the operation they run.
+class SessionConnection {
+public:
+    enum Kind { kafka, rabbit };
+    static SessionConnection ofKafka(std::shared_ptr<KafkaReading> client)
+    {
+        return SessionConnection(kafka, std::move(client), nullptr);
+    }
+    static SessionConnection ofRabbit(std::shared_ptr<RabbitClient> client)
+    {
+        return SessionConnection(rabbit, nullptr, std::move(client));
+    }
+    Kind kind() const { return m_kind; }
+    const std::shared_ptr<KafkaReading>& kafkaClient() const { return m_kafka; }
+    const std::shared_ptr<RabbitClient>& rabbitClient() const { return m_rabbit; }
+
+private:
+    SessionConnection(Kind kind, std::shared_ptr<KafkaReading> k, std::shared_ptr<RabbitClient> r)
+        : m_kind(kind)
+        , m_kafka(std::move(k))
+        , m_rabbit(std::move(r))
+    { }
+    Kind m_kind;
+    std::shared_ptr<KafkaReading> m_kafka;
+    std::shared_ptr<RabbitClient> m_rabbit;
+};
+
+} // namespace tessaron

@@ -1,0 +1,35 @@
+#include "Tessaron/state/SessionFacts.h"
+
+#include "Tessaron/state/Publishing.h"
+#include "Tessaron/state/SessionText.h"
+
+namespace tessaron {
+
+void SessionFacts::setUnobservable(const QList<Unobservable>& facts)
+{
+    publish(this, m_unobservable, facts, &SessionFacts::unobservableChanged);
+}
+
+void SessionFacts::noteUnobservable(const QString& subject, const QString& reason)
+{
+    const Unobservable fact{subject, reason};
+    if (m_unobservable.contains(fact))
+        return;
+    m_unobservable.append(fact);
+    emit unobservableChanged();
+}
+
+void SessionFacts::setLostConnection(const std::optional<QString>& reason)
+{
+    publish(this, m_lostConnection, reason, &SessionFacts::lostConnectionChanged);
+}
+
+void SessionFacts::classify(const QString& subject, const CapturedError& failure)
+{
+    if (failure.lostConnection)
+        setLostConnection(failure.message);
+    else
+        noteUnobservable(subject, failure.message);
+}
+
+} // namespace tessaron

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TessaronCore/model/KafkaError.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tessaron {
+
+struct CapturedError;
+
+// What a session learnt it cannot see: the facts every concern notes, and whether the connection
+// was lost. Each concern reports here rather than to the session, so the rooms share one list.
+class SessionFacts : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    const QList<Unobservable>& unobservable() const { return m_unobservable; }
+    // Views may clear the facts; the session never does.
+    void setUnobservable(const QList<Unobservable>& facts);
+    void noteUnobservable(const QString& subject, const QString& reason);
+    const std::optional<QString>& lostConnection() const { return m_lostConnection; }
+    void setLostConnection(const std::optional<QString>& reason);
+    // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`.
+    void classify(const QString& subject, const CapturedError& failure);
+
+signals:
+    void unobservableChanged();
+    void lostConnectionChanged();
+
+private:
+    QList<Unobservable> m_unobservable;
+    std::optional<QString> m_lostConnection;
+};
+
+} // namespace tessaron

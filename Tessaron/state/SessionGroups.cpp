@@ -1,0 +1,265 @@
+#include "Tessaron/state/SessionGroups.h"
+
+#include "Tessaron/state/Publishing.h"
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionListing.h"
+#include "Tessaron/state/SessionSelection.h"
+#include "Tessaron/state/SessionTimeouts.h"
+#include "TessaronCore/l10n/L10n.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+
+namespace tessaron {
+
+namespace {
+
+// Why the members of a listed group are not shown: the client's own words, except where it names
+// a case the interface can say in its language.
+QString membersUnseen(const CapturedError& failure, const ConsumerGroup& listed)
+{
+    if (failure.code == KafkaReading::membersUnreadableCode)
+        return L10n::t("The broker lists it as %@ but describes it as Dead, as it does a group of the new consumer "
+                       "protocol, whose members Tessaron can't read.",
+                       L10n::isolated(listed.state));
+    return failure.message;
+}
+
+} // namespace
+
+SessionGroups::SessionGroups(SessionFacts& facts, SessionSelection& selection, const SessionListing& listing,
+                             QObject* parent)
+    : QObject(parent)
+    , m_facts(facts)
+    , m_selection(selection)
+    , m_listing(listing)
+{ }
+
+void SessionGroups::setGroupDetail(const std::optional<ConsumerGroupDetail>& value)
+{
+    publish(this, m_groupDetail, value, &SessionGroups::groupDetailChanged);
+}
+void SessionGroups::setGroupFailure(const std::optional<QString>& value)
+{
+    publish(this, m_groupFailure, value, &SessionGroups::groupFailureChanged);
+}
+void SessionGroups::setIsLoadingGroup(bool value)
+{
+    publish(this, m_isLoadingGroup, value, &SessionGroups::isLoadingGroupChanged);
+}
+void SessionGroups::setGroupBlindSpots(const QList<Unobservable>& value)
+{
+    publish(this, m_groupBlindSpots, value, &SessionGroups::groupBlindSpotsChanged);
+}
+
+QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
+{
+    const std::optional<QString> group = m_selection.group();
+    if (!group || !connection || connection->kind() != SessionConnection::kafka) {
+        setGroupDetail(std::nullopt);
+        setGroupFailure(std::nullopt);
+        co_return;
+    }
+    // A share or streams group is no consumer group: describing it as one would only read a wrong
+    // state (the view says what it is instead).
+    if (listedAsOtherKind(m_listing.groups(), *group)) {
+        ++m_generation;
+        setIsLoadingGroup(false);
+        setGroupDetail(std::nullopt);
+        setGroupFailure(std::nullopt);
+        setGroupBlindSpots({});
+        co_return;
+    }
+    const quint64 generation = ++m_generation;
+    const std::shared_ptr<KafkaReading> kafka = connection->kafkaClient();
+    setIsLoadingGroup(true);
+    setGroupFailure(std::nullopt);
+
+    auto asking = ask(kafka, *group, generation);
+    const std::optional<Answers> answers = co_await std::move(asking);
+    if (!answers)
+        co_return;
+    const std::optional<Basics> basics = basicsOf(*group, *answers);
+    if (!basics)
+        co_return;
+    const Positions positions = answers->committed.value.value_or(Positions());
+    auto reading = readEnds(kafka, *group, positions, generation);
+    const std::optional<QList<Topic>> ends = co_await std::move(reading);
+    if (!ends)
+        co_return;
+    setGroupBlindSpots(basics->blindSpots);
+    ConsumerGroupDetail detail = ConsumerGroupDetail::assemble(*group, basics->state, basics->assignor,
+                                                               basics->coordinator, basics->members, positions, *ends);
+    detail.membersUnknown = !answers->description.value;
+    detail.positionsUnknown = !answers->committed.value;
+    setGroupDetail(std::move(detail));
+    setIsLoadingGroup(false);
+}
+
+bool SessionGroups::stillAsked(quint64 generation, const QString& group)
+{
+    if (generation != m_generation)
+        return false;
+    if (m_selection.group() != group) {
+        // Another group (or none) is shown now: nothing of this one may reach it.
+        setIsLoadingGroup(false);
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<std::optional<SessionGroups::Answers>> SessionGroups::ask(std::shared_ptr<KafkaReading> kafka,
+                                                                      QString group, quint64 generation)
+{
+    QPointer<SessionGroups> self(this);
+    Answers answers;
+    // The client asks one after the other anyway; after a lost connection the offsets would only
+    // wait out the same time-out again, and are as unknown as the members.
+    auto describing = attempt(kafka->describe(group, SessionTimeouts::clientMs));
+    answers.description = co_await std::move(describing);
+    if (!self || generation != m_generation)
+        co_return std::nullopt;
+    if (answers.description.failure && answers.description.failure->lostConnection) {
+        answers.committed.failure = answers.description.failure;
+    } else {
+        auto reading = attempt(kafka->committed(group, SessionTimeouts::clientMs));
+        answers.committed = co_await std::move(reading);
+    }
+    if (!self || !stillAsked(generation, group))
+        co_return std::nullopt;
+    // A group request that timed out is a broker that stopped answering, as for a read.
+    for (const std::optional<CapturedError>& failure : {answers.description.failure, answers.committed.failure}) {
+        if (failure && failure->lostConnection) {
+            m_facts.setLostConnection(failure->message);
+            break;
+        }
+    }
+    co_return answers;
+}
+
+std::optional<SessionGroups::Basics> SessionGroups::basicsOf(const QString& group, const Answers& answers)
+{
+    std::optional<ConsumerGroup> listed;
+    for (const ConsumerGroup& candidate : m_listing.groups()) {
+        if (candidate.id == group) {
+            listed = candidate;
+            break;
+        }
+    }
+    Basics basics;
+    if (const std::optional<GroupDescription>& description = answers.description.value) {
+        basics.state = description->state;
+        basics.assignor = description->assignor;
+        basics.coordinator = description->coordinator;
+        basics.members = description->members;
+    } else if (listed) {
+        basics.blindSpots.append({loc("Members"), membersUnseen(*answers.description.failure, *listed)});
+        basics.state = listed->state;
+    } else {
+        setGroupFailure(answers.description.failure->message);
+        setGroupDetail(std::nullopt);
+        // The previous group's blind spots say nothing about this one.
+        setGroupBlindSpots({});
+        setIsLoadingGroup(false);
+        return std::nullopt;
+    }
+    if (!answers.committed.value)
+        basics.blindSpots.append({loc("Committed offsets"), answers.committed.failure->message});
+    return basics;
+}
+
+QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr<KafkaReading> kafka, QString group,
+                                                                 Positions positions, quint64 generation)
+{
+    // The ends are read after the positions, never taken from the listing: on a topic still being
+    // written to, a listing's ends are older than the group's positions and would make a healthy
+    // group look past the end and caught up.
+    QList<Topic> ends;
+    for (const Topic& topic : m_listing.topics()) {
+        const bool held = std::any_of(positions.keyBegin(), positions.keyEnd(),
+                                      [&](const TopicPartitionRef& ref) { return ref.topic == topic.name; });
+        if (held && !topic.error)
+            ends.append(topic);
+    }
+    QList<Topic> fresh;
+    if (ends.isEmpty())
+        co_return fresh;
+    QPointer<SessionGroups> self(this);
+    auto marking = attempt(kafka->watermarksOf(ends, SessionTimeouts::clientMs));
+    const Attempt<QList<KafkaReading::MarkedTopic>> marked = co_await std::move(marking);
+    if (!self || !stillAsked(generation, group))
+        co_return std::nullopt;
+    if (marked.failure && marked.failure->lostConnection)
+        m_facts.setLostConnection(marked.failure->message);
+    else if (marked.value && !marked.value->isEmpty() && marked.value->constLast().failure
+             && CapturedError::from(*marked.value->constLast().failure).lostConnection)
+        m_facts.setLostConnection(marked.value->constLast().failure->message());
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        const KafkaReading::MarkedTopic* answer =
+            marked.value && i < marked.value->size() ? &marked.value->at(i) : nullptr;
+        if (answer && answer->topic) {
+            fresh.append(*answer->topic);
+        } else {
+            // Unread ends are unknown ends, never the listing's.
+            Topic unread = ends[i];
+            unread.error = answer && answer->failure ? answer->failure->message()
+                : marked.failure                     ? marked.failure->message
+                                                     : QString();
+            fresh.append(unread);
+        }
+    }
+    co_return fresh;
+}
+
+QCoro::Task<std::optional<int64_t>> SessionGroups::offsets(std::optional<SessionConnection> connection, QString group,
+                                                           std::optional<Topic> topic)
+{
+    if (!connection || connection->kind() != SessionConnection::kafka || !topic)
+        co_return std::nullopt;
+    QPointer<SessionGroups> self(this);
+    const std::shared_ptr<KafkaReading> kafka = connection->kafkaClient();
+    // A request that timed out is a broker that stopped answering; any other failure only leaves
+    // the chip without a number.
+    auto lost = [&](const CapturedError& failure) {
+        if (self && failure.lostConnection)
+            m_facts.setLostConnection(failure.message);
+    };
+    auto reading = attempt(kafka->offsets(group, *topic, SessionTimeouts::clientMs));
+    auto [offsets, failure] = co_await std::move(reading);
+    if (failure) {
+        lost(*failure);
+        co_return std::nullopt;
+    }
+    // The ends are read after the positions: the listing's are older than a running group's
+    // commits, and would hide its lag.
+    auto marking = attempt(kafka->watermarks(*topic, SessionTimeouts::clientMs));
+    auto [ends, unread] = co_await std::move(marking);
+    if (unread) {
+        lost(*unread);
+        co_return std::nullopt;
+    }
+    // The numbers are the broker's: a wild watermark must not overflow the sum, which sticks at
+    // the 64-bit limit instead.
+    std::optional<int64_t> total;
+    for (const GroupOffset& offset : *offsets) {
+        if (!offset.committed || *offset.committed < 0)
+            continue;
+        const auto end = std::find_if(ends->partitions.cbegin(), ends->partitions.cend(),
+                                      [&](const Partition& p) { return p.id == offset.partition; });
+        // A partition whose end would not read has no known lag; the sum is then not the group's.
+        if (end == ends->partitions.cend() || end->error)
+            co_return std::nullopt;
+        int64_t lag = 0;
+        if (__builtin_sub_overflow(end->high, *offset.committed, &lag) || lag < 0)
+            lag = 0;
+        int64_t sum = 0;
+        if (__builtin_add_overflow(total.value_or(0), lag, &sum))
+            sum = std::numeric_limits<int64_t>::max();
+        total = sum;
+    }
+    co_return total;
+}
+
+} // namespace tessaron

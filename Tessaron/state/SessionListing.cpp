@@ -1,0 +1,327 @@
+#include "Tessaron/state/SessionListing.h"
+
+#include "Tessaron/state/Publishing.h"
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionText.h"
+#include "Tessaron/state/SessionTimeouts.h"
+#include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tessaron {
+
+namespace {
+
+bool showInternalTopics() { return UserDefaults::standard().boolean(Prefs::showInternalTopics).value_or(false); }
+
+// Topics are asked for in batches, so that the sidebar fills as the answers come: a batch's
+// partitions travel together, one request per leader, and a batch costs about one round trip
+// whatever its size. Where each batch ends in `listed`.
+QList<qsizetype> batchEnds(const QList<Topic>& listed)
+{
+    constexpr qsizetype watermarkBatchPartitions = 500;
+    QList<qsizetype> ends;
+    for (qsizetype end = 0; end < listed.size();) {
+        const qsizetype first = end;
+        qsizetype partitions = 0;
+        while (end < listed.size() && (end == first || partitions < watermarkBatchPartitions))
+            partitions += listed.at(end++).partitions.size();
+        ends.append(end);
+    }
+    return ends;
+}
+
+} // namespace
+
+SessionListing::SessionListing(QUuid brokerId, SessionFacts& facts, QObject* parent)
+    : QObject(parent)
+    , m_brokerId(brokerId)
+    , m_facts(facts)
+{
+    m_pinned = UserDefaults::standard().stringList(Prefs::pinnedTopics(m_brokerId)).value_or(QStringList());
+}
+
+void SessionListing::setTopics(const QList<Topic>& value)
+{
+    publish(this, m_topics, value, &SessionListing::topicsChanged);
+}
+void SessionListing::setGroups(const QList<ConsumerGroup>& value)
+{
+    publish(this, m_groups, value, &SessionListing::groupsChanged);
+}
+void SessionListing::setGroupsUnseen(bool value)
+{
+    publish(this, m_groupsUnseen, value, &SessionListing::groupsChanged);
+}
+void SessionListing::setIsLoadingTopics(bool value)
+{
+    publish(this, m_isLoadingTopics, value, &SessionListing::isLoadingTopicsChanged);
+}
+void SessionListing::setTopicsListed(bool value)
+{
+    publish(this, m_topicsListed, value, &SessionListing::topicsListedChanged);
+}
+void SessionListing::setListingsFiltered(bool value)
+{
+    publish(this, m_listingsFiltered, value, &SessionListing::topicsListedChanged);
+}
+void SessionListing::setQueueConsumers(const ConsumerCounts& value)
+{
+    publish(this, m_queueConsumers, value, &SessionListing::queueConsumersChanged);
+}
+void SessionListing::setSearch(const QString& search)
+{
+    publish(this, m_search, search, &SessionListing::searchChanged);
+}
+void SessionListing::setNameSpace(const std::optional<QString>& ns)
+{
+    publish(this, m_namespace, ns, &SessionListing::nameSpaceChanged);
+}
+
+void SessionListing::togglePin(const QString& topic)
+{
+    QStringList pins = m_pinned;
+    if (!pins.removeOne(topic))
+        pins.append(topic);
+    m_pinned = pins;
+    emit pinnedChanged();
+    UserDefaults::standard().setStringList(Prefs::pinnedTopics(m_brokerId), m_pinned);
+}
+
+std::optional<Topic> SessionListing::topic(const QString& name) const
+{
+    for (const Topic& topic : m_topics) {
+        if (topic.name == name)
+            return topic;
+    }
+    return std::nullopt;
+}
+
+QList<Topic> SessionListing::visibleTopics() const
+{
+    return TopicFilter::visible(m_topics, m_search, m_namespace, showInternalTopics());
+}
+
+TopicFilter::Sections SessionListing::topicSections() const
+{
+    // Missing pins are reported only once a listing has succeeded.
+    return TopicFilter::sections(m_topics, m_pinned, m_search, m_namespace, showInternalTopics(), m_topicsListed);
+}
+
+void SessionListing::reset()
+{
+    ++m_generation;
+    setTopics({});
+    setGroups({});
+}
+
+void SessionListing::noteDepth(const QString& queue, int64_t depth)
+{
+    QList<Topic> topics = m_topics;
+    for (Topic& topic : topics) {
+        if (topic.name == queue)
+            topic.declaredDepth = depth;
+    }
+    setTopics(topics);
+}
+
+QCoro::Task<> SessionListing::load(std::optional<SessionConnection> connection)
+{
+    if (!connection)
+        co_return;
+    const quint64 generation = ++m_generation;
+    setIsLoadingTopics(true);
+    // Named before awaiting: g++ 12 mishandles temporaries inside a co_await.
+    auto listing = connection->kind() == SessionConnection::rabbit ? listQueues(connection->rabbitClient(), generation)
+                                                                   : listKafka(connection->kafkaClient(), generation);
+    co_await std::move(listing);
+}
+
+QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, quint64 generation)
+{
+    QPointer<SessionListing> self(this);
+    auto listingAttempt = attempt(rabbit->queuesWithConsumers());
+    auto [listing, failure] = co_await std::move(listingAttempt);
+    if (!self || generation != m_generation)
+        co_return;
+    if (listing) {
+        setTopics(listing->queues);
+        setQueueConsumers(listing->consumers);
+        setTopicsListed(true);
+    } else {
+        m_facts.classify(loc("Queues"), *failure);
+    }
+    setGroups({});
+    setIsLoadingTopics(false);
+}
+
+QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, quint64 generation)
+{
+    QPointer<SessionListing> self(this);
+    auto listedAttempt = attempt(kafka->topics(SessionTimeouts::clientMs));
+    auto [listed, failure] = co_await std::move(listedAttempt);
+    if (!self || generation != m_generation)
+        co_return;
+    if (listed) {
+        m_facts.setLostConnection(std::nullopt);
+        m_watermarked.clear();
+        setTopics(*listed);
+        setTopicsListed(true);
+        auto marking = markWatermarks(kafka, *listed, generation);
+        const bool goOn = co_await std::move(marking);
+        if (!goOn)
+            co_return;
+    } else {
+        m_facts.classify(loc("Topics"), *failure);
+        if (failure->lostConnection) {
+            // The groups would only wait out the same time-out.
+            setGroupsUnseen(true);
+            setIsLoadingTopics(false);
+            co_return;
+        }
+    }
+    auto grouping = listGroups(kafka, generation);
+    co_await std::move(grouping);
+}
+
+QCoro::Task<bool> SessionListing::markWatermarks(std::shared_ptr<KafkaReading> kafka, QList<Topic> listed,
+                                                 quint64 generation)
+{
+    QPointer<SessionListing> self(this);
+    const QList<qsizetype> ends = batchEnds(listed);
+    Marking marking;
+    // Several batches go out in one request (a wave) when the round trip, not the broker, is
+    // what a batch waits for: a wave grows while more batches in it make each one cheaper.
+    // What is published stays batch by batch, as if each were asked after the one before.
+    constexpr qsizetype longestWave = 16;
+    qsizetype waveLength = 1;
+    double lastCostPerBatch = 0;
+    qsizetype nextBatch = 0;
+    while (nextBatch < ends.size() && !marking.lost) {
+        const qsizetype waveEnd = std::min(nextBatch + waveLength, ends.size());
+        const qsizetype asked = nextBatch == 0 ? 0 : ends[nextBatch - 1];
+        const QList<Topic> wave = listed.mid(asked, ends[waveEnd - 1] - asked);
+        QElapsedTimer clock;
+        clock.start();
+        auto asking = attempt(kafka->watermarksOf(wave, SessionTimeouts::clientMs));
+        auto [answers, failure] = co_await std::move(asking);
+        const double costPerBatch = double(clock.nsecsElapsed()) / double(waveEnd - nextBatch);
+        if (!self || generation != m_generation)
+            co_return false;
+        if (failure && failure->lostConnection) {
+            marking.lost = failure->message;
+            break;
+        }
+        if (failure && waveEnd - nextBatch > 1) {
+            // A batch that failed alone would have left only its own topics as listed.
+            waveLength = 1;
+            continue;
+        }
+        takeWave(marking, listed, ends, nextBatch, waveEnd, answers.value_or(QList<KafkaReading::MarkedTopic>()));
+        if (nextBatch == 0 || costPerBatch < 0.75 * lastCostPerBatch)
+            waveLength = std::min(4 * waveLength, longestWave);
+        lastCostPerBatch = costPerBatch;
+        nextBatch = waveEnd;
+    }
+    if (marking.lost) {
+        // Waiting out every remaining topic would only repeat the time-out: keep what was read and
+        // the rest as listed, and skip the groups too.
+        for (qsizetype i = marking.collected.size(); i < listed.size(); ++i)
+            marking.collected.append(listed.at(i));
+        m_watermarked = marking.marked;
+        setTopics(marking.collected);
+        m_facts.setLostConnection(marking.lost);
+        setGroupsUnseen(true);
+        setIsLoadingTopics(false);
+        co_return false;
+    }
+    m_watermarked = marking.marked;
+    setTopics(marking.collected);
+    co_return true;
+}
+
+void SessionListing::takeWave(Marking& marking, const QList<Topic>& listed, const QList<qsizetype>& batchEnds,
+                              qsizetype first, qsizetype end, const QList<KafkaReading::MarkedTopic>& answers)
+{
+    const qsizetype asked = marking.collected.size();
+    for (qsizetype batch = first; batch < end && !marking.lost; ++batch) {
+        const qsizetype batchEnd = batchEnds[batch];
+        for (qsizetype index = marking.collected.size(); index < batchEnd; ++index) {
+            const qsizetype answered = index - asked;
+            // An answer that never came leaves its topic as listed.
+            const KafkaReading::MarkedTopic* answer = answered < answers.size() ? &answers[answered] : nullptr;
+            if (answer && answer->topic) {
+                marking.collected.append(*answer->topic);
+                marking.marked.insert(answer->topic->name);
+            } else if (answer && answer->failure && CapturedError::from(*answer->failure).lostConnection) {
+                marking.lost = answer->failure->message();
+                break;
+            } else {
+                marking.collected.append(listed.at(index));
+            }
+        }
+        if (!marking.lost && batchEnd < listed.size()) {
+            m_watermarked = marking.marked;
+            setTopics(marking.collected + listed.mid(batchEnd));
+        }
+    }
+}
+
+QCoro::Task<> SessionListing::listGroups(std::shared_ptr<KafkaReading> kafka, quint64 generation)
+{
+    QPointer<SessionListing> self(this);
+    // Asked together with the groups: whether the ACLs filtered what the broker lists.
+    auto groupsAttempt = attempt(kafka->groups(SessionTimeouts::clientMs));
+    auto accessAttempt = attempt(kafka->clusterOperations(SessionTimeouts::clientMs));
+    const auto [groups, groupsFailure] = co_await std::move(groupsAttempt);
+    const Attempt<std::optional<QStringList>> access = co_await std::move(accessAttempt);
+    if (!self || generation != m_generation)
+        co_return;
+    if (groups)
+        setGroups(*groups);
+    else
+        m_facts.classify(loc("Consumer groups"), *groupsFailure);
+    setGroupsUnseen(!groups);
+    // Not told (an older broker or library, or the question failed) is not filtered.
+    setListingsFiltered(access.value && *access.value && !(*access.value)->contains(QStringLiteral("DESCRIBE")));
+    setIsLoadingTopics(false);
+}
+
+QCoro::Task<> SessionListing::refreshCounts(std::optional<SessionConnection> connection, QString name)
+{
+    if (!connection)
+        co_return;
+    if (connection->kind() == SessionConnection::rabbit) {
+        // One request lists every queue with its depth.
+        auto listing = load(connection);
+        co_await std::move(listing);
+        co_return;
+    }
+    std::optional<Topic> listed;
+    for (const Topic& topic : std::as_const(m_topics)) {
+        if (topic.name == name)
+            listed = topic;
+    }
+    if (!listed)
+        co_return;
+    QPointer<SessionListing> self(this);
+    const quint64 generation = m_generation;
+    auto marking = attempt(connection->kafkaClient()->watermarks(*listed, SessionTimeouts::clientMs));
+    auto [marked, failure] = co_await std::move(marking);
+    // A write never reports a failure of its own aftermath; a listing since then is newer.
+    if (!self || !marked || generation != m_generation)
+        co_return;
+    QList<Topic> topics = m_topics;
+    for (Topic& topic : topics) {
+        if (topic.name == name)
+            topic = *marked;
+    }
+    m_watermarked.insert(name);
+    setTopics(topics);
+}
+
+} // namespace tessaron

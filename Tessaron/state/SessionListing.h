@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Tessaron/state/SessionConnection.h"
+#include "TessaronCore/analysis/TopicFilter.h"
+#include "TessaronCore/model/ConsumerGroup.h"
+#include "TessaronCore/model/Topic.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+
+namespace tessaron {
+
+class SessionFacts;
+
+// What a broker holds, as its sidebar shows it: the topics or queues with their counts, the
+// consumer groups, and the pins, search and namespace that filter them. A newer listing
+// supersedes an older one still in flight, whose late answers are dropped.
+class SessionListing : public QObject {
+    Q_OBJECT
+public:
+    using ConsumerCounts = QHash<QString, int64_t>;
+
+    SessionListing(QUuid brokerId, SessionFacts& facts, QObject* parent = nullptr);
+
+    const QList<Topic>& topics() const { return m_topics; }
+    const QList<ConsumerGroup>& groups() const { return m_groups; }
+    // The last listing of the groups failed, or was skipped for a lost connection: whatever
+    // `groups` holds is not what the broker has now. Changes with groupsChanged.
+    bool groupsUnseen() const { return m_groupsUnseen; }
+    // The user's ACLs filter what the broker lists. Changes with topicsListedChanged.
+    bool listingsFiltered() const { return m_listingsFiltered; }
+    bool isLoadingTopics() const { return m_isLoadingTopics; }
+    bool topicsListed() const { return m_topicsListed; }
+    const ConsumerCounts& queueConsumers() const { return m_queueConsumers; }
+    const QString& search() const { return m_search; }
+    void setSearch(const QString& search);
+    const std::optional<QString>& nameSpace() const { return m_namespace; }
+    void setNameSpace(const std::optional<QString>& nameSpace);
+    const QStringList& pinned() const { return m_pinned; }
+    void togglePin(const QString& topic);
+
+    std::optional<Topic> topic(const QString& name) const;
+    // Whether the topic's watermarks were read since the last listing.
+    bool watermarked(const QString& topic) const { return m_watermarked.contains(topic); }
+    QList<Topic> visibleTopics() const;
+    TopicFilter::Sections topicSections() const;
+    // Advanced by every listing and by a reset; an answer of an older one is dropped.
+    quint64 generation() const { return m_generation; }
+
+    [[nodiscard]] QCoro::Task<> load(std::optional<SessionConnection> connection);
+    // One topic's watermarks (Kafka) or the queues' depths (RabbitMQ) read again; a failure changes
+    // nothing, and a listing since the question was asked is newer than its answer.
+    [[nodiscard]] QCoro::Task<> refreshCounts(std::optional<SessionConnection> connection, QString topic);
+    // A queue's depth asked again after a filing.
+    void noteDepth(const QString& queue, int64_t depth);
+    // The connection closed: what is still in flight is dropped and what was listed goes.
+    void reset();
+
+signals:
+    void topicsChanged();
+    void groupsChanged();
+    void isLoadingTopicsChanged();
+    void topicsListedChanged();
+    void queueConsumersChanged();
+    void searchChanged();
+    void nameSpaceChanged();
+    void pinnedChanged();
+
+private:
+    // A listing's watermarks as their answers come in.
+    struct Marking {
+        QList<Topic> collected;
+        QSet<QString> marked;
+        std::optional<QString> lost;
+    };
+
+    void setTopics(const QList<Topic>& value);
+    void setGroups(const QList<ConsumerGroup>& value);
+    void setGroupsUnseen(bool value);
+    void setIsLoadingTopics(bool value);
+    void setTopicsListed(bool value);
+    void setListingsFiltered(bool value);
+    void setQueueConsumers(const ConsumerCounts& value);
+
+    [[nodiscard]] QCoro::Task<> listQueues(std::shared_ptr<RabbitClient> rabbit, quint64 generation);
+    [[nodiscard]] QCoro::Task<> listKafka(std::shared_ptr<KafkaReading> kafka, quint64 generation);
+    // Reads the listed topics' watermarks, publishing them batch by batch. False when the listing
+    // ends there: superseded, or the connection lost (published).
+    [[nodiscard]] QCoro::Task<bool> markWatermarks(std::shared_ptr<KafkaReading> kafka, QList<Topic> listed,
+                                                   quint64 generation);
+    // Takes the answers of the batches [first, end) of one request into `marking`.
+    void takeWave(Marking& marking, const QList<Topic>& listed, const QList<qsizetype>& batchEnds, qsizetype first,
+                  qsizetype end, const QList<KafkaReading::MarkedTopic>& answers);
+    [[nodiscard]] QCoro::Task<> listGroups(std::shared_ptr<KafkaReading> kafka, quint64 generation);
+
+    QUuid m_brokerId;
+    SessionFacts& m_facts;
+    QList<Topic> m_topics;
+    QList<ConsumerGroup> m_groups;
+    bool m_groupsUnseen = false;
+    bool m_listingsFiltered = false;
+    bool m_isLoadingTopics = false;
+    bool m_topicsListed = false;
+    ConsumerCounts m_queueConsumers;
+    QString m_search;
+    std::optional<QString> m_namespace;
+    QStringList m_pinned;
+    // Topics whose watermarks were read since the last listing.
+    QSet<QString> m_watermarked;
+    quint64 m_generation = 0;
+};
+
+} // namespace tessaron

@@ -1,0 +1,212 @@
+#include "Tessaron/state/SessionReading.h"
+
+#include "Tessaron/state/Publishing.h"
+#include "Tessaron/state/RegistryDecoding.h"
+#include "Tessaron/state/SessionSelection.h"
+#include "TessaronCore/analysis/MessageSearch.h"
+#include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tessaron {
+
+namespace {
+
+// What `payloadKind()` tells as Confluent-framed Avro, from the framing alone: the kind also
+// parses every other payload as JSON, which cost a page of 1,000 messages 2.5 ms.
+bool confluentFramed(const Message& message)
+{
+    const std::optional<QByteArray>& payload = message.payload();
+    return payload && !message.decoded() && payload->size() >= 5 && payload->at(0) == 0;
+}
+
+} // namespace
+
+SessionReading::SessionReading(SessionFacts& facts, SessionSelection& selection, SessionListing& listing,
+                               QueueReadConsent& consent, QObject* parent)
+    : QObject(parent)
+    , m_facts(facts)
+    , m_selection(selection)
+    , m_listing(listing)
+    , m_consent(consent)
+{ }
+
+SessionReading::~SessionReading() = default;
+
+void SessionReading::setMessages(const QList<Message>& value, std::optional<InsertedRuns> inserted)
+{
+    // Messages compare by identity alone; a re-read that decoded differently is still a change.
+    auto same = [](const Message& a, const Message& b) {
+        return a.id() == b.id() && a.payload() == b.payload() && a.key() == b.key() && a.timestamp() == b.timestamp()
+            && a.headers() == b.headers() && a.decoded() == b.decoded() && a.decodeFailure() == b.decodeFailure();
+    };
+    if (value.size() == m_messages.size() && std::equal(value.begin(), value.end(), m_messages.begin(), same))
+        return;
+    m_messages = value;
+    m_insertedRuns = std::move(inserted);
+    // The held shapes follow only a page merged in with its numbers known.
+    if (!m_held.publishing)
+        m_held.drop();
+    emit messagesChanged();
+}
+
+void SessionReading::setIsLoadingMessages(bool value)
+{
+    publish(this, m_isLoadingMessages, value, &SessionReading::isLoadingMessagesChanged);
+}
+void SessionReading::setShapeVerdict(const ShapeVerdict& value)
+{
+    publish(this, m_shapeVerdict, value, &SessionReading::shapeVerdictChanged);
+}
+void SessionReading::setGavelStrikes(int value)
+{
+    publish(this, m_gavelStrikes, value, &SessionReading::gavelStrikesChanged);
+}
+void SessionReading::setPosition(const ReadPosition& value)
+{
+    publish(this, m_position, value, &SessionReading::positionChanged);
+}
+void SessionReading::setNextOffsets(const PartitionOffsets& value)
+{
+    publish(this, m_nextOffsets, value, &SessionReading::nextOffsetsChanged);
+}
+void SessionReading::setTimeAnswer(const PartitionOffsets& value)
+{
+    publish(this, m_timeAnswer, value, &SessionReading::timeAnswerChanged);
+}
+void SessionReading::setReachedEnd(bool value)
+{
+    publish(this, m_reachedEnd, value, &SessionReading::reachedEndChanged);
+}
+void SessionReading::setReadRefused(bool value)
+{
+    publish(this, m_readRefused, value, &SessionReading::reachedEndChanged);
+}
+void SessionReading::setUnreadPartitions(const QList<int32_t>& value)
+{
+    publish(this, m_unreadPartitions, value, &SessionReading::unreadPartitionsChanged);
+}
+void SessionReading::setPagesRead(int value) { publish(this, m_pagesRead, value, &SessionReading::pagesReadChanged); }
+void SessionReading::setMessageSearch(const QString& term)
+{
+    publish(this, m_messageSearch, term, &SessionReading::messageSearchChanged);
+}
+
+void SessionReading::setBindings(const QList<QueueBinding>& value, const QString& queue, bool failed)
+{
+    if (m_bindings == value && m_bindingsQueue == queue && m_bindingsFailed == failed)
+        return;
+    m_bindings = value;
+    m_bindingsQueue = queue;
+    m_bindingsFailed = failed;
+    emit bindingsChanged();
+}
+
+QList<Message> SessionReading::searchResults() const
+{
+    if (m_messageSearch.isEmpty())
+        return m_messages;
+    return MessageSearch::matching(m_messages, m_messageSearch, MessageSearch::Scope::everything);
+}
+
+void SessionReading::setRegistry(std::shared_ptr<RegistryDecoding> registry) { m_registry = std::move(registry); }
+
+void SessionReading::reset()
+{
+    ++m_generation;
+    m_registry.reset();
+    setMessages({});
+}
+
+void SessionReading::addToTally(const QString& key, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    UserDefaults& store = UserDefaults::standard();
+    store.setInteger(key, store.integer(key).value_or(0) + count);
+}
+
+QCoro::Task<> SessionReading::read(std::optional<SessionConnection> connection, std::optional<Topic> topic,
+                                   ReadPosition from, qint64 limit, bool continuing)
+{
+    if (!connection || !topic)
+        co_return;
+    const quint64 generation = ++m_generation;
+    // What is shown belongs to the topic being read: never leave another one's messages under it.
+    if (!m_messages.isEmpty() && m_messages.first().topic() != topic->name) {
+        setMessages({});
+        m_selection.setMessage(std::nullopt);
+    }
+    // Named before awaiting: g++ 12 mishandles temporaries inside a co_await.
+    auto reading = connection->kind() == SessionConnection::rabbit
+        ? readRabbit(*connection, *topic, limit, generation)
+        : readKafka(connection->kafkaClient(), *topic, from, limit, continuing, generation);
+    co_await std::move(reading);
+}
+
+QCoro::Task<SessionReading::Decoding> SessionReading::decodeAvro(QList<Message> messages)
+{
+    Decoding result;
+    QList<qsizetype> framed;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (confluentFramed(messages[i]))
+            framed.append(i);
+    }
+    if (framed.isEmpty()) {
+        result.messages = std::move(messages);
+        co_return result;
+    }
+    if (!m_registry) {
+        result.facts.append({loc("Avro payloads"),
+                             loc("no Schema Registry on this broker, so these are bytes with a schema id — add one on "
+                                 "the broker's form")});
+        result.messages = std::move(messages);
+        co_return result;
+    }
+    QPointer<SessionReading> self(this);
+    const std::shared_ptr<RegistryDecoding> registry = m_registry;
+    // One read asks an unreachable registry once; its other messages share that failure.
+    registry->startRead();
+    QList<QPair<QString, int>> failures; // in first-seen order
+    for (qsizetype index : framed) {
+        const RegistryDecoding::Result decoded = co_await registry->decode(*messages[index].payload());
+        if (!self) {
+            result.messages = std::move(messages);
+            co_return result;
+        }
+        if (const auto* value = std::get_if<Message::Decoded>(&decoded)) {
+            messages[index].setDecoded(*value);
+        } else {
+            const QString reason = std::get<QString>(decoded);
+            messages[index].setDecodeFailure(reason);
+            auto it = std::find_if(failures.begin(), failures.end(), [&](const auto& f) { return f.first == reason; });
+            if (it == failures.end())
+                failures.append({reason, 1});
+            else
+                ++it->second;
+        }
+    }
+    std::stable_sort(failures.begin(), failures.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, failures.size()); ++i) {
+        const int count = failures[i].second;
+        result.facts.append(
+            {count == 1 ? loc("1 Avro message") : L10n::t("%d Avro messages", count), failures[i].first});
+    }
+    result.messages = std::move(messages);
+    co_return result;
+}
+
+void SessionReading::judgeShapes()
+{
+    m_held.follow(m_messages);
+    const ShapeVerdict verdict = m_held.tally.verdict(m_messages, m_held.numbers);
+    setShapeVerdict(verdict);
+    if (verdict.tag() == ShapeVerdict::Case::drift)
+        setGavelStrikes(m_gavelStrikes + 1);
+}
+
+} // namespace tessaron

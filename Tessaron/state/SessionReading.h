@@ -1,0 +1,180 @@
+#pragma once
+
+#include "Tessaron/state/HeldShapes.h"
+#include "Tessaron/state/ReadPosition.h"
+#include "Tessaron/state/SessionConnection.h"
+#include "TessaronCore/analysis/ShapeVerdict.h"
+#include "TessaronCore/model/KafkaError.h"
+#include "TessaronCore/model/Message.h"
+#include "TessaronCore/model/QueueBinding.h"
+#include "TessaronCore/model/Topic.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace tessaron {
+
+struct CapturedError;
+class QueueReadConsent;
+class RegistryDecoding;
+class SessionFacts;
+class SessionListing;
+class SessionSelection;
+
+// The messages of the selected topic or queue and everything said of their read: where it started,
+// where a further page goes on from, what it could not read, their search, and the verdict over
+// their shapes. A newer read supersedes an older one still in flight, whose late answers are
+// dropped, and the loading flag follows the newest read.
+class SessionReading : public QObject {
+    Q_OBJECT
+public:
+    using PartitionOffsets = QMap<int32_t, int64_t>;
+
+    SessionReading(SessionFacts& facts, SessionSelection& selection, SessionListing& listing, QueueReadConsent& consent,
+                   QObject* parent = nullptr);
+    ~SessionReading() override;
+
+    const QList<Message>& messages() const { return m_messages; }
+    // When the latest change of `messages` only merged a further page in, where its messages went;
+    // absent after any other change.
+    const std::optional<InsertedRuns>& insertedRuns() const { return m_insertedRuns; }
+    bool isLoadingMessages() const { return m_isLoadingMessages; }
+    const ShapeVerdict& shapeVerdict() const { return m_shapeVerdict; }
+    int gavelStrikes() const { return m_gavelStrikes; }
+    const QList<QueueBinding>& bindings() const { return m_bindings; }
+    const QString& bindingsQueue() const { return m_bindingsQueue; }
+    bool bindingsFailed() const { return m_bindingsFailed; }
+    const ReadPosition& position() const { return m_position; }
+    const PartitionOffsets& nextOffsets() const { return m_nextOffsets; }
+    const PartitionOffsets& timeAnswer() const { return m_timeAnswer; }
+    bool reachedEnd() const { return m_reachedEnd; }
+    // Changes with reachedEndChanged.
+    bool readRefused() const { return m_readRefused; }
+    const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
+    int pagesRead() const { return m_pagesRead; }
+    const QString& messageSearch() const { return m_messageSearch; }
+    void setMessageSearch(const QString& term);
+    QList<Message> searchResults() const;
+    // Advanced by every read and by a reset; an answer of an older one is dropped.
+    quint64 generation() const { return m_generation; }
+
+    // The Schema Registry the connection decodes Avro payloads with; none without one.
+    void setRegistry(std::shared_ptr<RegistryDecoding> registry);
+    // Reads `topic` over `connection`; nothing without either.
+    [[nodiscard]] QCoro::Task<> read(std::optional<SessionConnection> connection, std::optional<Topic> topic,
+                                     ReadPosition from, qint64 limit, bool continuing);
+    // The connection closed: what is still in flight is dropped and the messages go.
+    void reset();
+
+signals:
+    void messagesChanged();
+    void isLoadingMessagesChanged();
+    void shapeVerdictChanged();
+    void gavelStrikesChanged();
+    void bindingsChanged();
+    void positionChanged();
+    void nextOffsetsChanged();
+    void timeAnswerChanged();
+    void reachedEndChanged();
+    void unreadPartitionsChanged();
+    void pagesReadChanged();
+    void messageSearchChanged();
+
+private:
+    // One Kafka read as it goes.
+    struct KafkaRead {
+        Topic topic;
+        ReadPosition from;
+        bool continuing;
+        // The loading flag is up (and a fresh read's list emptied).
+        bool begun = false;
+        // Each partition's first offset at or after the position's moment.
+        PartitionOffsets timeOffsets;
+        PartitionOffsets next;
+        QList<Message> collected;
+        QList<int32_t> unread;
+        bool refused = false;
+        bool allReachedEnd = true;
+    };
+    // Newly read messages with the Avro payloads decoded, and what could not be decoded, for the
+    // caller to note only when its read is still current.
+    struct Decoding {
+        QList<Message> messages;
+        QList<Unobservable> facts;
+    };
+
+    void setMessages(const QList<Message>& value, std::optional<InsertedRuns> inserted = std::nullopt);
+    void setIsLoadingMessages(bool value);
+    void setShapeVerdict(const ShapeVerdict& value);
+    void setGavelStrikes(int value);
+    // One change signal for the list, its queue and its failure flag together.
+    void setBindings(const QList<QueueBinding>& value, const QString& queue, bool failed);
+    void setPosition(const ReadPosition& value);
+    void setNextOffsets(const PartitionOffsets& value);
+    void setTimeAnswer(const PartitionOffsets& value);
+    void setReachedEnd(bool value);
+    void setReadRefused(bool value);
+    void setUnreadPartitions(const QList<int32_t>& value);
+    void setPagesRead(int value);
+
+    static void addToTally(const QString& key, qsizetype count);
+
+    [[nodiscard]] QCoro::Task<> readKafka(std::shared_ptr<KafkaReading> kafka, Topic topic, ReadPosition from,
+                                          qint64 limit, bool continuing, quint64 generation);
+    // The flag up, and a fresh read's list emptied, once per read.
+    void beginKafkaRead(KafkaRead& read);
+    // The watermarks a tail read needs and the offsets a moment names, asked before the pages.
+    // False when the read ends there: superseded, or a lookup failed (noted).
+    [[nodiscard]] QCoro::Task<bool> lookUp(std::shared_ptr<KafkaReading> kafka, KafkaRead& read, quint64 generation);
+    // Where each partition starts; a partition without a start is not read.
+    static QList<KafkaReading::PartitionStart> startsOf(const KafkaRead& read, const PartitionOffsets& kept);
+    void takePages(KafkaRead& read, const QList<KafkaReading::PartitionPage>& answers,
+                   const std::optional<CapturedError>& failure, const QList<KafkaReading::PartitionStart>& starts);
+    void showKafkaRead(KafkaRead& read, QList<Message> decoded);
+    // A further page merged into the held list, which is sorted already: it costs the page.
+    void mergePage(QList<Message> page);
+
+    [[nodiscard]] QCoro::Task<> readRabbit(SessionConnection connection, Topic topic, qint64 limit, quint64 generation);
+    // The queue's bindings and read cost, asked before consent so the consent pane can say them.
+    // False when the read ends there: superseded, refused, or not consented to.
+    [[nodiscard]] QCoro::Task<bool> askQueueTerms(SessionConnection connection, Topic topic, quint64 generation);
+
+    [[nodiscard]] QCoro::Task<Decoding> decodeAvro(QList<Message> messages);
+    // The verdict over `messages`; a drift strikes the gavel.
+    void judgeShapes();
+
+    SessionFacts& m_facts;
+    SessionSelection& m_selection;
+    SessionListing& m_listing;
+    QueueReadConsent& m_consent;
+    std::shared_ptr<RegistryDecoding> m_registry;
+    QList<Message> m_messages;
+    std::optional<InsertedRuns> m_insertedRuns;
+    HeldShapes m_held;
+    bool m_isLoadingMessages = false;
+    ShapeVerdict m_shapeVerdict = ShapeVerdict::nothingToCompare();
+    int m_gavelStrikes = 0;
+    QList<QueueBinding> m_bindings;
+    QString m_bindingsQueue;
+    bool m_bindingsFailed = false;
+    ReadPosition m_position = ReadPosition::atTail();
+    PartitionOffsets m_nextOffsets;
+    PartitionOffsets m_timeAnswer;
+    bool m_reachedEnd = true;
+    bool m_readRefused = false;
+    QList<int32_t> m_unreadPartitions;
+    int m_pagesRead = 0;
+    QString m_messageSearch;
+    // The topic whose read `m_nextOffsets` goes on from.
+    QString m_nextOffsetsTopic;
+    quint64 m_generation = 0;
+};
+
+} // namespace tessaron

@@ -1,0 +1,108 @@
+#include "Tessaron/state/SessionReading.h"
+
+#include "Tessaron/state/QueueReadConsent.h"
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionListing.h"
+#include "Tessaron/state/SessionSelection.h"
+#include "Tessaron/state/SessionText.h"
+#include "TessaronCore/prefs/Prefs.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tessaron {
+
+QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, Topic topic, quint64 generation)
+{
+    QPointer<SessionReading> self(this);
+    const std::shared_ptr<RabbitClient> rabbit = connection.rabbitClient();
+    auto current = [&] { return self && generation == m_generation; };
+
+    auto binding = attempt(rabbit->bindings(topic.name));
+    auto [bindings, bindingsFailure] = co_await std::move(binding);
+    if (!current())
+        co_return false;
+    // What a read would cost is asked before consent, so the consent pane can say it.
+    auto costAttempt = attempt(rabbit->readCost(topic.name));
+    auto [cost, costFailure] = co_await std::move(costAttempt);
+    if (!current())
+        co_return false;
+    // This is the newest read: an older one it superseded may have left the loading flag up, and
+    // the flag follows the newest read, which reads nothing here.
+    if (m_selection.topic() != topic.name) {
+        setIsLoadingMessages(false);
+        co_return false;
+    }
+    setBindings(bindings.value_or(QList<QueueBinding>()), topic.name, bindingsFailure.has_value());
+    m_consent.setCost(cost ? std::optional<QueueReadConsent::Cost>(QueueReadConsent::Cost{topic.name, *cost})
+                           : std::nullopt);
+    const std::optional<QString> refusal = cost ? cost->refusal() : std::nullopt;
+    if (refusal || costFailure) {
+        if (costFailure && costFailure->lostConnection)
+            m_facts.setLostConnection(costFailure->message);
+        else if (m_consent.accepted())
+            m_facts.noteUnobservable(topic.name, refusal ? *refusal : costFailure->message);
+        setIsLoadingMessages(false);
+        // A queue deleted since the listing leaves it.
+        if (costFailure && costFailure->code == RabbitClient::goneCode) {
+            auto listing = m_listing.load(connection);
+            co_await std::move(listing);
+        }
+        co_return false;
+    }
+    if (!m_consent.accepted()) {
+        setIsLoadingMessages(false);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic topic, qint64 limit, quint64 generation)
+{
+    QPointer<SessionReading> self(this);
+    auto current = [&] { return self && generation == m_generation; };
+    auto asking = askQueueTerms(connection, topic, generation);
+    const bool allowed = co_await std::move(asking);
+    if (!allowed)
+        co_return;
+
+    setIsLoadingMessages(true);
+    auto readAttempt = attempt(connection.rabbitClient()->read(topic.name, limit));
+    auto [read, failure] = co_await std::move(readAttempt);
+    // The queue was consumed and requeued whatever happens to the result. A read whose answer was
+    // lost after the server received it counts what it most likely took.
+    if (read)
+        addToTally(Prefs::messagesDisturbed, read->size());
+    else if (failure->uncertain || failure->code == RabbitClient::uncertainCode)
+        addToTally(Prefs::messagesDisturbed, qsizetype(std::min<qint64>(limit, topic.declaredDepth.value_or(limit))));
+    if (!current())
+        co_return;
+    if (!read) {
+        m_facts.classify(topic.name, *failure);
+        setIsLoadingMessages(false);
+        if (failure->code == RabbitClient::goneCode) {
+            auto listing = m_listing.load(connection);
+            co_await std::move(listing);
+        }
+        co_return;
+    }
+    auto decoding = decodeAvro(*read);
+    Decoding decoded = co_await std::move(decoding);
+    if (!current())
+        co_return;
+    for (const Unobservable& fact : decoded.facts)
+        m_facts.noteUnobservable(fact.subject, fact.reason);
+    if (m_selection.topic() == topic.name) {
+        setMessages(decoded.messages);
+        setPosition(ReadPosition::atTail());
+        setReachedEnd(true);
+        setUnreadPartitions({});
+        setNextOffsets({});
+        setPagesRead(1);
+        judgeShapes();
+    }
+    setIsLoadingMessages(false);
+}
+
+} // namespace tessaron

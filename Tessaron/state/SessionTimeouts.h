@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// Time-outs of a session's client calls, in milliseconds.
+namespace tessaron::SessionTimeouts {
+
+inline constexpr int32_t clientMs = 10000;
+inline constexpr int32_t registryMs = 8000;
+inline constexpr int32_t pageMs = 5000;
+inline constexpr int32_t resetMs = 15000;
+
+} // namespace tessaron::SessionTimeouts

@@ -1,0 +1,140 @@
+// The group inspection on its own: a load's answer reaches the group screen only while it is the
+// newest load, no reset came after it and its group is still the one selected.
+#include "support/SessionFakes.h"
+
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionGroups.h"
+#include "Tessaron/state/SessionListing.h"
+#include "Tessaron/state/SessionSelection.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaron;
+using namespace tessaron::fakes;
+
+namespace {
+
+GroupDescription described(const QString& id, const QString& state = "Stable")
+{
+    GroupMember member;
+    member.id = "member-1";
+    member.assigned = {{"orders", 0}};
+    return GroupDescription{id, state, "range", QString("broker:9092"), {member}};
+}
+
+struct Fixture {
+    SessionFacts facts;
+    SessionSelection selection;
+    SessionListing listing{QUuid::createUuid(), facts};
+    SessionGroups groups{facts, selection, listing};
+    std::shared_ptr<FakeKafka> kafka = std::make_shared<FakeKafka>();
+    SessionConnection connection = SessionConnection::ofKafka(kafka);
+
+    Fixture()
+    {
+        kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
+        kafka->listedGroups = QList<ConsumerGroup>{ConsumerGroup{"audit", "Stable"}, ConsumerGroup{"billing", "Empty"}};
+        kafka->descriptions.insert("audit", described("audit"));
+        kafka->descriptions.insert("billing", described("billing", "Empty"));
+        kafka->commits.insert("audit", {{{"orders", 0}, 4}});
+        kafka->commits.insert("billing", {{{"orders", 0}, 7}});
+        syncWait(listing.load(connection));
+    }
+};
+
+} // namespace
+
+class TestSessionGroups : public QObject {
+    Q_OBJECT
+private slots:
+    void aLateLoadIsDroppedForTheNewerOne()
+    {
+        Fixture f;
+        f.selection.setGroup(QString("audit"));
+        const std::shared_ptr<Gate> first = f.kafka->gates.hold("committed audit");
+        auto older = f.groups.load(f.connection);
+        QVERIFY(f.groups.isLoadingGroup());
+        f.kafka->gates.hold("committed audit")->release();
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.groups.groupDetail()->positions.first().committed, int64_t(4));
+
+        f.kafka->commits.insert("audit", {{{"orders", 0}, 1}});
+        QSignalSpy detail(&f.groups, &SessionGroups::groupDetailChanged);
+        QSignalSpy loading(&f.groups, &SessionGroups::isLoadingGroupChanged);
+        first->release();
+        syncWait(std::move(older));
+        QCOMPARE(f.groups.groupDetail()->positions.first().committed, int64_t(4));
+        QCOMPARE(detail.count(), 0);
+        QCOMPARE(loading.count(), 0);
+    }
+
+    // Another group selected while the broker describes the first: nothing of the first reaches the
+    // screen, and its flag comes down.
+    void aGroupNoLongerSelectedNeverReachesTheOneThatIs()
+    {
+        Fixture f;
+        f.selection.setGroup(QString("audit"));
+        const std::shared_ptr<Gate> describing = f.kafka->gates.hold("describe audit");
+        auto loading = f.groups.load(f.connection);
+        f.selection.setGroup(QString("billing"));
+        describing->release();
+        syncWait(std::move(loading));
+        QVERIFY(!f.groups.groupDetail());
+        QVERIFY(!f.groups.isLoadingGroup());
+
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.groups.groupDetail()->id, QString("billing"));
+        // No group selected: the detail goes without asking the broker.
+        f.kafka->calls.clear();
+        f.selection.setGroup(std::nullopt);
+        syncWait(f.groups.load(f.connection));
+        QVERIFY(!f.groups.groupDetail());
+        QVERIFY(f.kafka->calls.isEmpty());
+    }
+
+    // A listing refreshed while a group loads is the listing's business; a reset is the group's.
+    void aListingLeavesTheLoadAloneAResetDropsIt()
+    {
+        Fixture f;
+        f.selection.setGroup(QString("audit"));
+        const std::shared_ptr<Gate> ends = f.kafka->gates.hold("watermarks orders");
+        auto loading = f.groups.load(f.connection);
+        const std::shared_ptr<Gate> listed = f.kafka->gates.hold("topics");
+        auto listing = f.listing.load(f.connection);
+        ends->release();
+        syncWait(std::move(loading));
+        QVERIFY(f.groups.groupDetail());
+        QCOMPARE(f.groups.groupDetail()->positions.first().end, std::optional<int64_t>(9));
+        listed->release();
+        syncWait(std::move(listing));
+
+        f.selection.setGroup(QString("billing"));
+        const std::shared_ptr<Gate> describing = f.kafka->gates.hold("describe billing");
+        auto dropped = f.groups.load(f.connection);
+        const quint64 before = f.groups.generation();
+        f.groups.reset();
+        QVERIFY(f.groups.generation() > before);
+        describing->release();
+        syncWait(std::move(dropped));
+        QCOMPARE(f.groups.groupDetail()->id, QString("audit"));
+    }
+
+    // A lost connection while describing is the session's fact, and the positions are then unknown
+    // rather than asked again.
+    void aLostConnectionGoesToTheFacts()
+    {
+        Fixture f;
+        f.selection.setGroup(QString("audit"));
+        f.kafka->describeErrors.insert("audit", KafkaError(-185, "the broker stopped answering"));
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.facts.lostConnection(), std::optional<QString>("the broker stopped answering"));
+        QVERIFY(!f.kafka->calls.contains("committed audit"));
+        QVERIFY(f.groups.groupDetail()->positionsUnknown);
+        QVERIFY(f.groups.groupDetail()->membersUnknown);
+        QCOMPARE(f.groups.groupBlindSpots().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionGroups)
+#include "tst_SessionGroups.moc"

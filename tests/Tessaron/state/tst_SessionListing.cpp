@@ -1,0 +1,134 @@
+// The listing on its own: its answers are current only while no newer listing and no reset came
+// after them, whatever the other concerns of a session do.
+#include "support/SessionFakes.h"
+
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionListing.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaron;
+using namespace tessaron::fakes;
+
+namespace {
+
+struct Fixture {
+    SessionFacts facts;
+    SessionListing listing{QUuid::createUuid(), facts};
+    std::shared_ptr<FakeKafka> kafka = std::make_shared<FakeKafka>();
+    SessionConnection connection = SessionConnection::ofKafka(kafka);
+};
+
+} // namespace
+
+class TestSessionListing : public QObject {
+    Q_OBJECT
+private slots:
+    void aLateListingIsDroppedForTheNewerOne()
+    {
+        Fixture f;
+        f.kafka->listed = QList<Topic>{topic("old", {{0, 4}})};
+        const std::shared_ptr<Gate> first = f.kafka->gates.hold("topics");
+        auto older = f.listing.load(f.connection);
+        const std::shared_ptr<Gate> second = f.kafka->gates.hold("topics");
+        auto newer = f.listing.load(f.connection);
+        QVERIFY(f.listing.isLoadingTopics());
+
+        f.kafka->listed = QList<Topic>{topic("new", {{0, 2}})};
+        second->release();
+        syncWait(std::move(newer));
+        QCOMPARE(namesOf(f.listing.topics()), QStringList{"new"});
+        QVERIFY(!f.listing.isLoadingTopics());
+
+        // The older answer arrives last and names another topic: nothing of it is published.
+        QSignalSpy topics(&f.listing, &SessionListing::topicsChanged);
+        QSignalSpy loading(&f.listing, &SessionListing::isLoadingTopicsChanged);
+        f.kafka->listed = QList<Topic>{topic("old", {{0, 4}})};
+        first->release();
+        syncWait(std::move(older));
+        QCOMPARE(namesOf(f.listing.topics()), QStringList{"new"});
+        QCOMPARE(f.listing.topics().first().partitions.first().high, 2);
+        QCOMPARE(topics.count(), 0);
+        QCOMPARE(loading.count(), 0);
+        QVERIFY(f.listing.watermarked("new"));
+        QVERIFY(!f.listing.watermarked("old"));
+    }
+
+    // A reset (the connection closed) empties the listing at once and drops whatever answers are
+    // still on their way, the groups and a count asked after a filing included.
+    void aResetDropsWhatIsInFlight()
+    {
+        Fixture f;
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
+        f.kafka->listedGroups = QList<ConsumerGroup>{ConsumerGroup{"billing", "Stable"}};
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.groups().size(), 1);
+
+        const std::shared_ptr<Gate> groups = f.kafka->gates.hold("groups");
+        const std::shared_ptr<Gate> counts = f.kafka->gates.hold("watermarks orders");
+        auto counting = f.listing.refreshCounts(f.connection, "orders");
+        f.kafka->gates.hold("watermarks orders")->release();
+        auto listing = f.listing.load(f.connection);
+        const quint64 before = f.listing.generation();
+        f.listing.reset();
+        QVERIFY(f.listing.generation() > before);
+        QVERIFY(f.listing.topics().isEmpty());
+        QVERIFY(f.listing.groups().isEmpty());
+
+        groups->release();
+        counts->release();
+        syncWait(std::move(listing));
+        syncWait(std::move(counting));
+        QVERIFY(f.listing.topics().isEmpty());
+        QVERIFY(f.listing.groups().isEmpty());
+        // The flag belongs to the listing that was dropped: a reset leaves it to the next one.
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(!f.listing.isLoadingTopics());
+        QCOMPARE(namesOf(f.listing.topics()), QStringList{"orders"});
+        QCOMPARE(f.listing.groups().size(), 1);
+    }
+
+    // What the listing could not see goes to the session's facts, and a lost connection there skips
+    // the groups, which would only wait out the same time-out.
+    void failuresGoToTheFacts()
+    {
+        Fixture f;
+        f.kafka->topicsError = KafkaError(-1, "not authorised");
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.facts.unobservable(), (QList<Unobservable>{{"Topics", "not authorised"}}));
+        QVERIFY(f.kafka->calls.contains("groups"));
+        QVERIFY(!f.listing.topicsListed());
+
+        f.kafka->calls.clear();
+        f.kafka->topicsError = KafkaError(-185, "timed out");
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.facts.lostConnection(), std::optional<QString>("timed out"));
+        QVERIFY(!f.kafka->calls.contains("groups"));
+        QVERIFY(f.listing.groupsUnseen());
+        QVERIFY(!f.listing.isLoadingTopics());
+
+        // A listing that succeeds again clears the lost connection.
+        f.kafka->topicsError.reset();
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 1}})};
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(!f.facts.lostConnection());
+        QVERIFY(!f.listing.groupsUnseen());
+        QVERIFY(f.listing.topicsListed());
+    }
+
+    // Without a connection nothing is asked and nothing changes.
+    void nothingIsListedWithoutAConnection()
+    {
+        Fixture f;
+        QSignalSpy loading(&f.listing, &SessionListing::isLoadingTopicsChanged);
+        syncWait(f.listing.load(std::nullopt));
+        syncWait(f.listing.refreshCounts(std::nullopt, "orders"));
+        QCOMPARE(loading.count(), 0);
+        QVERIFY(f.kafka->calls.isEmpty());
+        QCOMPARE(f.listing.generation(), quint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionListing)
+#include "tst_SessionListing.moc"

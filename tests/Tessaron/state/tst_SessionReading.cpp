@@ -1,0 +1,180 @@
+// The reading on its own: a read's answer is shown only while no newer read and no reset came
+// after it, whatever the listing does meanwhile; a queue is read only with consent.
+#include "support/SessionFakes.h"
+
+#include "Tessaron/state/QueueReadConsent.h"
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionListing.h"
+#include "Tessaron/state/SessionReading.h"
+#include "Tessaron/state/SessionSelection.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaron;
+using namespace tessaron::fakes;
+
+namespace {
+
+QList<Message> numbered(const QString& topic, int count, qint64 fromMs)
+{
+    QList<Message> messages;
+    for (int i = 0; i < count; ++i)
+        messages.append(message(topic, 0, i, fromMs + i));
+    return messages;
+}
+
+struct Fixture {
+    SessionFacts facts;
+    SessionSelection selection;
+    QueueReadConsent consent;
+    SessionListing listing{QUuid::createUuid(), facts};
+    SessionReading reading{facts, selection, listing, consent};
+    std::shared_ptr<FakeKafka> kafka = std::make_shared<FakeKafka>();
+    SessionConnection connection = SessionConnection::ofKafka(kafka);
+
+    Fixture()
+    {
+        kafka->listed = QList<Topic>{topic("orders", {{0, 5}}), topic("audit", {{0, 3}})};
+        kafka->held["orders"][0] = numbered("orders", 5, 1000);
+        kafka->held["audit"][0] = numbered("audit", 3, 2000);
+        syncWait(listing.load(connection));
+        selection.setTopic(QString("orders"));
+    }
+    QCoro::Task<> readNewest()
+    {
+        return reading.read(connection, listing.topic("orders"), ReadPosition::atTail(), 10, false);
+    }
+};
+
+} // namespace
+
+class TestSessionReading : public QObject {
+    Q_OBJECT
+private slots:
+    void aLateReadIsDroppedForTheNewerOne()
+    {
+        Fixture f;
+        const std::shared_ptr<Gate> first = f.kafka->gates.hold("page orders 0");
+        auto older = f.readNewest();
+        QVERIFY(f.reading.isLoadingMessages());
+        f.kafka->gates.hold("page orders 0")->release();
+        syncWait(f.readNewest());
+        QCOMPARE(f.reading.messages().size(), 5);
+        QVERIFY(!f.reading.isLoadingMessages());
+
+        // The older read answers last, with what the partition holds by then: none of it is shown.
+        f.kafka->held["orders"][0] = numbered("orders", 2, 9000);
+        QSignalSpy messages(&f.reading, &SessionReading::messagesChanged);
+        QSignalSpy loading(&f.reading, &SessionReading::isLoadingMessagesChanged);
+        QSignalSpy pages(&f.reading, &SessionReading::pagesReadChanged);
+        first->release();
+        syncWait(std::move(older));
+        QCOMPARE(f.reading.messages().size(), 5);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(loading.count(), 0);
+        QCOMPARE(pages.count(), 0);
+    }
+
+    // A listing asked while a read is on its way supersedes other listings, never the read; and the
+    // read's answer does not stop the listing's.
+    void aListingAndAReadDropOnlyTheirOwn()
+    {
+        Fixture f;
+        const std::shared_ptr<Gate> page = f.kafka->gates.hold("page orders 0");
+        const std::shared_ptr<Gate> listed = f.kafka->gates.hold("topics");
+        auto reading = f.readNewest();
+        auto listing = f.listing.load(f.connection);
+        page->release();
+        syncWait(std::move(reading));
+        QCOMPARE(f.reading.messages().size(), 5);
+        QCOMPARE(f.reading.pagesRead(), 1);
+
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 6}})};
+        listed->release();
+        syncWait(std::move(listing));
+        QCOMPARE(namesOf(f.listing.topics()), QStringList{"orders"});
+        QCOMPARE(f.reading.messages().size(), 5);
+    }
+
+    // A reset (the connection closed) empties the messages at once, drops the read still on its
+    // way, and forgets the registry the connection decoded with.
+    void aResetDropsTheReadAndTheRegistry()
+    {
+        Fixture f;
+        auto registry = std::make_shared<FakeRegistry>();
+        f.reading.setRegistry(registry);
+        syncWait(f.readNewest());
+        QCOMPARE(f.reading.messages().size(), 5);
+
+        const std::shared_ptr<Gate> page = f.kafka->gates.hold("page orders 0");
+        auto older = f.readNewest();
+        const quint64 before = f.reading.generation();
+        f.reading.reset();
+        QVERIFY(f.reading.generation() > before);
+        QVERIFY(f.reading.messages().isEmpty());
+        page->release();
+        syncWait(std::move(older));
+        QVERIFY(f.reading.messages().isEmpty());
+
+        QByteArray framed(5, '\0');
+        framed[4] = char(7);
+        f.kafka->held["orders"][0] = {message("orders", 0, 0, 1000, framed + "body")};
+        syncWait(f.readNewest());
+        QCOMPARE(registry->decodes, 0);
+        QCOMPARE(f.reading.messages().size(), 1);
+        QCOMPARE(f.facts.unobservable().size(), 1);
+        QCOMPARE(f.facts.unobservable().first().subject, QString("Avro payloads"));
+    }
+
+    // The selection moved on while a read ran: its messages belong to another topic, and the flag
+    // still comes down.
+    void aReadOfATopicNoLongerSelectedShowsNothing()
+    {
+        Fixture f;
+        const std::shared_ptr<Gate> page = f.kafka->gates.hold("page orders 0");
+        auto reading = f.readNewest();
+        f.selection.setTopic(QString("audit"));
+        page->release();
+        syncWait(std::move(reading));
+        QVERIFY(f.reading.messages().isEmpty());
+        QVERIFY(!f.reading.isLoadingMessages());
+    }
+
+    // A queue's terms are asked before consent and published to it; only consent reads the queue.
+    void aQueueIsReadOnlyWithConsent()
+    {
+        Fixture f;
+        auto rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        rabbit->listing.queues = {queue("jobs", 2), queue("votes", 1)};
+        rabbit->queued = {message("jobs", 0, 0, 1000), message("jobs", 0, 1, 2000)};
+        RabbitClient::QueueReadCost quorum;
+        quorum.type = QStringLiteral("quorum");
+        rabbit->costs.insert("votes", quorum);
+        const SessionConnection connection = SessionConnection::ofRabbit(rabbit);
+        syncWait(f.listing.load(connection));
+        f.selection.setTopic(QString("jobs"));
+
+        syncWait(f.reading.read(connection, f.listing.topic("jobs"), ReadPosition::atTail(), 10, false));
+        QVERIFY(!rabbit->calls.contains("read jobs 10"));
+        QVERIFY(f.reading.messages().isEmpty());
+        QCOMPARE(f.consent.cost()->queue, QString("jobs"));
+        QCOMPARE(f.reading.bindingsQueue(), QString("jobs"));
+
+        f.consent.setAccepted(true);
+        syncWait(f.reading.read(connection, f.listing.topic("jobs"), ReadPosition::atTail(), 10, false));
+        QVERIFY(rabbit->calls.contains("read jobs 10"));
+        QCOMPARE(f.reading.messages().size(), 2);
+        QCOMPARE(f.reading.pagesRead(), 1);
+
+        f.selection.setTopic(QString("votes"));
+        syncWait(f.reading.read(connection, f.listing.topic("votes"), ReadPosition::atTail(), 10, false));
+        QCOMPARE(f.consent.cost()->queue, QString("votes"));
+        QVERIFY(f.consent.raisesDeliveryCount("votes"));
+        QVERIFY(!f.consent.raisesDeliveryCount("jobs"));
+        QCOMPARE(f.consent.refusal("votes"), std::optional<QString>());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionReading)
+#include "tst_SessionReading.moc"

@@ -1,0 +1,116 @@
+// The writes: each returns its outcome whatever happens to its session meanwhile, and what it
+// reads again afterwards belongs to the connection it went out on.
+#include "support/SessionFakes.h"
+
+#include "Tessaron/state/BrokerSession.h"
+
+#include <QTest>
+
+using namespace tessaron;
+using namespace tessaron::fakes;
+
+namespace {
+
+struct Fixture : Rig {
+    explicit Fixture(Broker broker = kafkaBroker())
+    {
+        clients->kafka->listed = QList<Topic>{topic("orders", {{0, 9}, {0, 7}})};
+        clients->rabbit = std::make_shared<FakeRabbit>(broker);
+        clients->rabbit->listing.queues = {queue("orders", 3)};
+        session = connectedSession(clients, broker);
+    }
+};
+
+// What a write asked of the reading broker after its answer.
+QStringList aftermath(const QStringList& calls)
+{
+    QStringList asked;
+    for (const QString& call : calls) {
+        if (call.startsWith("watermarks") || call.startsWith("page") || call.startsWith("describe") || call == "topics"
+            || call == "queues")
+            asked << call;
+    }
+    return asked;
+}
+
+} // namespace
+
+class TestSessionWriting : public QObject {
+    Q_OBJECT
+private slots:
+    // A filing refreshes the counts it changed and reads the newest messages again, over the
+    // connection it went out on only: closed, or closed and opened anew, before the broker
+    // answered, the filing is still told, and nothing is read again for it.
+    void aFilingAnsweredAfterItsConnectionClosedReadsNothingAgain()
+    {
+        {
+            Fixture f;
+            f.session->setSelectedTopic(QString("orders"));
+            f.clients->kafka->calls.clear();
+            QVERIFY(syncWait(f.session->produce("orders", std::nullopt, "{}", "r")).isDone());
+            QVERIFY(f.clients->kafka->calls.contains("watermarks orders"));
+            QVERIFY(!f.clients->kafka->calls.filter("page orders").isEmpty());
+        }
+        for (const bool reconnects : {false, true}) {
+            Fixture f;
+            f.session->setSelectedTopic(QString("orders"));
+            auto held = std::make_shared<HeldWriter>();
+            f.clients->writer = held;
+            auto filing = f.session->produce("orders", std::nullopt, "{}", "r");
+            f.session->disconnectBroker();
+            if (reconnects)
+                syncWait(f.session->connectBroker());
+            f.clients->kafka->calls.clear();
+            held->gate->release();
+            QVERIFY(syncWait(std::move(filing)).isDone());
+            QCOMPARE(held->produced.size(), 1);
+            QCOMPARE(aftermath(f.clients->kafka->calls), QStringList());
+        }
+    }
+
+    // A queue's filing is followed until the node counts it, and no longer once its connection closed.
+    void aQueueFilingIsFollowedOnItsOwnConnection()
+    {
+        Fixture f(rabbitBroker());
+        QVERIFY(syncWait(f.session->produce("orders", std::nullopt, "{}", "r")).isDone());
+        f.clients->rabbit->listing.queues = {queue("orders", 4)};
+        QTRY_COMPARE_WITH_TIMEOUT(f.session->topics().first().declaredDepth, std::optional<int64_t>(4), 5000);
+
+        f.clients->rabbit->listing.queues = {queue("orders", 4)};
+        const std::shared_ptr<Gate> publishing = f.clients->rabbit->gates.hold("publish orders");
+        auto filing = f.session->produce("orders", std::nullopt, "{}", "r");
+        f.session->disconnectBroker();
+        f.clients->rabbit->calls.clear();
+        const int asked = f.clients->rabbit->depthAsks;
+        publishing->release();
+        QVERIFY(syncWait(std::move(filing)).isDone());
+        QTest::qWait(1500);
+        QCOMPARE(f.clients->rabbit->depthAsks, asked);
+        QCOMPARE(aftermath(f.clients->rabbit->calls), QStringList());
+    }
+
+    // A move answered after the connection closed reloads no group; one answered on its own
+    // connection reloads the group shown.
+    void aMoveReloadsTheSelectedGroupOnItsOwnConnection()
+    {
+        Fixture f;
+        f.session->setSelectedGroup(QString("audit"));
+        f.clients->kafka->calls.clear();
+        QVERIFY(syncWait(f.session->resetOffsets("audit", f.session->topics().first(), 0, "r")).isDone());
+        QVERIFY(f.clients->kafka->calls.contains("describe audit"));
+
+        auto held = std::make_shared<HeldWriter>();
+        f.clients->writer = held;
+        auto moving = f.session->resetOffsets("audit", f.session->topics().first(), 0, "r");
+        f.session->disconnectBroker();
+        syncWait(f.session->connectBroker());
+        f.clients->kafka->calls.clear();
+        held->gate->release();
+        QVERIFY(syncWait(std::move(moving)).isDone());
+        QCOMPARE(held->resets.size(), 1);
+        QVERIFY(!f.clients->kafka->calls.contains("describe audit"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionWriting)
+#include "tst_SessionWriting.moc"
