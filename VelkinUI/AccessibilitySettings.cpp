@@ -24,11 +24,7 @@ std::optional<bool> fromEnvironment(const char* name)
 
 AccessibilitySettings& AccessibilitySettings::instance()
 {
-    static AccessibilitySettings* settings = [] {
-        auto* s = new AccessibilitySettings();
-        s->refreshFromDesktop();
-        return s;
-    }();
+    static auto* settings = new AccessibilitySettings();
     return *settings;
 }
 

@@ -25,7 +25,9 @@ public:
     void setReduceTransparency(bool on);
     void setIncreaseContrast(bool on);
 
-    // Asks the desktop again; called once on first use.
+    // Asks the desktop. The application calls it once its window has drawn its first frame: the
+    // answer comes from processes, later than that frame in any case, and they would only compete
+    // with it for the processor.
     void refreshFromDesktop();
 
 signals:

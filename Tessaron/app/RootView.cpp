@@ -6,6 +6,7 @@
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/async/Detached.h"
 #include "Tessaron/workspace/TabBar.h"
+#include "VelkinUI/AccessibilitySettings.h"
 #include "VelkinUI/Brand.h"
 
 #include <QPainter>
@@ -137,8 +138,9 @@ void RootView::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     // Once, when first shown, and only after the window's first frame: a sheet is a window of its
-    // own with its own backing store and effects, and the look for an AI command-line tool starts
-    // processes; neither is in that frame, so neither holds it up. The window paints while its
+    // own with its own backing store and effects, and the look for an AI command-line tool and the
+    // desktop's accessibility preferences start processes; none is in that frame, so none holds it
+    // up. The window paints while its
     // expose event is handled, so the start is queued behind that event.
     QWindow* handle = window()->windowHandle();
     if (!handle || handle->isExposed())
@@ -161,6 +163,7 @@ void RootView::startOnce()
     if (m_started)
         return;
     m_started = true;
+    AccessibilitySettings::instance().refreshFromDesktop();
     if (m_sheets)
         m_sheets->start();
     // The view does not wait for the look.

@@ -334,15 +334,18 @@ ShapeVerdict Tally::verdict(const QList<Message>& messages, const QList<int>& nu
     drift.sampled = total;
     drift.majorityCount = majorityCount;
     drift.outlierIDs.reserve(total - majorityCount);
+    m_outlierSlot.resize(m_groupOf.size(), -1);
     for (qsizetype index = 0; index < numbers.size(); ++index) {
         const int number = numbers[index];
         const int group = m_groupOf[size_t(number)];
         if (group < 0 || group == majority)
             continue;
-        auto known = m_outlierIDs.constFind(number);
-        if (known == m_outlierIDs.cend())
-            known = m_outlierIDs.insert(number, messages[index].id());
-        drift.outlierIDs.append(*known);
+        int& slot = m_outlierSlot[size_t(number)];
+        if (slot < 0) {
+            slot = int(m_outlierIDs.size());
+            m_outlierIDs.append(messages[index].id());
+        }
+        drift.outlierIDs.append(m_outlierIDs[slot]);
     }
     drift.differences = differencesFrom(groups, majority);
     return ShapeVerdict::drift(std::move(drift));

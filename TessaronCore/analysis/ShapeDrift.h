@@ -47,7 +47,10 @@ private:
     std::unique_ptr<Grouping> m_grouping;
     // The group of every message added, by number (-1: no shape).
     std::vector<int> m_groupOf;
-    mutable QHash<int, QString> m_outlierIDs;
+    // The identifiers of outliers worked out so far, and where each message's is in them, by
+    // number (-1: not yet worked out).
+    mutable QStringList m_outlierIDs;
+    mutable std::vector<int> m_outlierSlot;
 };
 
 } // namespace ShapeDrift

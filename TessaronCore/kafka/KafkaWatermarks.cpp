@@ -1,12 +1,9 @@
 #include "TessaronCore/kafka/KafkaWatermarks.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 
-#include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <cstdint>
 #include <vector>
 
 namespace tessaron::kafka {
@@ -49,51 +46,110 @@ rd_kafka_resp_err_t lookUp(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, cons
     return result;
 }
 
-// A lookup's cost in the library grows with the square of its partitions (on the mock cluster,
-// 1,000 take about 5 ms, 4,000 about 100 ms): lookups are kept to about this many.
-constexpr qsizetype chunkPartitions = 1000;
-// Lookups waiting for their answers at once, each on a thread of its own.
-constexpr qsizetype parallelLookups = 8;
+// The library merges each leader's answer into its call's list by searching that list, so a call
+// costs the square of its partitions: calls are kept to about this many, one leader each.
+constexpr qsizetype chunkPartitions = 250;
 
 // Fewer partitions than this are looked up one lookup after the other. A page's lookup of its one
 // partition, side by side while the reading handle fetches, took about 35 ms more on the mock
 // cluster than one after the other (the newest 100 of 12 partitions: 441 ms against 17 ms).
 constexpr qsizetype sideBySideFrom = 64;
 
-// Runs work(0) … work(count - 1) on up to `parallelLookups` threads, the caller's included, and
-// rethrows the first failure once every thread has ended.
-template <typename F> void inParallel(qsizetype count, F work)
+// The entries at `indices` split by leader into chunks of at most `chunkPartitions`.
+QList<QList<qsizetype>> chunksOf(const QList<WatermarkAsk>& asks, const QList<qsizetype>& indices)
 {
-    std::atomic<qsizetype> next{0};
-    std::mutex failureLock;
-    std::exception_ptr failure;
-    auto drain = [&] {
-        for (qsizetype i = next++; i < count; i = next++) {
-            try {
-                work(i);
-            } catch (...) {
-                const std::lock_guard lock(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
-            }
+    QList<QList<qsizetype>> chunks;
+    QMap<int32_t, QList<qsizetype>> byLeader;
+    for (qsizetype i : indices)
+        byLeader[asks[i].leader].append(i);
+    // Partitions without a leader ride along with the first leader's.
+    const QList<qsizetype> leaderless = byLeader.take(-1);
+    for (const QList<qsizetype>& group : std::as_const(byLeader)) {
+        const qsizetype parts = (group.size() + chunkPartitions - 1) / chunkPartitions;
+        for (qsizetype part = 0; part < parts; ++part) {
+            const qsizetype first = group.size() * part / parts;
+            chunks.append(group.mid(first, group.size() * (part + 1) / parts - first));
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (qsizetype t = 1; t < std::min(count, parallelLookups); ++t)
-            helpers.emplace_back(drain);
-        drain();
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (chunks.isEmpty())
+        chunks.append(leaderless);
+    else
+        chunks.first() += leaderless;
+    return chunks;
 }
 
-// Both lookups of every entry at `indices` at once: split by leader into lookups of at most
-// `chunkPartitions`, each chunk's "earliest" and "latest" side by side, so the whole costs about
-// one round trip instead of two per batch. Each chunk's outcome is the one of asking "latest" only
-// for the entries "earliest" answered: an entry keeps the first lookup's error, and the second
-// lookup's own result counts only when some entry was left to ask. Returns the first failed
-// chunk's result (the "earliest" one before the "latest" one), else no error.
+// Partition lookups in flight at once: each costs the library a few hundred bytes until answered,
+// so a topic of 100,000 partitions is asked a window at a time, not all at once.
+constexpr qsizetype partitionsInFlight = 8000;
+
+// Asks the offsets of one chunk's entries at `spec` with one administrative offset listing, its
+// answer to `queue` with `call` as its opaque: the library sends each leader its partitions in one
+// request.
+void listOffsets(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, const QList<qsizetype>& chunk,
+                 rd_kafka_AdminOptions_t* options, rd_kafka_OffsetSpec_t spec, rd_kafka_queue_t* queue, qsizetype call)
+{
+    OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(chunk.size())));
+    if (!list)
+        throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+    for (qsizetype i : chunk)
+        rd_kafka_topic_partition_list_add(list.get(), asks[i].topic.constData(), asks[i].partition)->offset = spec;
+    // The options are copied into the call: the opaque names the call.
+    rd_kafka_AdminOptions_set_opaque(options, reinterpret_cast<void*>(call));
+    rd_kafka_ListOffsets(rk, list.get(), options, queue);
+}
+
+// Takes one answer of `listOffsets` into `marks` (the low watermark for "earliest", else the high);
+// a partition left unanswered (its leader's request failed) gets the call's error, or a time-out.
+// Returns the call's error, else a time-out when a partition was left unanswered.
+rd_kafka_resp_err_t takeAnswer(rd_kafka_event_t* event, const QList<WatermarkAsk>& asks, const QList<qsizetype>& chunk,
+                               bool earliest, Watermarks* marks)
+{
+    const rd_kafka_resp_err_t error = rd_kafka_event_error(event);
+    const rd_kafka_ListOffsets_result_t* result = rd_kafka_event_ListOffsets_result(event);
+    size_t count = 0;
+    const rd_kafka_ListOffsetsResultInfo_t** infos =
+        result && !error ? rd_kafka_ListOffsets_result_infos(result, &count) : nullptr;
+    rd_kafka_resp_err_t outcome = error;
+    // The answers come in the order asked; a name is compared only to be sure.
+    for (qsizetype n = 0; n < chunk.size(); ++n) {
+        Watermarks& mark = marks[chunk[n]];
+        const rd_kafka_topic_partition_t* answer =
+            size_t(n) < count ? rd_kafka_ListOffsetsResultInfo_topic_partition(infos[n]) : nullptr;
+        if (answer
+            && (answer->partition != asks[chunk[n]].partition
+                || qstrcmp(answer->topic, asks[chunk[n]].topic.constData()) != 0))
+            answer = nullptr;
+        rd_kafka_resp_err_t code = error;
+        if (!code && !answer)
+            code = RD_KAFKA_RESP_ERR__TIMED_OUT;
+        else if (!code && answer->err)
+            code = answer->err;
+        // The listing names the partition without a leader; the offset listing calls such a
+        // partition unknown, the offset lookup of a topic says what it is.
+        if (code == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION && asks[chunk[n]].leader < 0)
+            code = RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE;
+        else if (!code && answer->offset == RD_KAFKA_OFFSET_INVALID)
+            // A leader whose request failed leaves its partitions as they were asked.
+            code = RD_KAFKA_RESP_ERR__TIMED_OUT;
+        if (code != RD_KAFKA_RESP_ERR_NO_ERROR) {
+            mark = Watermarks{0, 0, code};
+            // A partition's own answer is final; one its leader never gave fails the call, as
+            // the offset lookup's would.
+            if (outcome == RD_KAFKA_RESP_ERR_NO_ERROR && code == RD_KAFKA_RESP_ERR__TIMED_OUT)
+                outcome = code;
+        } else {
+            (earliest ? mark.low : mark.high) = answer->offset;
+        }
+    }
+    return outcome;
+}
+
+// Both lookups of every entry at `indices` at once: split by leader into calls of at most
+// `chunkPartitions`, every call's "earliest" and "latest" in flight together, so the whole costs
+// about one round trip. Each chunk's outcome is the one of asking "latest" only for the entries
+// "earliest" answered: an entry keeps the first lookup's error, and the second lookup's own result
+// counts only when some entry was left to ask. Returns the first failed chunk's result (the
+// "earliest" one before the "latest" one), else no error.
 rd_kafka_resp_err_t lookUpBoth(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, const QList<qsizetype>& indices,
                                int32_t timeoutMs, QList<Watermarks>& marks)
 {
@@ -104,37 +160,65 @@ rd_kafka_resp_err_t lookUpBoth(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, 
         const rd_kafka_resp_err_t second = lookUp(rk, asks, indices, RD_KAFKA_OFFSET_END, timeoutMs, marks.data());
         return first != RD_KAFKA_RESP_ERR_NO_ERROR ? first : second;
     }
-    QList<QList<qsizetype>> chunks;
-    {
-        QMap<int32_t, QList<qsizetype>> byLeader;
-        for (qsizetype i : indices)
-            byLeader[asks[i].leader].append(i);
-        // The library answers a partition without a leader as "leader not available" beside
-        // partitions with one, but as "unknown partition" alone: such partitions ride along with
-        // the first leader's.
-        const QList<qsizetype> leaderless = byLeader.take(-1);
-        for (const QList<qsizetype>& group : std::as_const(byLeader)) {
-            const qsizetype parts = (group.size() + chunkPartitions - 1) / chunkPartitions;
-            for (qsizetype part = 0; part < parts; ++part) {
-                const qsizetype first = group.size() * part / parts;
-                chunks.append(group.mid(first, group.size() * (part + 1) / parts - first));
-            }
-        }
-        if (chunks.isEmpty())
-            chunks.append(leaderless);
-        else
-            chunks.first() += leaderless;
-    }
+    const QList<QList<qsizetype>> chunks = chunksOf(asks, indices);
+    const qsizetype calls = 2 * chunks.size();
     Watermarks* earliest = marks.data();
     std::vector<Watermarks> latest(marks.cbegin(), marks.cend());
-    std::vector<rd_kafka_resp_err_t> results(size_t(2 * chunks.size()), RD_KAFKA_RESP_ERR_NO_ERROR);
-    // The library's lookup blocks its caller until the answers come, and may be called from
-    // several threads on one handle; every helper has ended before this job does.
-    inParallel(2 * chunks.size(), [&](qsizetype n) {
-        const QList<qsizetype>& chunk = chunks[n / 2];
-        results[size_t(n)] = n % 2 == 0 ? lookUp(rk, asks, chunk, RD_KAFKA_OFFSET_BEGINNING, timeoutMs, earliest)
-                                        : lookUp(rk, asks, chunk, RD_KAFKA_OFFSET_END, timeoutMs, latest.data());
-    });
+    std::vector<rd_kafka_resp_err_t> results(size_t(calls), RD_KAFKA_RESP_ERR__TIMED_OUT);
+    std::vector<bool> answered(size_t(calls), false);
+    OwnedQueue queue(rd_kafka_queue_new(rk));
+    OwnedOptions options(rd_kafka_AdminOptions_new(rk, RD_KAFKA_ADMIN_OP_LISTOFFSETS));
+    if (!queue || !options)
+        throw KafkaError(-1, QStringLiteral("could not allocate an admin queue"));
+    char buffer[256] = {};
+    rd_kafka_AdminOptions_set_request_timeout(options.get(), timeoutMs, buffer, sizeof buffer);
+    // As the reading handle reads (its default): "latest" is the last stable offset.
+    const OwnedError isolation(
+        rd_kafka_AdminOptions_set_isolation_level(options.get(), RD_KAFKA_ISOLATION_LEVEL_READ_COMMITTED));
+    // Call 2c is chunk c's "earliest", 2c + 1 its "latest"; calls go out while fewer than
+    // `partitionsInFlight` lookups wait, each answer making room for the next.
+    qsizetype sent = 0;
+    qsizetype waiting = 0;
+    auto sendWhileRoom = [&] {
+        while (sent < calls && (waiting == 0 || waiting + chunks[sent / 2].size() <= partitionsInFlight)) {
+            listOffsets(rk, asks, chunks[sent / 2], options.get(),
+                        sent % 2 == 0 ? RD_KAFKA_OFFSET_SPEC_EARLIEST : RD_KAFKA_OFFSET_SPEC_LATEST, queue.get(), sent);
+            waiting += chunks[sent / 2].size();
+            ++sent;
+        }
+    };
+    sendWhileRoom();
+    // The library times each call out itself; a little more is allowed, from the last answer, before
+    // giving up on what is left.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadline = qint64(timeoutMs) + 1000;
+    for (qsizetype left = calls; left > 0;) {
+        const qint64 remaining = deadline - clock.elapsed();
+        if (remaining <= 0)
+            break;
+        const OwnedEvent event(rd_kafka_queue_poll(queue.get(), int(remaining)));
+        if (!event || rd_kafka_event_type(event.get()) != RD_KAFKA_EVENT_LISTOFFSETS_RESULT)
+            continue;
+        const qsizetype call = qsizetype(reinterpret_cast<intptr_t>(rd_kafka_event_opaque(event.get())));
+        if (call < 0 || call >= sent || answered[size_t(call)])
+            continue;
+        answered[size_t(call)] = true;
+        --left;
+        const bool first = call % 2 == 0;
+        const QList<qsizetype>& chunk = chunks[call / 2];
+        results[size_t(call)] = takeAnswer(event.get(), asks, chunk, first, first ? earliest : latest.data());
+        waiting -= chunk.size();
+        sendWhileRoom();
+        clock.restart();
+    }
+    for (qsizetype call = 0; call < calls; ++call) {
+        if (answered[size_t(call)])
+            continue;
+        Watermarks* target = call % 2 == 0 ? earliest : latest.data();
+        for (qsizetype i : chunks[call / 2])
+            target[i] = Watermarks{0, 0, RD_KAFKA_RESP_ERR__TIMED_OUT};
+    }
     rd_kafka_resp_err_t outcome = RD_KAFKA_RESP_ERR_NO_ERROR;
     for (qsizetype c = 0; c < chunks.size(); ++c) {
         bool anyLeft = false;

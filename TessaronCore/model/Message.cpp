@@ -40,39 +40,40 @@ Message::Message(QString topic, int32_t partition, int64_t offset, std::optional
     , m_headers(std::move(headers))
 { }
 
+template <typename T> void Message::setRare(std::optional<T> Rare::*member, std::optional<T> value)
+{
+    if (!m_rare && !value)
+        return;
+    if (!m_rare)
+        m_rare.reset(new Rare);
+    (*m_rare).*member = std::move(value);
+    if (m_rare->isEmpty())
+        m_rare.reset();
+}
+
 const std::optional<Message::Decoded>& Message::decoded() const
 {
     static const std::optional<Decoded> none;
-    return m_avro ? m_avro->decoded : none;
+    return m_rare ? m_rare->decoded : none;
 }
 
-void Message::setDecoded(std::optional<Decoded> decoded)
-{
-    if (!m_avro && !decoded)
-        return;
-    if (!m_avro)
-        m_avro.reset(new Avro);
-    m_avro->decoded = std::move(decoded);
-    if (!m_avro->decoded && !m_avro->decodeFailure)
-        m_avro.reset();
-}
+void Message::setDecoded(std::optional<Decoded> decoded) { setRare(&Rare::decoded, std::move(decoded)); }
 
 const std::optional<QString>& Message::decodeFailure() const
 {
     static const std::optional<QString> none;
-    return m_avro ? m_avro->decodeFailure : none;
+    return m_rare ? m_rare->decodeFailure : none;
 }
 
-void Message::setDecodeFailure(std::optional<QString> failure)
+void Message::setDecodeFailure(std::optional<QString> failure) { setRare(&Rare::decodeFailure, std::move(failure)); }
+
+const std::optional<int64_t>& Message::wholePayloadSize() const
 {
-    if (!m_avro && !failure)
-        return;
-    if (!m_avro)
-        m_avro.reset(new Avro);
-    m_avro->decodeFailure = std::move(failure);
-    if (!m_avro->decoded && !m_avro->decodeFailure)
-        m_avro.reset();
+    static const std::optional<int64_t> none;
+    return m_rare ? m_rare->wholePayloadSize : none;
 }
+
+void Message::setWholePayloadSize(std::optional<int64_t> size) { setRare(&Rare::wholePayloadSize, size); }
 
 QString Message::id() const
 {

@@ -47,9 +47,9 @@ public:
     const QList<Header>& headers() const { return m_headers; }
     // The payload's whole size in bytes when what is held is only its first bytes (a RabbitMQ read
     // has the server cut long payloads so that its answer fits); absent when the payload is whole.
-    const std::optional<int64_t>& wholePayloadSize() const { return m_wholePayloadSize; }
-    void setWholePayloadSize(std::optional<int64_t> size) { m_wholePayloadSize = size; }
-    bool isPayloadCut() const { return m_wholePayloadSize.has_value(); }
+    const std::optional<int64_t>& wholePayloadSize() const;
+    void setWholePayloadSize(std::optional<int64_t> size);
+    bool isPayloadCut() const { return wholePayloadSize().has_value(); }
 
     const std::optional<Decoded>& decoded() const;
     void setDecoded(std::optional<Decoded> decoded);
@@ -78,14 +78,17 @@ private:
     std::optional<QByteArray> m_payload;
     std::optional<QDateTime> m_timestamp;
     QList<Header> m_headers;
-    std::optional<int64_t> m_wholePayloadSize;
-    // The Avro decoding or its failure, held apart behind one pointer: most messages are not Avro
-    // and carry none (null). Shared between copies until one of them is changed.
-    struct Avro : QSharedData {
+    // What few messages carry (the Avro decoding or its failure, a cut payload's whole size), held
+    // apart behind one pointer, null while there is none of it. Shared between copies until one of
+    // them is changed.
+    struct Rare : QSharedData {
         std::optional<Decoded> decoded;
         std::optional<QString> decodeFailure;
+        std::optional<int64_t> wholePayloadSize;
+        bool isEmpty() const { return !decoded && !decodeFailure && !wholePayloadSize; }
     };
-    QSharedDataPointer<Avro> m_avro;
+    QSharedDataPointer<Rare> m_rare;
+    template <typename T> void setRare(std::optional<T> Rare::*member, std::optional<T> value);
 };
 
 inline size_t qHash(const Message& message, size_t seed = 0) { return qHash(message.id(), seed); }

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -111,6 +112,14 @@ private:
     rd_kafka_t* m_handle = nullptr;
 };
 
+// The process's peak resident set so far.
+long peakResidentKiB()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 // Heap bytes in use.
 size_t heapInUse()
 {
@@ -161,6 +170,44 @@ BENCHMARK_CAPTURE(listWatermarks, 1000topics_rtt20ms_perTopic, 20, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The watermarks of one topic of `partitions` partitions over 3 brokers, asked as the session asks
+// a batch (`watermarksOf`, the topic being its own batch). `peak_rss_growth_mb`: how far the
+// process's peak resident set rose during the iterations, beyond what the cluster and the listing
+// took (`listing_peak_rss_growth_mb`: the listing's own rise). The time should grow with the
+// partitions, no faster.
+static void watermarksOfOneTopic(benchmark::State& state, int partitions)
+{
+    MockKafkaCluster cluster(3);
+    cluster.createTopic(QStringLiteral("wide"), partitions);
+    KafkaClient client(cluster.broker(), std::nullopt, std::nullopt, 30000);
+    const long peakBeforeListing = peakResidentKiB();
+    const QList<Topic> listed = syncWait(client.topics(30000));
+    const long peakBefore = peakResidentKiB();
+    qsizetype marked = 0;
+    for (auto _ : state) {
+        marked = 0;
+        for (const KafkaReading::MarkedTopic& answer : syncWait(client.watermarksOf(listed, 30000)))
+            if (answer.topic)
+                for (const Partition& partition : answer.topic->partitions)
+                    marked += partition.error ? 0 : 1;
+    }
+    if (marked != partitions)
+        state.SkipWithError("not every partition was given its watermarks");
+    state.counters["partitions"] = double(marked);
+    state.counters["peak_rss_growth_mb"] = double(peakResidentKiB() - peakBefore) / 1024.0;
+    state.counters["listing_peak_rss_growth_mb"] = double(peakBefore - peakBeforeListing) / 1024.0;
+}
+BENCHMARK_CAPTURE(watermarksOfOneTopic, 20000, 20000)
+    ->Name("watermarksOfOneTopic/20000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(watermarksOfOneTopic, 100000, 100000)
+    ->Name("watermarksOfOneTopic/100000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The newest 100 messages of a topic of 12 partitions as the session reads them once connected:
 // the limit split over the partitions (8 each), the newest of each partition; `atOnce` reads them

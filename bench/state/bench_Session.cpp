@@ -98,10 +98,53 @@ BENCHMARK_CAPTURE(sessionListing, 1000topics_rtt20ms, 20)
     ->UseRealTime()
     ->Iterations(5);
 
+// The same listing without delay and at 20 ms in turn, five times each, in one run: `ratio` is the
+// median at 20 ms over its floor, three round trips (60 ms) plus the median without delay.
+static void sessionListingAgainstFloor(benchmark::State& state)
+{
+    MockKafkaCluster cluster(3);
+    QList<MockKafkaCluster::NewTopic> topics;
+    for (int i = 0; i < 1000; ++i)
+        topics.append({QStringLiteral("topic-%1").arg(i, 4, 10, QLatin1Char('0')), 6});
+    cluster.createTopics(topics);
+    QList<MockKafkaCluster::Placed> records;
+    for (const MockKafkaCluster::NewTopic& topic : topics)
+        records.append({topic.name, 0, {std::nullopt, "m", {}, 0}});
+    cluster.produceAll(records);
+    BrokerSession session(cluster.broker(), std::nullopt, std::nullopt, std::nullopt);
+    syncWait(session.connectBroker());
+    QList<double> nearMs;
+    QList<double> farMs;
+    for (auto _ : state) {
+        for (const int rtt : {0, 20}) {
+            setRtt(cluster, 3, rtt);
+            QElapsedTimer clock;
+            clock.start();
+            syncWait(session.refreshTopics());
+            (rtt == 0 ? nearMs : farMs).append(clock.nsecsElapsed() / 1e6);
+        }
+    }
+    setRtt(cluster, 3, 0);
+    if (session.lostConnection())
+        state.SkipWithError("the connection was lost");
+    const double floor = 3 * 20 + median(nearMs);
+    state.counters["rtt0_ms"] = median(nearMs);
+    state.counters["rtt20_ms"] = median(farMs);
+    state.counters["rtt20_min_ms"] = lowest(farMs);
+    state.counters["rtt20_max_ms"] = highest(farMs);
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = median(farMs) / floor;
+}
+BENCHMARK(sessionListingAgainstFloor)
+    ->Name("sessionListing/1000topics/againstFloor")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 // A topic of 100,000 JSON messages over 4 partitions (one in twenty of another shape), read from
 // the beginning 1,000 at a time: the first page, then 100 more with "Read further", each followed
-// by the same page read through the client alone, partition after partition as the session reads
-// them. `session_page_ms` and `client_page_ms` are medians over the last 20 pages (80,000 messages
+// by the same page read through the client alone, every partition at once as the session reads
+// them (`KafkaClient::pages`). `session_page_ms` and `client_page_ms` are medians over the last 20 pages (80,000 messages
 // and more held), `ratio` the first over the second; the time of the 101 pages is in
 // `session_101_pages_ms` and `client_101_pages_ms`. `withView`: the message list is shown (900 ×
 // 700, offscreen) with a message selected, its further pages go through the list's "Read further",
@@ -167,13 +210,15 @@ static void readFurther(benchmark::State& state, bool withView)
             if (view && page == 0)
                 session.setSelectedMessage(session.messages().at(500).id());
             clock.restart();
-            for (int32_t p = 0; p < partitions; ++p) {
-                const auto from =
-                    page == 0 ? KafkaStartPosition::atBeginning() : KafkaStartPosition::atOffset(next.value(p));
-                const KafkaPage got = syncWait(client.page("orders", p, from, limit / partitions, 5000));
-                for (auto it = got.next.cbegin(); it != got.next.cend(); ++it)
-                    next.insert(it.key(), it.value());
-            }
+            QList<KafkaReading::PartitionStart> starts;
+            for (int32_t p = 0; p < partitions; ++p)
+                starts.append(
+                    {p, page == 0 ? KafkaStartPosition::atBeginning() : KafkaStartPosition::atOffset(next.value(p))});
+            for (const KafkaReading::PartitionPage& got :
+                 syncWait(client.pages("orders", starts, limit / partitions, 5000)))
+                if (got.page)
+                    for (auto it = got.page->next.cbegin(); it != got.page->next.cend(); ++it)
+                        next.insert(it.key(), it.value());
             clientMs.append(clock.nsecsElapsed() / 1e6);
         }
         held = session.messages().size();

@@ -420,6 +420,38 @@ private slots:
         }
     }
 
+    void aLargeBatchWithALeaderDownCarriesItsFailure()
+    {
+        // 40 topics of 2 partitions, partition 1 of each on a broker that is down: asked in one
+        // batch, every partition of the broker that answers carries its watermarks and every one
+        // of the other its failure, never an offset its leader did not give.
+        cluster = std::make_unique<MockKafkaCluster>(2);
+        client = std::make_unique<KafkaClient>(cluster->broker(), std::nullopt, std::nullopt, 1000);
+        QList<MockKafkaCluster::NewTopic> created;
+        for (int i = 0; i < 40; ++i)
+            created.append({QString("w%1").arg(i, 2, 10, QChar('0')), 2});
+        cluster->createTopics(created);
+        QList<MockKafkaCluster::Placed> records;
+        for (const MockKafkaCluster::NewTopic& topic : created) {
+            rd_kafka_mock_partition_set_leader(cluster->raw(), topic.name.toUtf8().constData(), 0, 1);
+            rd_kafka_mock_partition_set_leader(cluster->raw(), topic.name.toUtf8().constData(), 1, 2);
+            records.append({topic.name, 0, {std::nullopt, "m", {}, 0}});
+        }
+        cluster->produceAll(records);
+        const QList<Topic> topics = syncWait(client->topics(5000));
+        cluster->setBrokerDown(2);
+        const QList<KafkaReading::MarkedTopic> marked = syncWait(client->watermarksOf(topics, 1000));
+        QCOMPARE(marked.size(), 40);
+        for (const KafkaReading::MarkedTopic& answer : marked) {
+            QVERIFY(answer.topic && !answer.failure);
+            QCOMPARE(answer.topic->partitions[0].high, 1);
+            QVERIFY(!answer.topic->partitions[0].error);
+            QCOMPARE(answer.topic->partitions[1].low, 0);
+            QCOMPARE(answer.topic->partitions[1].high, 0);
+            QVERIFY(answer.topic->partitions[1].error);
+        }
+    }
+
     void aLargeBatchAnswersAsItsTopicsDoOneByOne()
     {
         // 1,200 partitions on one leader, more than one lookup holds, and a partition without a

@@ -93,6 +93,22 @@ private slots:
         QCOMPARE(copy.payloadKind(), PayloadKind(PayloadKind::avroConfluent, 7));
         copy.setDecodeFailure(std::nullopt);
         QVERIFY(!copy.decoded() && !copy.decodeFailure());
+
+        // A cut payload's whole size is held beside the decoding: setting or clearing either
+        // leaves the other, and a copy's stays its own.
+        copy.setWholePayloadSize(70000);
+        QVERIFY(copy.isPayloadCut() && !m.isPayloadCut());
+        copy.setDecoded(Message::Decoded{3, "{}", std::nullopt});
+        copy.setDecoded(std::nullopt);
+        QCOMPARE(copy.wholePayloadSize(), std::optional<int64_t>(70000));
+        Message cut = copy;
+        copy.setWholePayloadSize(std::nullopt);
+        QVERIFY(!copy.isPayloadCut());
+        QCOMPARE(cut.wholePayloadSize(), std::optional<int64_t>(70000));
+        cut.setDecodeFailure(QStringLiteral("schema 3 not found"));
+        cut.setWholePayloadSize(std::nullopt);
+        QCOMPARE(cut.decodeFailure(), std::optional<QString>("schema 3 not found"));
+        QVERIFY(!cut.isPayloadCut());
     }
 
     void payloadKinds_data()
