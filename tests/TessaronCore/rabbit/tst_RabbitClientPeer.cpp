@@ -222,15 +222,28 @@ private slots:
             const auto read = outcomeOf(client.read("q", limit));
             return read.error ? QJsonObject() : QJsonDocument::fromJson(peer.bodies().value(1)).object();
         };
+        constexpr qint64 budget = RabbitClient::readBudget;
+        constexpr qint64 properties = RabbitClient::defaultPropertyBytes;
         const QJsonObject few = asked(R"({"type":"classic","messages":2,"message_bytes":3000000})", 100);
         QCOMPARE(few.value("count").toInteger(), 100);
-        QCOMPARE(few.value("truncate").toInteger(), RabbitClient::readPayloadBudget);
+        QCOMPARE(few.value("truncate").toInteger(), budget - 2 * properties);
         const QJsonObject large = asked(R"({"type":"classic","messages":20,"message_bytes":40000000})", 100);
         QCOMPARE(large.value("count").toInteger(), 100);
-        QCOMPARE(large.value("truncate").toInteger(), RabbitClient::readPayloadBudget / 100);
+        QCOMPARE(large.value("truncate").toInteger(), (budget - 20 * properties) / 100);
         const QJsonObject uncounted = asked(R"({"type":"classic"})", 7);
         QCOMPARE(uncounted.value("count").toInteger(), 7);
-        QCOMPARE(uncounted.value("truncate").toInteger(), RabbitClient::readPayloadBudget / 7);
+        QCOMPARE(uncounted.value("truncate").toInteger(), (budget - 7 * properties) / 7);
+
+        // The properties a read of the queue found take their room before the payloads; when they
+        // alone would pass the budget, nothing is asked of the server.
+        using Request = RabbitClient::ReadRequest;
+        QCOMPARE(RabbitClient::readRequest(1000, 1000, 10240000, 2560), (Request{1000, budget - 1000 * 2560}));
+        QCOMPARE(RabbitClient::readRequest(1000, 1000, 10240000, 8000), (Request{1000, (budget - 8000000) / 1000}));
+        QCOMPARE(RabbitClient::readRequest(1000, 1000, 10240000, 20000), (Request{1000, 0, true}));
+        // Fewer messages in the queue than asked: only those are counted.
+        QCOMPARE(RabbitClient::readRequest(1000, 10, 100, 20000), (Request{1000, budget - 10 * 20000}));
+        // Never learnt: the default is a guess, and a guess never refuses.
+        QCOMPARE(RabbitClient::readRequest(100000, std::nullopt, std::nullopt), (Request{100000, 1024}));
     }
 
     void tricklingAnswerIsBoundedInTotal()
