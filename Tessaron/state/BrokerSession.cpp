@@ -322,6 +322,15 @@ QCoro::Task<> BrokerSession::loadTopics()
             setTopics(listing->queues);
             setQueueConsumers(listing->consumers);
             setTopicsListed(true);
+            // Told where what can't be seen is told, until a listing comes whole.
+            const Unobservable partial{loc("Queues"), RabbitClient::QueueListing::incompleteNote()};
+            if (listing->mayBeIncomplete) {
+                noteUnobservable(partial.subject, partial.reason);
+            } else if (m_unobservable.contains(partial)) {
+                QList<Unobservable> facts = m_unobservable;
+                facts.removeAll(partial);
+                setUnobservable(facts);
+            }
         } else {
             classify(loc("Queues"), *failure);
         }

@@ -91,6 +91,10 @@ std::span<const L10nRow> rowsClients()
          "and put back but can't be shown. Lower the message limit to read this queue.",
          "Só os cabeçalhos e propriedades destas mensagens já passam dos %lld MB que uma leitura pode guardar, então "
          "elas foram pegas e devolvidas mas não dá pra mostrá-las. Baixa o limite de mensagens pra ler esta fila."},
+        {"Queues were created or deleted while the list was read page by page, so some may be missing from it. "
+         "Refresh to list them again.",
+         "Filas foram criadas ou apagadas enquanto a lista era lida página por página, então pode faltar alguma nela. "
+         "Atualiza pra listar de novo."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

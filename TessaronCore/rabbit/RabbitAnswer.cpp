@@ -263,7 +263,7 @@ std::optional<RabbitAnswer::Queues> RabbitAnswer::queues(const QByteArray& answe
 std::optional<RabbitAnswer::QueuePage> RabbitAnswer::queuePage(const QByteArray& answer)
 {
     if (const auto objects = arrayOfObjects(answer))
-        return QueuePage{queuesOf(*objects), 1};
+        return QueuePage{queuesOf(*objects), 1, objects->size()};
     const QJsonDocument document = parse(answer);
     const QJsonValue items = document.object().value(QLatin1String("items"));
     if (!document.isObject() || !items.isArray())
@@ -275,7 +275,8 @@ std::optional<RabbitAnswer::QueuePage> RabbitAnswer::queuePage(const QByteArray&
         objects.append(value.toObject());
     }
     const int64_t pages = integer(document.object().value(QLatin1String("page_count"))).value_or(1);
-    return QueuePage{queuesOf(objects), std::max<int64_t>(pages, 1)};
+    return QueuePage{queuesOf(objects), std::max<int64_t>(pages, 1),
+                     integer(document.object().value(QLatin1String("total_count")))};
 }
 
 QList<QueueBinding> RabbitAnswer::bindings(const QByteArray& answer)

@@ -32,6 +32,8 @@ struct RabbitAnswer {
     struct QueuePage {
         Queues queues;
         int64_t pageCount = 1;
+        // The virtual host's queues when the page was made; absent when the answer does not say.
+        std::optional<int64_t> totalCount;
     };
 
     // Absent unless the answer is a JSON array of objects. Queues come in name order.

@@ -49,10 +49,18 @@ namespace tessaron {
 // anything in such a virtual host, is refused with the reason, never sent to another resource.
 class RabbitClient {
 public:
-    // What a queue listing returns: the queues in name order and each queue's consumer count.
+    // What a queue listing returns: the queues in name order, each once, and each queue's consumer
+    // count. A listing of several pages asks them one after another by their place in name order:
+    // queues created or deleted meanwhile move the others from page to page, so that one may be
+    // met twice (it is listed once) or never. When the pages show such a change (the server's count
+    // of queues moved, a queue came twice, a page was gone), the listing may be incomplete.
     struct QueueListing {
         QList<Topic> queues;
         QHash<QString, int64_t> consumers;
+        bool mayBeIncomplete = false;
+
+        // What the user is told of a listing that may be incomplete, in the language in force.
+        static QString incompleteNote();
     };
 
     // What reading a queue through the management API does beyond marking its messages

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -66,11 +67,14 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
     // Only the columns the program uses, a page at a time: every field of every queue would make a
     // virtual host of many queues pass the answer bound, and take the server long to write.
     const QString listPath = QStringLiteral("/api/queues/") + percentEncoded(m_connection->vhost)
-        + QStringLiteral("?columns=") + QLatin1String(listedColumns) + QStringLiteral("&page_size=")
+        + QStringLiteral("?columns=") + QLatin1String(listedColumns) + QStringLiteral("&sort=name&page_size=")
         + QString::number(listingPageSize) + QStringLiteral("&page=");
     // The pages go on after this client may be gone: they hold the connection, never the client.
     const std::shared_ptr<Connection> connection = m_connection;
     QueueListing listing;
+    QSet<QString> seen;
+    std::optional<int64_t> firstTotal;
+    std::optional<int64_t> lastTotal;
     for (int64_t page = 1, pages = 1; page <= pages; ++page) {
         auto task =
             send(connection, QStringLiteral("GET"), listPath + QString::number(page), std::nullopt, Once::resendable);
@@ -79,9 +83,11 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
             answer = co_await std::move(task);
         } catch (const KafkaError& error) {
             // Queues deleted since the first page leave fewer pages: the server refuses a page past
-            // its last one with 400, and what was listed already is the whole listing.
-            if (page > 1 && error.code() == 400)
+            // its last one with 400; what moved onto the pages already asked is missing.
+            if (page > 1 && error.code() == 400) {
+                listing.mayBeIncomplete = true;
                 break;
+            }
             throw;
         }
         std::optional<RabbitAnswer::QueuePage> parsed = RabbitAnswer::queuePage(answer);
@@ -90,14 +96,37 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
         // A server without paging answers the whole list at once; each page says how many there
         // are now.
         pages = std::min<int64_t>(parsed->pageCount, maxListingPages);
-        listing.queues.append(parsed->queues.queues);
-        listing.consumers.insert(parsed->queues.consumers);
+        if (parsed->pageCount > maxListingPages)
+            listing.mayBeIncomplete = true;
+        if (page == 1)
+            firstTotal = parsed->totalCount;
+        else if (parsed->totalCount != firstTotal)
+            listing.mayBeIncomplete = true;
+        lastTotal = parsed->totalCount;
+        for (const Topic& queue : std::as_const(parsed->queues.queues)) {
+            // Met again on a later page: the pages moved under it.
+            if (seen.contains(queue.name)) {
+                listing.mayBeIncomplete = true;
+                continue;
+            }
+            seen.insert(queue.name);
+            listing.queues.append(queue);
+            listing.consumers.insert(queue.name, parsed->queues.consumers.value(queue.name));
+        }
         if (parsed->queues.queues.isEmpty())
             break;
     }
+    if (lastTotal && *lastTotal != listing.queues.size())
+        listing.mayBeIncomplete = true;
     std::stable_sort(listing.queues.begin(), listing.queues.end(),
                      [](const Topic& a, const Topic& b) { return TextRules::precedes(a.name, b.name); });
     co_return listing;
+}
+
+QString RabbitClient::QueueListing::incompleteNote()
+{
+    return L10n::t("Queues were created or deleted while the list was read page by page, so some may be missing "
+                   "from it. Refresh to list them again.");
 }
 
 QCoro::Task<QList<Topic>> RabbitClient::queues()

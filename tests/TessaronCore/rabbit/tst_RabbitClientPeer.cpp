@@ -341,7 +341,8 @@ private slots:
         QTest::addColumn<std::optional<QString>>("password");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QByteArray>("credentials");
-        const QByteArray listing = "?columns=name,messages,messages_unacknowledged,consumers&page_size=500&page=1";
+        const QByteArray listing =
+            "?columns=name,messages,messages_unacknowledged,consumers&sort=name&page_size=500&page=1";
 
         QTest::newRow("defaults") << QString() << QString() << std::optional<QString>()
                                   << QByteArray("GET /api/queues/%2F" + listing + " HTTP/1.1")
@@ -408,7 +409,7 @@ private slots:
     void listingIsPagedWithTheColumnsUsedOnly()
     {
         const QByteArray path =
-            "/api/queues/%2F?columns=name,messages,messages_unacknowledged,consumers&page_size=500&page=";
+            "/api/queues/%2F?columns=name,messages,messages_unacknowledged,consumers&sort=name&page_size=500&page=";
         LocalHttpPeer peer(LocalHttpPeer::answer(500, "Unexpected", "{}"));
         peer.route(path + "1", LocalHttpPeer::answer(200, "OK", R"({"items":[{"name":"b","messages":4,"consumers":1}],
             "page":1,"page_count":2,"page_size":500,"total_count":2})"));
@@ -422,6 +423,23 @@ private slots:
         QCOMPARE(listing.value->queues.last().declaredDepth, std::optional<int64_t>(4));
         QCOMPARE(listing.value->consumers.value("b"), 1);
         QCOMPARE(peer.requests().size(), 2);
+        QVERIFY(!listing.value->mayBeIncomplete);
+
+        // A queue created before the second page was asked pushes "b" onto it: listed once, and
+        // the listing may have missed others.
+        LocalHttpPeer moving(LocalHttpPeer::answer(500, "Unexpected", "{}"));
+        moving.route(path + "1", LocalHttpPeer::answer(200, "OK", R"({"items":[{"name":"a"},{"name":"b"}],
+            "page":1,"page_count":2,"page_size":2,"total_count":3})"));
+        moving.route(path + "2", LocalHttpPeer::answer(200, "OK", R"({"items":[{"name":"b"},{"name":"c"}],
+            "page":2,"page_count":2,"page_size":2,"total_count":4})"));
+        RabbitClient moved(rabbitBroker(address(moving)), std::nullopt, 5000);
+        const auto twice = outcomeOf(moved.queuesWithConsumers());
+        QVERIFY2(twice.value, qPrintable(twice.error ? twice.error->message() : QString()));
+        QStringList names;
+        for (const Topic& queue : twice.value->queues)
+            names << queue.name;
+        QCOMPARE(names, QStringList({"a", "b", "c"}));
+        QVERIFY(twice.value->mayBeIncomplete);
 
         // Queues deleted between pages leave fewer pages than the first one counted.
         LocalHttpPeer shrinking(
@@ -432,6 +450,7 @@ private slots:
         const auto rest = outcomeOf(shrunk.queuesWithConsumers());
         QVERIFY2(rest.value, qPrintable(rest.error ? rest.error->message() : QString()));
         QCOMPARE(rest.value->queues.size(), 1);
+        QVERIFY(rest.value->mayBeIncomplete);
     }
 
     void queueGoneSinceTheListingSaysSo()
