@@ -466,10 +466,13 @@ void RabbitAnswer::MessageReader::take(const char* begin, const char* end)
                                             parts->remaining.value_or(std::numeric_limits<int64_t>::max())));
     constexpr qint64 payloadFloor = 1024;
     const qint64 perLater = m_properties / m_read + payloadFloor;
+
     const qint64 left = m_budget - m_kept;
+    const qint64 perProperties = m_properties / m_read;
     const qint64 reserve = later > left / perLater ? left : later * perLater;
-    // Never less than an even share of what is left, should the rest not all have their floor.
-    const qint64 room = std::max(left - reserve, left / (later + 1));
+    // Should the rest not all have their floor, an even share of what their properties leave.
+    const qint64 forProperties = perProperties > 0 && later > left / perProperties ? left : later * perProperties;
+    const qint64 room = std::max(left - reserve, (left - forProperties) / (later + 1));
     std::optional<int64_t> wholeSize = parts->payloadBytes;
     if (parts->payload.size() > room) {
         wholeSize = std::max<int64_t>(wholeSize.value_or(0), parts->payload.size());
