@@ -19,6 +19,9 @@ else()
   endif()
   # Its package configuration finds lz4 with a module it installs beside itself.
   list(APPEND CMAKE_MODULE_PATH ${rdkafka_prefix}/lib/cmake/RdKafka)
+  # The folder the script names now, never one a previous configure remembered: a build made with
+  # other options lives in another folder.
+  set(RdKafka_DIR "${rdkafka_prefix}/lib/cmake/RdKafka" CACHE PATH "The pinned librdkafka's package configuration" FORCE)
   find_package(RdKafka CONFIG REQUIRED PATHS ${rdkafka_prefix} NO_DEFAULT_PATH)
   target_link_libraries(TessaronRdKafka INTERFACE RdKafka::rdkafka)
   message(STATUS "librdkafka: ${RdKafka_VERSION}, static, from ${rdkafka_prefix}")
