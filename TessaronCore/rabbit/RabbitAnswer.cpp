@@ -465,10 +465,9 @@ void RabbitAnswer::MessageReader::take(const char* begin, const char* end)
                           std::min<int64_t>(m_asked == std::numeric_limits<int64_t>::max() ? 0 : m_asked - m_read,
                                             parts->remaining.value_or(std::numeric_limits<int64_t>::max())));
     constexpr qint64 payloadFloor = 1024;
-    const qint64 perLater = m_properties / m_read + payloadFloor;
-
-    const qint64 left = m_budget - m_kept;
     const qint64 perProperties = m_properties / m_read;
+    const qint64 perLater = perProperties + payloadFloor;
+    const qint64 left = m_budget - m_kept;
     const qint64 reserve = later > left / perLater ? left : later * perLater;
     // Should the rest not all have their floor, an even share of what their properties leave.
     const qint64 forProperties = perProperties > 0 && later > left / perProperties ? left : later * perProperties;
