@@ -58,12 +58,7 @@ QStringList linesOf(const QString& text)
     return lines;
 }
 
-QColor white(double opacity)
-{
-    QColor c(Qt::white);
-    c.setAlphaF(opacity);
-    return c;
-}
+QColor white(double opacity) { return VelkinPalette::light(float(opacity)); }
 
 // Wrapped text keeps its whole height: the layout asks it for its height at the width it gets.
 void wrapping(QLabel* label, QSizePolicy::Policy horizontal)

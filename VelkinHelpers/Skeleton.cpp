@@ -1,6 +1,7 @@
 #include "VelkinHelpers/Skeleton.h"
 
 #include "VelkinUI/MotionAnimation.h"
+#include "VelkinUI/VelkinPalette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,12 +13,7 @@ namespace tessaron {
 
 namespace {
 
-QColor white(double opacity)
-{
-    QColor c(Qt::white);
-    c.setAlphaF(opacity);
-    return c;
-}
+QColor white(double opacity) { return VelkinPalette::light(float(opacity)); }
 
 } // namespace
 

@@ -243,7 +243,7 @@ void ToastOverlay::paintEvent(QPaintEvent*)
     Symbols::paint(painter, ToastCenter::symbol(toast.kind), Symbols::boxForSize(iconCentre, iconSize), tint);
 
     painter.setFont(messageFont());
-    painter.setPen(Qt::white);
+    painter.setPen(VelkinPalette::toastText());
     const double textLeft = cap.left() + padX + iconSize + gap;
     double y = cap.top() + padY + (rowHeight - lines.size() * metrics.lineSpacing()) / 2.0;
     for (const QString& line : lines) {

@@ -87,7 +87,7 @@ void AuroraBackground::paintFrame(QPainter& painter, const QSize& size, double t
     // Blobs on black, at a quarter of the resolution.
     const QSize small((size.width() + blobScale - 1) / blobScale, (size.height() + blobScale - 1) / blobScale);
     QImage blobs(small, QImage::Format_RGB32);
-    blobs.fill(Qt::black);
+    blobs.fill(VelkinPalette::auroraGround());
     {
         QPainter p(&blobs);
         p.setRenderHint(QPainter::Antialiasing);

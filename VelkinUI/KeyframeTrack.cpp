@@ -31,7 +31,7 @@ double KeyframeTrack::valueAt(double seconds) const
         const double end = start + k.duration;
         if (seconds < end && k.duration > 0) {
             const double tau = (seconds - start) / k.duration;
-            const double p = k.springy ? k.spring.value(tau * m_settle[i]) : tau;
+            const double p = k.springy ? k.spring.value(tau * m_settle[i]) : k.eased ? tau * tau * (3 - 2 * tau) : tau;
             return from + (k.value - from) * p;
         }
         from = k.value;

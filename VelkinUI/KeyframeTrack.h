@@ -6,14 +6,17 @@
 
 namespace tessaron {
 
-// One keyframe: move to `value` over `duration` seconds, linearly or on a spring.
+// One keyframe: move to `value` over `duration` seconds, linearly, eased in and out, or on a spring.
 struct Keyframe {
     double value = 0.0;
     double duration = 0.0;
     bool springy = false;
     Spring spring;
+    bool eased = false;
 
     static Keyframe linear(double value, double duration) { return Keyframe{value, duration, false, {}}; }
+    // Eased in and out (smoothstep): a path through waypoints that slows into each one.
+    static Keyframe smooth(double value, double duration) { return Keyframe{value, duration, false, {}, true}; }
     // A spring given by its duration and bounce, compressed into the keyframe's own duration so that
     // the keyframe ends exactly on its value.
     static Keyframe withSpring(double value, double duration, double springDuration, double bounce)

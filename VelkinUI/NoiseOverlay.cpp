@@ -1,6 +1,7 @@
 #include "VelkinUI/NoiseOverlay.h"
 
 #include "VelkinUI/SplitMix64.h"
+#include "VelkinUI/VelkinPalette.h"
 
 #include <QPainter>
 
@@ -47,7 +48,7 @@ void NoiseOverlay::paintGrain(QPainter& painter, const QRectF& rect)
     const double base = painter.opacity();
     for (const Dot& dot : dots()) {
         painter.setOpacity(base * dot.alpha);
-        painter.setBrush(Qt::white);
+        painter.setBrush(VelkinPalette::grain());
         painter.drawEllipse(
             QRectF(rect.left() + dot.x * rect.width(), rect.top() + dot.y * rect.height(), dot.d, dot.d));
     }

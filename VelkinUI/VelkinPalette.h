@@ -12,6 +12,10 @@ inline QColor light(float opacity) { return QColor::fromRgbF(1, 1, 1, opacity); 
 // Shade laid over anything (vignettes, shadows) at the given opacity, 0 to 1.
 inline QColor shade(float opacity) { return QColor::fromRgbF(0, 0, 0, opacity); }
 
+// The dark an aurora's blobs are screened onto, and the grain laid over a backdrop.
+inline QColor auroraGround() { return shade(1.0f); }
+inline QColor grain() { return light(1.0f); }
+
 // Text on an accent fill or a search mark.
 inline QColor onAccentText() { return QColor(Qt::white); }
 inline QColor shimmerPeak() { return light(0.85f); }
@@ -20,8 +24,9 @@ inline QColor glassSheen() { return light(0.05f); }
 inline QColor glassShadow() { return shade(0.18f); }
 inline QColor gradientRim() { return light(0.25f); }
 
-// A toast's body and the shadow under it.
+// A toast's body, its text and the shadow under it.
 inline QColor toastFill() { return QColor(38, 38, 44, 170); }
+inline QColor toastText() { return light(1.0f); }
 inline QColor toastShadow() { return QColor(0, 0, 0, 77); }
 // The desktop's usual green and red on dark panels.
 inline QColor success() { return QColor(48, 209, 88); }

@@ -13,7 +13,6 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QKeyEvent>
 #include <QLabel>

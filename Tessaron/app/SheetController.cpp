@@ -2,15 +2,14 @@
 #include "Tessaron/kit/FocusReturn.h"
 
 #include "Tessaron/state/AppState.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <QTimer>
 
 namespace tessaron {
 
 namespace {
-bool onboarded() { return UserDefaults::standard().boolean(Prefs::onboarded).value_or(false); }
+bool onboarded() { return Preferences::standard().flag(Pref::onboarded); }
 } // namespace
 
 SheetController::SheetController(AppState* app, const ViewFactories& views, QWidget* host)
@@ -22,8 +21,8 @@ SheetController::SheetController(AppState* app, const ViewFactories& views, QWid
     , m_host(host)
 {
     connect(m_app, &AppState::editingChanged, this, &SheetController::scheduleEvaluate);
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == Prefs::onboarded)
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::onboarded)
             scheduleEvaluate();
     });
 }
@@ -125,7 +124,7 @@ void SheetController::closed(Sheet sheet, QDialog* dialog)
 {
     switch (sheet) {
     case Sheet::introduction:
-        UserDefaults::standard().setBool(Prefs::onboarded, true);
+        Preferences::standard().set(Pref::onboarded, true);
         break;
     case Sheet::whatsNew:
         m_whatsNew = nullptr;

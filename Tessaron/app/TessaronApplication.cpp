@@ -17,9 +17,8 @@
 #include "Tessaron/settings/WhatsNewView.h"
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/workspace/WorkspaceView.h"
-#include "TessaronCore/prefs/Prefs.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinKit/VelkinKit.h"
 #include "VelkinUI/KitConfigurator.h"
 
@@ -67,7 +66,7 @@ ViewFactories TessaronApplication::standardViews()
     };
     views.introduction = [](AppState* app, QWidget* parent) -> QDialog* { return new OnboardingView(app, parent); };
     views.whatsNew = [](AppState*, QWidget* parent) -> QDialog* {
-        const bool onboarded = UserDefaults::standard().boolean(Prefs::onboarded).value_or(false);
+        const bool onboarded = Preferences::standard().flag(Pref::onboarded);
         const std::optional<WhatsNewEntry> entry = WhatsNewEntry::unseen(onboarded);
         return entry ? new WhatsNewView(*entry, parent) : nullptr;
     };
@@ -92,8 +91,8 @@ TessaronApplication::TessaronApplication(std::shared_ptr<ClientFactory> clients,
     m_main = new MainWindow(m_state, m_commands, views);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
 
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key != L10n::key || m_relocalizeQueued)
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key != Pref::language || m_relocalizeQueued)
             return;
         // After the lookup has followed the change, and outside the handler that made it.
         m_relocalizeQueued = true;

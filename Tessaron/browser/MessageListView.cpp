@@ -4,6 +4,7 @@
 #include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/browser/CapsuleButtonStyle.h"
 #include "Tessaron/kit/EmptyPane.h"
+#include "Tessaron/kit/PlainText.h"
 #include "Tessaron/kit/SheetFit.h"
 #include "Tessaron/kit/Spinner.h"
 #include "Tessaron/browser/ExhibitView.h"
@@ -22,7 +23,7 @@
 #include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/l10n/MomentStyles.h"
-#include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitButton.h"
 
 #include <algorithm>
@@ -473,11 +474,7 @@ void MessageListView::showReadingInButton(bool reading)
     auto* spinner = new Spinner(QFontMetricsF(font).height() * 0.8, ink, SpinnerLook::arc);
     spinner->setObjectName(QStringLiteral("readingSpinner"));
     row->addWidget(spinner, 0, Qt::AlignVCenter);
-    auto* words = new QLabel(m_readFurther->text());
-    words->setFont(font);
-    QPalette palette = words->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    words->setPalette(palette);
+    QLabel* words = PlainText::label(m_readFurther->text(), font, ink);
     row->addWidget(words, 0, Qt::AlignVCenter);
     m_readFurther->setContent(content);
 }
@@ -538,7 +535,8 @@ QCoro::Task<> MessageListView::runReadFurther()
     QPointer<MessageListView> self(this);
     QPointer<BrokerSession> session = m_session;
     ++m_furtherInFlight;
-    auto task = session->read(BrokerSession::Position::atOffset(0), Prefs::messageLimit(), true);
+    auto task =
+        session->read(BrokerSession::Position::atOffset(0), Preferences::standard().whole(Pref::messagesPerRead), true);
     // After the read is on its way: drawing the button's spinner need not hold it up.
     refreshFooter();
     co_await std::move(task);

@@ -10,7 +10,7 @@
 #include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/l10n/MomentStyles.h"
-#include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/SymbolView.h"
 #include "VelkinUI/Symbols.h"
@@ -186,7 +186,7 @@ void PositionPicker::readFrom(int position)
     const BrokerSession::Position from = position == BrokerSession::Position::beginning
         ? BrokerSession::Position::atBeginning()
         : BrokerSession::Position::atTail();
-    startDetached(m_session->read(from, Prefs::messageLimit(), false));
+    startDetached(m_session->read(from, Preferences::standard().whole(Pref::messagesPerRead), false));
 }
 
 void PositionPicker::goThere()
@@ -195,7 +195,8 @@ void PositionPicker::goThere()
     m_popover->hide();
     if (!m_session)
         return;
-    startDetached(m_session->read(BrokerSession::Position::atTime(m_chosen), Prefs::messageLimit(), false));
+    startDetached(m_session->read(BrokerSession::Position::atTime(m_chosen),
+                                  Preferences::standard().whole(Pref::messagesPerRead), false));
 }
 
 } // namespace tessaron

@@ -18,7 +18,7 @@
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/PlainButtonStyle.h"
 
@@ -214,7 +214,8 @@ void TopicHeader::reread()
 {
     if (!m_session)
         return;
-    startDetached(m_session->read(BrokerSession::Position::atTail(), Prefs::messageLimit(), false));
+    startDetached(m_session->read(BrokerSession::Position::atTail(),
+                                  Preferences::standard().whole(Pref::messagesPerRead), false));
 }
 
 } // namespace tessaron

@@ -22,12 +22,10 @@
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/LogoMark.h"
-#include "VelkinUI/MotionAnimation.h"
 #include "VelkinUI/PlainButtonStyle.h"
 #include "VelkinUI/SymbolView.h"
 #include "VelkinUI/TransformEffect.h"
@@ -40,7 +38,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -81,8 +78,8 @@ void OnboardingView::finish()
     if (m_finishing)
         return;
     m_finishing = true;
-    UserDefaults::standard().setString(Prefs::lastSeenVersion, intro::runningVersion());
-    UserDefaults::standard().setBool(Prefs::onboarded, true);
+    Preferences::standard().set(Pref::lastSeenVersion, intro::runningVersion());
+    Preferences::standard().set(Pref::onboarded, true);
     if (refreshAI && m_app)
         refreshAI(m_app);
     accept();

@@ -21,12 +21,10 @@
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/LogoMark.h"
-#include "VelkinUI/MotionAnimation.h"
 #include "VelkinUI/PlainButtonStyle.h"
 #include "VelkinUI/SymbolView.h"
 #include "VelkinUI/TransformEffect.h"
@@ -39,7 +37,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -339,7 +336,7 @@ QWidget* OnboardingView::buildPartners()
     rows->setContentsMargins(0, 4, 0, 0);
     rows->setSpacing(13);
     m_summary.clear();
-    const QString provider = UserDefaults::standard().string(Prefs::aiProvider).value_or(QStringLiteral("auto"));
+    const QString provider = Preferences::standard().text(Pref::aiProvider);
     const QList<QPair<QString, QString>> lines{
         {m_solved ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("magnifyingglass"),
          intro::caseRow(m_solved)},
@@ -447,10 +444,7 @@ void OnboardingView::showPage()
     holder->setGraphicsEffect(effect);
     const bool reduce = motionReduced();
     const double from = reduce ? 0.0 : (m_backwards ? -22.0 : 22.0);
-    auto* anim = new MotionAnimation(holder);
-    anim->setMotion(reduce ? Motion::linear(0.2) : intro::introSpring(this));
-    anim->setStartValue(0.0);
-    anim->setEndValue(1.0);
+    auto* entrance = new AnimatedValue(0.0, holder);
     QPointer<QWidget> guard = holder;
     QPointer<QLabel> leaving;
     if (!leavingPicture.isNull()) {
@@ -462,14 +456,13 @@ void OnboardingView::showPage()
         leaving->setGraphicsEffect(new TransformEffect(leaving));
         leaving->show();
     }
-    connect(anim, &QVariantAnimation::valueChanged, holder, [effect, from, leaving](const QVariant& v) {
-        const double t = v.toDouble();
+    connect(entrance, &AnimatedValue::valueChanged, holder, [effect, from, leaving](double t) {
         effect->setOpacity(std::clamp(t, 0.0, 1.0));
         effect->setTransform(Transforms::translate(from * (1 - t), 0));
         if (leaving)
             static_cast<TransformEffect*>(leaving->graphicsEffect())->setOpacity(std::clamp(1 - t, 0.0, 1.0));
     });
-    connect(anim, &QVariantAnimation::finished, holder, [guard, leaving] {
+    connect(entrance, &AnimatedValue::finished, holder, [guard, leaving] {
         if (guard)
             guard->setGraphicsEffect(nullptr);
         if (leaving)
@@ -482,7 +475,7 @@ void OnboardingView::showPage()
     });
     effect->setOpacity(0);
     effect->setTransform(Transforms::translate(from, 0));
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    entrance->animateTo(1.0, reduce ? Motion::linear(0.2) : intro::introSpring(this));
     syncChrome();
     m_confetti->raise();
 }

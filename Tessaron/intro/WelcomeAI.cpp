@@ -9,9 +9,8 @@
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinAI/AIProvider.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/PlainButtonStyle.h"
 #include "VelkinUI/SymbolView.h"
@@ -125,8 +124,8 @@ WelcomeAI::WelcomeAI(AppState* app, QWidget* parent)
     column->addLayout(foot);
     column->addStretch(1);
 
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == Prefs::aiProvider)
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::aiProvider)
             sync();
     });
     if (app) {
@@ -146,12 +145,9 @@ QStringList WelcomeAI::values()
     return {AIProvider::autoValue, AICLI(AICLI::claude).rawValue(), AICLI(AICLI::codex).rawValue()};
 }
 
-QString WelcomeAI::provider() const
-{
-    return UserDefaults::standard().string(Prefs::aiProvider).value_or(AIProvider::autoValue);
-}
+QString WelcomeAI::provider() const { return Preferences::standard().text(Pref::aiProvider); }
 
-void WelcomeAI::choose(const QString& value) { UserDefaults::standard().setString(Prefs::aiProvider, value); }
+void WelcomeAI::choose(const QString& value) { Preferences::standard().set(Pref::aiProvider, value); }
 
 bool WelcomeAI::scanning() const { return m_app && m_app->aiDetecting(); }
 

@@ -10,6 +10,7 @@
 #include "Tessaron/kit/ViewMotion.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "VelkinUI/CrossFade.h"
+#include "VelkinUI/KeyframePlayer.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/PlainButtonStyle.h"
 #include "VelkinUI/SymbolView.h"
@@ -17,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tessaron {
@@ -197,21 +197,21 @@ void WelcomeGroundRules::travel()
 {
     if (!motionAllowed(this))
         return;
-    if (!m_travel) {
-        m_travel = new QVariantAnimation(this);
-        m_travel->setStartValue(0.0);
-        m_travel->setEndValue(1.0);
-        m_travel->setDuration(1000);
-        connect(m_travel, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            const double t = v.toDouble();
-            const double back = m_travel->property("rabbit").toBool() ? -60 : 80;
-            auto ease = [](double a, double b, double s) {
-                s = std::clamp(s, 0.0, 1.0);
-                return a + (b - a) * s * s * (3 - 2 * s);
-            };
-            const double x = t < 0.55 ? ease(-60, 80, t / 0.55) : ease(80, back, (t - 0.55) / 0.45);
-            const double y = t < 0.3 ? ease(0, -28, t / 0.3) : ease(-28, 0, (t - 0.3) / 0.7);
-            const double opacity = t < 0.05 ? t / 0.05 : t < 0.8 ? 1.0 : std::max(0.0, 1 - (t - 0.8) / 0.2);
+    // The message hops over the track to the consumer; a queue's goes back where it came from.
+    const double back = m_demo.rabbit ? -60 : 80;
+    if (!m_travel || m_travel->tracks().first().finalValue() != back) {
+        delete m_travel;
+        m_travel = new KeyframePlayer(
+            {KeyframeTrack(-60, {Keyframe::smooth(80, 0.55), Keyframe::smooth(back, 0.45)}),
+             KeyframeTrack(0, {Keyframe::smooth(-28, 0.3), Keyframe::smooth(0, 0.7)}),
+             KeyframeTrack(0, {Keyframe::linear(1, 0.05), Keyframe::linear(1, 0.75), Keyframe::linear(0, 0.2)})},
+            this);
+        connect(m_travel, &KeyframePlayer::valuesChanged, this, [this] {
+            if (!m_travel->isRunning())
+                return;
+            const double x = m_travel->value(0);
+            const double y = m_travel->value(1);
+            const double opacity = m_travel->value(2);
             const QPointF centre(m_track->width() / 2.0 - m_traveller->width() / 2.0,
                                  m_track->height() / 2.0 - m_traveller->height() / 2.0);
             m_traveller->move((centre + QPointF(x, y)).toPoint());
@@ -222,13 +222,11 @@ void WelcomeGroundRules::travel()
             }
             effect->setOpacity(opacity);
         });
-        connect(m_travel, &QVariantAnimation::finished, m_traveller, &QWidget::hide);
+        connect(m_travel, &KeyframePlayer::finished, m_traveller, &QWidget::hide);
     }
-    m_travel->setProperty("rabbit", m_demo.rabbit);
-    m_travel->stop();
     m_traveller->show();
     m_traveller->raise();
-    m_travel->start();
+    m_travel->play();
 }
 
 void WelcomeGroundRules::toggleBigfoot()

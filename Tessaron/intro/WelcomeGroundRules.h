@@ -7,10 +7,10 @@
 #include <QWidget>
 
 class QLabel;
-class QVariantAnimation;
 
 namespace tessaron {
 
+class KeyframePlayer;
 class KitButton;
 class PanelSurface;
 class SymbolView;
@@ -57,7 +57,7 @@ private:
     QList<QLabel*> m_promises;
     // Cleared by Qt when the popover goes, also while this page is being destroyed.
     QPointer<QWidget> m_popover;
-    QVariantAnimation* m_travel = nullptr;
+    KeyframePlayer* m_travel = nullptr;
 };
 
 } // namespace tessaron

@@ -10,6 +10,7 @@
 #include "TessaronCore/l10n/L10n.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/CrossFade.h"
+#include "VelkinUI/KeyframePlayer.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/PlainButtonStyle.h"
 #include "VelkinUI/SymbolView.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -70,14 +70,6 @@ protected:
         QLabel::paintEvent(e);
     }
 };
-
-// Piecewise cubic ease between keyframes.
-double ease(double a, double b, double t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    const double s = t * t * (3 - 2 * t);
-    return a + (b - a) * s;
-}
 
 } // namespace
 
@@ -200,7 +192,7 @@ void WelcomeIntroduction::sync()
         m_bounce->stop();
     // Resting place: against the badge's trailing edge.
     auto rest = [this] { return QPointF(m_badgeHolder->geometry().right() - m_ball->width() + 4, 265); };
-    if (m_distractions > 0 && (!m_bounce || m_bounce->state() != QAbstractAnimation::Running))
+    if (m_distractions > 0 && (!m_bounce || !m_bounce->isRunning()))
         m_ball->move(rest().toPoint());
     m_ball->raise();
 }
@@ -210,28 +202,22 @@ void WelcomeIntroduction::bounce()
     if (!motionAllowed(this))
         return;
     if (!m_bounce) {
-        m_bounce = new QVariantAnimation(this);
-        m_bounce->setStartValue(0.0);
-        m_bounce->setEndValue(1.2);
-        m_bounce->setDuration(1200);
-        connect(m_bounce, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            const double t = v.toDouble();
-            // x: 90 -> -35 by 0.5 s -> 0 by 1.0 s; y: -180 -> 0 (0.4) -> -65 (0.62) -> 0 (0.84).
-            const double x = t < 0.5 ? ease(90, -35, t / 0.5) : ease(-35, 0, (t - 0.5) / 0.5);
-            double y = 0;
-            if (t < 0.4)
-                y = ease(-180, 0, t / 0.4);
-            else if (t < 0.62)
-                y = ease(0, -65, (t - 0.4) / 0.22);
-            else if (t < 0.84)
-                y = ease(-65, 0, (t - 0.62) / 0.22);
+        // Thrown in from above and behind, a bounce on the way, rolling a turn as it goes; it stays
+        // where it lands (the player's rest is its start, so only a running player moves it).
+        m_bounce = new KeyframePlayer(
+            {KeyframeTrack(90, {Keyframe::smooth(-35, 0.5), Keyframe::smooth(0, 0.5)}),
+             KeyframeTrack(-180, {Keyframe::smooth(0, 0.4), Keyframe::smooth(-65, 0.22), Keyframe::smooth(0, 0.22)}),
+             KeyframeTrack(0, {Keyframe::linear(320, 1.2)})},
+            this);
+        connect(m_bounce, &KeyframePlayer::valuesChanged, this, [this] {
+            if (!m_bounce->isRunning())
+                return;
             const QPointF rest(m_badgeHolder->geometry().right() - m_ball->width() + 4, 265);
-            m_ball->move((rest + QPointF(x, y)).toPoint());
-            intro::tilt(m_ball, 320 * t / 1.2);
+            m_ball->move((rest + QPointF(m_bounce->value(0), m_bounce->value(1))).toPoint());
+            intro::tilt(m_ball, m_bounce->value(2));
         });
     }
-    m_bounce->stop();
-    m_bounce->start();
+    m_bounce->play();
 }
 
 void WelcomeIntroduction::placeBadge(QSizeF drag)

@@ -3,11 +3,11 @@
 #include <QWidget>
 
 class QLabel;
-class QVariantAnimation;
 
 namespace tessaron {
 
 class AnimatedValue;
+class KeyframePlayer;
 class KitButton;
 class PersonnelBadge;
 class SymbolView;
@@ -47,7 +47,7 @@ private:
     KitButton* m_ballButton;
     QLabel* m_caption;
     SymbolView* m_ball;
-    QVariantAnimation* m_bounce = nullptr;
+    KeyframePlayer* m_bounce = nullptr;
     QPoint m_pressAt;
     bool m_dragging = false;
 };

@@ -1,7 +1,7 @@
 #include "Tessaron/kit/LanguageChange.h"
 
 #include "TessaronCore/l10n/L10n.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 namespace tessaron::LanguageChange {
 
@@ -9,9 +9,9 @@ void onChange(QObject* owner, std::function<void()> redraw)
 {
     // Queued: the lookup recomputes its language on the same signal, and must have done so first.
     QObject::connect(
-        &UserDefaults::standard(), &UserDefaults::changed, owner,
-        [redraw = std::move(redraw)](const QString& key) {
-            if (key == L10n::key)
+        &Preferences::standard(), &Preferences::changed, owner,
+        [redraw = std::move(redraw)](Pref key) {
+            if (key == Pref::language)
                 redraw();
         },
         Qt::QueuedConnection);

@@ -6,8 +6,8 @@
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/reception/ReceptionWidgets.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
 #include "Tessaron/kit/ViewMotion.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/AnimatedValue.h"
 
 #include <QVBoxLayout>
@@ -18,9 +18,9 @@ namespace tessaron {
 
 using namespace TessaronPalette;
 
-Odometer::Odometer(UserDefaults& store, QWidget* parent)
+Odometer::Odometer(Preferences& prefs, QWidget* parent)
     : PanelSurface(accent(), parent)
-    , m_store(store)
+    , m_prefs(prefs)
     , m_readRoll(new AnimatedValue(0.0, this))
     , m_disturbedRoll(new AnimatedValue(0.0, this))
 {
@@ -50,12 +50,12 @@ Odometer::Odometer(UserDefaults& store, QWidget* parent)
             [this](double v) { m_readValue->setText(digits(qint64(std::llround(v)))); });
     connect(m_disturbedRoll, &AnimatedValue::valueChanged, this,
             [this](double v) { m_disturbedValue->setText(digits(qint64(std::llround(v)))); });
-    connect(&m_store, &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == Prefs::messagesRead || key == Prefs::messagesDisturbed)
+    connect(&m_prefs, &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::messagesRead || key == Pref::messagesDisturbed)
             reload();
     });
-    m_read = stored(Prefs::messagesRead);
-    m_disturbed = stored(Prefs::messagesDisturbed);
+    m_read = m_prefs.whole(Pref::messagesRead);
+    m_disturbed = m_prefs.whole(Pref::messagesDisturbed);
     m_readRoll->setImmediately(double(m_read));
     m_disturbedRoll->setImmediately(double(m_disturbed));
     m_readValue->setText(readText());
@@ -67,12 +67,6 @@ Odometer::Odometer(UserDefaults& store, QWidget* parent)
 QString Odometer::digits(qint64 value)
 {
     return QString::number(std::max<qint64>(value, 0)).rightJustified(6, QLatin1Char('0'));
-}
-
-qint64 Odometer::stored(const QString& key) const
-{
-    // A tally only grows; a value below zero in the store is a damaged one and counts as none.
-    return std::max<qint64>(m_store.integer(key).value_or(0), 0);
 }
 
 QString Odometer::readText() const { return digits(m_read); }
@@ -88,8 +82,8 @@ QColor Odometer::disturbedColor() const { return m_disturbed != 0 ? amber() : mu
 
 void Odometer::reload()
 {
-    const qint64 read = stored(Prefs::messagesRead);
-    const qint64 disturbed = stored(Prefs::messagesDisturbed);
+    const qint64 read = m_prefs.whole(Pref::messagesRead);
+    const qint64 disturbed = m_prefs.whole(Pref::messagesDisturbed);
     if (read == m_read && disturbed == m_disturbed)
         return;
     m_read = read;

@@ -7,14 +7,14 @@ class QLabel;
 namespace tessaron {
 
 class AnimatedValue;
-class UserDefaults;
+class Preferences;
 
 // The "MILEAGE" panel: how many messages were read and how many RabbitMQ messages were disturbed
 // over the life of the installation. Reads the two stored tallies and follows their changes.
 class Odometer : public PanelSurface {
     Q_OBJECT
 public:
-    explicit Odometer(UserDefaults& store, QWidget* parent = nullptr);
+    explicit Odometer(Preferences& prefs, QWidget* parent = nullptr);
 
     // "%06d": at least six digits, more when the value is larger; no grouping; never below zero.
     static QString digits(qint64 value);
@@ -28,9 +28,8 @@ public:
 
 private:
     void reload();
-    qint64 stored(const QString& key) const;
 
-    UserDefaults& m_store;
+    Preferences& m_prefs;
     qint64 m_read = 0;
     qint64 m_disturbed = 0;
     AnimatedValue* m_readRoll;

@@ -17,7 +17,7 @@
 #include "Tessaron/reception/WaitingRoom.h"
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/Animation.h"
 #include "VelkinUI/Brand.h"
@@ -269,7 +269,7 @@ ReceptionView::ReceptionView(AppState* app, QWidget* parent)
     m_chartCard = new TessaronChartCard(
         shownChart(), std::nullopt, [this] { nextChart(); }, page);
     charts->addWidget(m_chartCard, 1);
-    auto* odometer = new Odometer(UserDefaults::standard(), page);
+    auto* odometer = new Odometer(Preferences::standard(), page);
     odometer->setFixedWidth(236);
     charts->addWidget(odometer);
     column->addLayout(charts);

@@ -1,4 +1,5 @@
 #include "Tessaron/settings/AboutView.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/PaintedText.h"
 
 #include "Tessaron/kit/ControlStyle.h"
@@ -16,8 +17,6 @@
 #include "Tessaron/settings/WhatsNewView.h"
 #include "TessaronCore/kafka/KafkaLibrary.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 #include "Tessaron/kit/ViewMotion.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/CrossFade.h"
@@ -238,8 +237,8 @@ AboutView::AboutView(AppState*, QWidget* parent)
             [this](double v) { m_read->setText(SettingsLogic::counterText(std::llround(v))); });
     connect(m_disturbedRoll, &AnimatedValue::valueChanged, this,
             [this](double v) { m_disturbed->setText(SettingsLogic::counterText(std::llround(v))); });
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == Prefs::messagesRead || key == Prefs::messagesDisturbed)
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::messagesRead || key == Pref::messagesDisturbed)
             syncCounters(decorativeMotion(this, Motion::easeOut(0.4)));
     });
     syncCounters(Motion::none());
@@ -272,9 +271,9 @@ void AboutView::boop() { m_badge->boop(); }
 
 void AboutView::syncCounters(const Motion& motion)
 {
-    const UserDefaults& store = UserDefaults::standard();
-    const qint64 read = store.integer(Prefs::messagesRead).value_or(0);
-    const qint64 disturbed = store.integer(Prefs::messagesDisturbed).value_or(0);
+    const Preferences& prefs = Preferences::standard();
+    const qint64 read = prefs.whole(Pref::messagesRead);
+    const qint64 disturbed = prefs.whole(Pref::messagesDisturbed);
     m_readRoll->animateTo(double(read), motion);
     m_disturbedRoll->animateTo(double(disturbed), motion);
     // The final texts, whatever the rolls passed through.

@@ -6,9 +6,7 @@
 #include "Tessaron/kit/PanelSurface.h"
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/settings/SettingsLogic.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinAI/AIProvider.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "Tessaron/kit/ViewMotion.h"
 #include "VelkinUI/SymbolView.h"
 #include "Tessaron/kit/TessaronMascot.h"
@@ -88,11 +86,9 @@ Motion spring(const QWidget* owner)
 
 Stored readStored()
 {
-    const UserDefaults& store = UserDefaults::standard();
-    return {store.integer(Prefs::messagesPerRead).value_or(SettingsLogic::defaultMessages),
-            store.boolean(Prefs::showInternalTopics).value_or(false),
-            store.string(Prefs::aiProvider).value_or(AIProvider::autoValue),
-            store.string(L10n::key).value_or(QStringLiteral("system"))};
+    const Preferences& prefs = Preferences::standard();
+    return {prefs.whole(Pref::messagesPerRead), prefs.flag(Pref::showInternalTopics), prefs.text(Pref::aiProvider),
+            prefs.text(Pref::language)};
 }
 
 QWidget* padded(QWidget* content, const QMargins& margins, QWidget* parent)

@@ -13,7 +13,6 @@ namespace tessaron::SettingsLogic {
 
 inline constexpr int minimumMessages = 10;
 inline constexpr int maximumMessages = 1000;
-inline constexpr int defaultMessages = 100;
 inline constexpr int presets[] = {50, 100, 500};
 
 // The value a slider position stores: the nearest multiple of 10 (halves away from zero) within

@@ -3,14 +3,14 @@
 #include "Tessaron/kit/BuildInfo.h"
 #include "Tessaron/kit/ControlStyle.h"
 #include "Tessaron/kit/FocusRing.h"
+#include "Tessaron/kit/PrefBinder.h"
 #include "Tessaron/kit/TessaronMascot.h"
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/settings/SettingsLogic.h"
 #include "Tessaron/settings/WhatsNewEntry.h"
 #include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/CrossFade.h"
 #include "VelkinUI/KitButton.h"
@@ -43,6 +43,7 @@ const SettingsLogic::ProviderRow providerRows[] = {
 
 GeneralSection::GeneralSection(QWidget* parent)
     : QWidget(parent)
+    , m_binder(new PrefBinder(this))
     , m_messagesRoll(new AnimatedValue(double(readStored().messages), this))
 {
     QWidget* section = this;
@@ -113,15 +114,6 @@ GeneralSection::GeneralSection(QWidget* parent)
             label(L10n::t(preset.title), KitFont::font(10, QFont::Medium), Palette::ink(), content));
         button->setContent(content);
         button->setAccessibleName(L10n::t(preset.title) + QStringLiteral(", ") + QString::number(preset.value));
-        const int value = preset.value;
-        connect(button, &QAbstractButton::clicked, this, [this, value] {
-            if (readStored().messages == value)
-                return;
-            // The store answers at once; the change it reports is the preset's, which moves.
-            m_presetMotion = spring();
-            UserDefaults::standard().setInteger(Prefs::messagesPerRead, value);
-            m_presetMotion = Motion::none();
-        });
         presetLayout->addWidget(button);
         m_presets << button;
     }
@@ -145,11 +137,6 @@ GeneralSection::GeneralSection(QWidget* parent)
             .arg(accentName, Palette::css(Palette::trackFill()), Palette::css(Palette::sliderHandle())));
     // The style sheet draws the slider whole, the style's ring with it: the ring goes above.
     FocusRing::overlay(m_slider, m_slider, 6);
-    connect(m_slider, &QSlider::valueChanged, this, [](int position) {
-        const int value = SettingsLogic::messagesForPosition(position);
-        if (readStored().messages != value)
-            UserDefaults::standard().setInteger(Prefs::messagesPerRead, value);
-    });
     sliderLayout->addWidget(m_slider);
     auto* ends = new QWidget(sliderBlock);
     auto* endsLayout = row(ends, 0);
@@ -190,10 +177,6 @@ GeneralSection::GeneralSection(QWidget* parent)
     m_internal = new SettingsSwitch(Palette::mint(), internal);
     m_internal->setObjectName(QStringLiteral("internalTopics"));
     m_internal->setAccessibleName(L10n::t("Show Kafka's internal topics"));
-    connect(m_internal, &QAbstractButton::toggled, this, [](bool on) {
-        if (readStored().internal != on)
-            UserDefaults::standard().setBool(Prefs::showInternalTopics, on);
-    });
     internalLayout->addWidget(m_internal);
     layout->addWidget(surfaced(internal, Palette::plainWhite(), 18));
 
@@ -226,44 +209,47 @@ GeneralSection::GeneralSection(QWidget* parent)
         contentLayout->addStretch(1);
         button->setContent(content);
         button->setAccessibleName(languageTitle(i));
-        const QString value = languageValues.at(i);
-        connect(button, &QAbstractButton::clicked, this, [value] {
-            if (readStored().language != value)
-                UserDefaults::standard().setString(L10n::key, value);
-        });
         optionsLayout->addWidget(button);
         m_languages << button;
     }
     languageLayout->addWidget(options);
     layout->addWidget(surfaced(language, Palette::plainWhite(), 18));
+    bind();
+}
+
+void GeneralSection::bind()
+{
+    QList<std::pair<QAbstractButton*, QVariant>> presets;
+    for (int i = 0; i < m_presets.size(); ++i)
+        presets.append({m_presets.at(i), SettingsLogic::presets[i]});
+    m_binder->choices(Pref::messagesPerRead, presets, [](QAbstractButton* button, bool chosen) {
+        markSelected(static_cast<KitButton*>(button), accent(), chosen, QMarginsF(13, 13, 13, 13));
+    });
+    m_binder->slider(
+        m_slider, Pref::messagesPerRead, [](int position) { return SettingsLogic::messagesForPosition(position); },
+        [](const QVariant& stored) { return SettingsLogic::sliderPosition(stored.toLongLong()); });
+    m_binder->toggle(m_internal, Pref::showInternalTopics);
+    QList<std::pair<QAbstractButton*, QVariant>> languages;
+    for (int i = 0; i < m_languages.size(); ++i)
+        languages.append({m_languages.at(i), languageValues.at(i)});
+    m_binder->choices(Pref::language, languages, [](QAbstractButton* button, bool chosen) {
+        markSelected(static_cast<KitButton*>(button), Palette::lavender(), chosen, QMarginsF(8, 11, 8, 11));
+    });
 }
 
 void GeneralSection::sync(const Stored& stored)
 {
-    const int position = SettingsLogic::sliderPosition(stored.messages);
+    // A preset's change rolls the count and cross-fades the caption; the slider's lands at once.
+    const Motion motion = m_presets.contains(m_binder->writing()) ? spring() : Motion::none();
     // Other refreshes leave a rolling count alone.
     if (m_messagesRoll->target() != double(stored.messages)) {
         m_messagesFrom = m_messagesRoll->value();
-        m_messagesRoll->animateTo(double(stored.messages), m_presetMotion);
+        m_messagesRoll->animateTo(double(stored.messages), motion);
     }
     if (!m_messagesRoll->isAnimating())
         m_messagesValue->setText(QString::number(stored.messages));
-    crossFadeText(m_caption, L10n::t(SettingsLogic::messagesCaption(stored.messages)), m_presetMotion);
-    {
-        const QSignalBlocker blocker(m_slider);
-        m_slider->setValue(position);
-    }
+    crossFadeText(m_caption, L10n::t(SettingsLogic::messagesCaption(stored.messages)), motion);
     m_slider->setAccessibleDescription(QString::number(stored.messages));
-    const std::optional<int> preset = SettingsLogic::selectedPreset(stored.messages);
-    for (int i = 0; i < m_presets.size(); ++i)
-        markSelected(m_presets.at(i), accent(), preset == SettingsLogic::presets[i], QMarginsF(13, 13, 13, 13));
-    {
-        const QSignalBlocker blocker(m_internal);
-        m_internal->setChecked(stored.internal);
-    }
-    for (int i = 0; i < m_languages.size(); ++i)
-        markSelected(m_languages.at(i), Palette::lavender(), stored.language == languageValues.at(i),
-                     QMarginsF(8, 11, 8, 11));
 }
 
 AISection::AISection(QWidget* parent)
@@ -319,16 +305,18 @@ AISection::AISection(QWidget* parent)
         mark->setObjectName(QStringLiteral("mark"));
         contentLayout->addWidget(mark);
         button->setContent(content);
-        const QString value = SettingsLogic::storedValue(providerRow);
-        connect(button, &QAbstractButton::clicked, this, [value] {
-            if (readStored().provider != value)
-                UserDefaults::standard().setString(Prefs::aiProvider, value);
-        });
         layout->addWidget(button);
         m_providers << button;
         m_statusWords << status;
         m_providerSubtitles << subtitle;
     }
+
+    QList<std::pair<QAbstractButton*, QVariant>> providers;
+    for (int i = 0; i < m_providers.size(); ++i)
+        providers.append({m_providers.at(i), SettingsLogic::storedValue(providerRows[i])});
+    (new PrefBinder(this))->choices(Pref::aiProvider, providers, [](QAbstractButton* button, bool chosen) {
+        markSelected(static_cast<KitButton*>(button), accent(), chosen, QMarginsF(17, 17, 17, 17));
+    });
 
     auto* footnote = new QWidget(section);
     auto* footnoteLayout = row(footnote, 10);
@@ -355,8 +343,6 @@ void AISection::sync(const QString& provider, bool searching, const QMap<AICLI, 
     m_checkAgain->setEnabled(!searching);
     for (int i = 0; i < m_providers.size(); ++i) {
         const SettingsLogic::ProviderRow providerRow = providerRows[i];
-        markSelected(m_providers.at(i), accent(), provider == SettingsLogic::storedValue(providerRow),
-                     QMarginsF(17, 17, 17, 17));
         const bool rowFound = SettingsLogic::rowFound(providerRow, found);
         QLabel* status = m_statusWords.at(i);
         status->setText(L10n::t(SettingsLogic::statusWord(providerRow, searching, found)));
@@ -439,7 +425,7 @@ AboutSection::AboutSection(QWidget* parent)
             if (name == QLatin1String("whatsNew"))
                 emit whatsNewRequested();
             else if (name == QLatin1String("replay"))
-                UserDefaults::standard().setBool(Prefs::onboarded, false);
+                Preferences::standard().set(Pref::onboarded, false);
             else
                 emit aboutRequested();
         });

@@ -15,12 +15,14 @@ namespace tessaron {
 
 class AnimatedValue;
 class KitButton;
+class PrefBinder;
 class SettingsSwitch;
 class TessaronMascot;
 
-// The three sections of the settings window's detail pane. Each builds its controls, writes a
-// preference only on a real change of value, and draws what is stored when synced; the view keeps
-// the rail, the switch between them and the header.
+// The three sections of the settings window's detail pane. Each builds its controls and binds them
+// to their preferences (`PrefBinder`: a write only on a real change of value, the control moved on
+// every change of its key); a sync draws what follows from the stored values (the rolling count,
+// the caption, the AI tools' state). The view keeps the rail, the switch between them and the header.
 
 // Messages per read (presets, slider, caption), internal topics and the language.
 class GeneralSection : public QWidget {
@@ -31,10 +33,12 @@ public:
 
 private:
     Motion spring() const { return SettingsChrome::spring(this); }
+    // Each control to its preference, through the table.
+    void bind();
 
+    PrefBinder* m_binder;
     // The count shown for messages per read; a preset's change rolls it inside the spring.
     AnimatedValue* m_messagesRoll;
-    Motion m_presetMotion;
     double m_messagesFrom = 0.0;
     QLabel* m_messagesValue = nullptr;
     QList<KitButton*> m_presets;

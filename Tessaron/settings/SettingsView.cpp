@@ -16,9 +16,8 @@
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinAI/AIProvider.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 #include "Tessaron/kit/ViewMotion.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/CrossFade.h"
@@ -124,7 +123,7 @@ SettingsView::SettingsView(AppState* app, QWidget* parent)
         m_tilt->animateTo(0.0, spring());
         syncQuote();
     });
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, &SettingsView::preferenceChanged);
+    connect(&Preferences::standard(), &Preferences::changed, this, &SettingsView::preferenceChanged);
     if (m_app) {
         // The state's search, started here or anywhere else, is what the AI section shows.
         connect(m_app, &AppState::aiToolsChanged, this, &SettingsView::sync);
@@ -437,10 +436,10 @@ void SettingsView::sync()
     syncHeader();
 }
 
-void SettingsView::preferenceChanged(const QString& key)
+void SettingsView::preferenceChanged(Pref key)
 {
-    if (key != Prefs::messagesPerRead && key != Prefs::showInternalTopics && key != Prefs::aiProvider
-        && key != L10n::key)
+    if (key != Pref::messagesPerRead && key != Pref::showInternalTopics && key != Pref::aiProvider
+        && key != Pref::language)
         return;
     const Stored now = readStored();
     const bool edited =

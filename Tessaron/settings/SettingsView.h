@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tessaron/settings/SettingsChrome.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinAI/AICLI.h"
 #include "VelkinUI/Motion.h"
 
@@ -79,7 +80,7 @@ private:
 
     QWidget* buildSidebar();
     QWidget* buildDetail();
-    void preferenceChanged(const QString& key);
+    void preferenceChanged(Pref key);
     void sync();
     void syncHeader();
     void syncQuote();

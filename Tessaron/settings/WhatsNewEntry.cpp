@@ -1,8 +1,7 @@
 #include "Tessaron/settings/WhatsNewEntry.h"
 
 #include "Tessaron/kit/BuildInfo.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 namespace tessaron {
 
@@ -169,15 +168,15 @@ std::optional<WhatsNewEntry> WhatsNewEntry::entry(const QString& version)
 
 std::optional<WhatsNewEntry> WhatsNewEntry::unseen(bool onboarded)
 {
-    return unseen(onboarded, UserDefaults::standard());
+    return unseen(onboarded, Preferences::standard());
 }
 
-std::optional<WhatsNewEntry> WhatsNewEntry::unseen(bool onboarded, const UserDefaults& store)
+std::optional<WhatsNewEntry> WhatsNewEntry::unseen(bool onboarded, const Preferences& prefs)
 {
     if (!onboarded)
         return std::nullopt;
     const QString running = currentVersion();
-    if (store.string(Prefs::lastSeenVersion) == running)
+    if (prefs.isStored(Pref::lastSeenVersion) && prefs.text(Pref::lastSeenVersion) == running)
         return std::nullopt;
     return entry(running);
 }
@@ -191,9 +190,9 @@ std::optional<WhatsNewEntry> WhatsNewEntry::entryOnRequest()
     return all().first();
 }
 
-void WhatsNewEntry::markSeen() { markSeen(UserDefaults::standard()); }
+void WhatsNewEntry::markSeen() { markSeen(Preferences::standard()); }
 
-void WhatsNewEntry::markSeen(UserDefaults& store) { store.setString(Prefs::lastSeenVersion, currentVersion()); }
+void WhatsNewEntry::markSeen(Preferences& prefs) { prefs.set(Pref::lastSeenVersion, currentVersion()); }
 
 QString WhatsNewEntry::currentVersion() { return BuildInfo::version(); }
 

@@ -7,7 +7,7 @@
 
 namespace tessaron {
 
-class UserDefaults;
+class Preferences;
 
 // One release's notes. Headlines and item texts are kept in English and localised when shown, so
 // a change of language never leaves a heading behind in the old one.
@@ -31,13 +31,13 @@ struct WhatsNewEntry {
     // The notes the user still owes a look: nothing before the introduction is done, nothing when
     // the running version is the one last seen or has no entry. Only reads.
     static std::optional<WhatsNewEntry> unseen(bool onboarded);
-    static std::optional<WhatsNewEntry> unseen(bool onboarded, const UserDefaults& store);
+    static std::optional<WhatsNewEntry> unseen(bool onboarded, const Preferences& prefs);
     // What the settings and about windows show when asked: the running version's entry, else the
     // newest one.
     static std::optional<WhatsNewEntry> entryOnRequest();
     // Records the running version as seen.
     static void markSeen();
-    static void markSeen(UserDefaults& store);
+    static void markSeen(Preferences& prefs);
 
     // The running version and the build, as BuildInfo gives them.
     static QString currentVersion();

@@ -4,9 +4,8 @@
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/model/UuidText.h"
-#include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinAI/AIProvider.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 
 namespace tessaron {
 
@@ -103,8 +102,8 @@ AppState::AppState(std::shared_ptr<ClientFactory> clients, QObject* parent)
     else
         m_brokers = {defaultBroker()};
     // A new choice of tool takes effect among the tools already found.
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == Prefs::aiProvider)
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::aiProvider)
             followAITool();
     });
 }
@@ -161,8 +160,7 @@ void AppState::setAIDetecting(bool detecting)
 void AppState::followAITool()
 {
     // As a run resolves it: the stored choice when it is installed, else the first found.
-    const std::optional<AICLI> chosen =
-        AICLI::fromRawValue(UserDefaults::standard().string(Prefs::aiProvider).value_or(AIProvider::autoValue));
+    const std::optional<AICLI> chosen = AICLI::fromRawValue(Preferences::standard().text(Pref::aiProvider));
     std::optional<AICLI> tool;
     if (chosen && m_aiTools.contains(*chosen)) {
         tool = chosen;

@@ -1,6 +1,7 @@
 #include "Tessaron/workspace/LostConnectionBanner.h"
 #include "VelkinUI/PaintedText.h"
 #include "Tessaron/kit/FocusRing.h"
+#include "Tessaron/kit/PlainText.h"
 
 #include "Tessaron/state/BrokerSession.h"
 #include "Tessaron/kit/TessaronPalette.h"
@@ -62,7 +63,7 @@ protected:
 LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const QString& reason, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
-    , m_detail(new QLabel(this))
+    , m_detail(PlainText::label(QString(), KitFont::font(10.5), white(0.6), this, true))
     , m_tryAgain(new CapsuleButton(L10n::t("Try again"), this))
 {
     auto* row = new QHBoxLayout(this);
@@ -71,18 +72,8 @@ LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const QString
     row->addWidget(new SymbolView(QStringLiteral("bolt.horizontal.circle.fill"), 13, amber(), this), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(L10n::t("The broker stopped answering."), this);
-    title->setFont(KitFont::font(12, QFont::DemiBold, FontDesign::rounded));
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, ink());
-    title->setPalette(tp);
-    texts->addWidget(title);
-    m_detail->setFont(KitFont::font(10.5));
-    m_detail->setWordWrap(true);
-    m_detail->setTextFormat(Qt::PlainText);
-    QPalette dp = m_detail->palette();
-    dp.setColor(QPalette::WindowText, white(0.6));
-    m_detail->setPalette(dp);
+    texts->addWidget(PlainText::label(L10n::t("The broker stopped answering."),
+                                      KitFont::font(12, QFont::DemiBold, FontDesign::rounded), ink(), this));
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
     row->addSpacing(8);

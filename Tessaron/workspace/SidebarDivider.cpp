@@ -1,7 +1,7 @@
 #include "Tessaron/workspace/SidebarDivider.h"
 
 #include "Tessaron/workspace/SidebarLogic.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <QMouseEvent>
 
@@ -9,8 +9,8 @@
 
 namespace tessaron {
 
-DividerDrag::DividerDrag(UserDefaults& store)
-    : m_store(store)
+DividerDrag::DividerDrag(Preferences& prefs)
+    : m_prefs(prefs)
 { }
 
 void DividerDrag::press(QPointF at)
@@ -27,9 +27,9 @@ std::optional<double> DividerDrag::move(QPointF to)
     if (!m_dragStart && std::hypot(travel.x(), travel.y()) < threshold)
         return std::nullopt;
     if (!m_dragStart)
-        m_dragStart = Sidebar::storedWidth(m_store);
+        m_dragStart = Sidebar::storedWidth(m_prefs);
     const double width = Sidebar::clampWidth(*m_dragStart + travel.x());
-    Sidebar::storeWidth(m_store, width);
+    Sidebar::storeWidth(m_prefs, width);
     return width;
 }
 
@@ -39,9 +39,9 @@ void DividerDrag::release()
     m_dragStart.reset();
 }
 
-SidebarDivider::SidebarDivider(UserDefaults& store, QWidget* parent)
+SidebarDivider::SidebarDivider(Preferences& prefs, QWidget* parent)
     : QWidget(parent)
-    , m_drag(store)
+    , m_drag(prefs)
 {
     setCursor(Qt::SizeHorCursor);
     setFixedWidth(gripWidth);

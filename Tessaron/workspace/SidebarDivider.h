@@ -6,7 +6,7 @@
 
 namespace tessaron {
 
-class UserDefaults;
+class Preferences;
 
 // The resizing rule of the sidebar's divider, apart from the pointer: a press that has moved less
 // than 10 points changes nothing; after that every move sets the width to the width at the first
@@ -15,7 +15,7 @@ class DividerDrag {
 public:
     static constexpr double threshold = 10;
 
-    explicit DividerDrag(UserDefaults& store);
+    explicit DividerDrag(Preferences& prefs);
 
     void press(QPointF at);
     // Returns the width written, or nothing while the drag has not started.
@@ -24,7 +24,7 @@ public:
     bool isDragging() const { return m_dragStart.has_value(); }
 
 private:
-    UserDefaults& m_store;
+    Preferences& m_prefs;
     std::optional<QPointF> m_pressedAt;
     std::optional<double> m_dragStart;
 };
@@ -35,7 +35,7 @@ class SidebarDivider : public QWidget {
 public:
     static constexpr int gripWidth = 11;
 
-    SidebarDivider(UserDefaults& store, QWidget* parent = nullptr);
+    SidebarDivider(Preferences& prefs, QWidget* parent = nullptr);
     DividerDrag& drag() { return m_drag; }
 
 protected:

@@ -1,7 +1,7 @@
 #include "Tessaron/workspace/SidebarLogic.h"
 
 #include "TessaronCore/l10n/L10n.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <cmath>
 
@@ -95,9 +95,9 @@ double clampWidth(double width)
     return std::min(maximumWidth, std::max(minimumWidth, width));
 }
 
-double storedWidth(const UserDefaults& store) { return clampWidth(store.number(widthKey).value_or(defaultWidth)); }
+double storedWidth(const Preferences& prefs) { return clampWidth(prefs.real(Pref::sidebarWidth)); }
 
-void storeWidth(UserDefaults& store, double width) { store.setDouble(widthKey, clampWidth(width)); }
+void storeWidth(Preferences& prefs, double width) { prefs.set(Pref::sidebarWidth, clampWidth(width)); }
 
 const Topic& Content::topicAt(const Entry& entry) const
 {

@@ -15,7 +15,7 @@
 
 namespace tessaron {
 
-class UserDefaults;
+class Preferences;
 
 // What the sidebar decides, apart from how it draws: which rows it lists and in what sections,
 // which chips it offers, which sentences it says. No widgets, so it is tested headless.
@@ -50,13 +50,12 @@ bool fileEnabled(bool connected);
 
 // The sidebar width: one preference for every broker, clamped whenever it is read or written,
 // so a junk value can never hide the sidebar.
-inline const QString widthKey = QStringLiteral("tessaron.sidebarWidth");
 constexpr double defaultWidth = 320;
 constexpr double minimumWidth = 250;
 constexpr double maximumWidth = 440;
 double clampWidth(double width);
-double storedWidth(const UserDefaults& store);
-void storeWidth(UserDefaults& store, double width);
+double storedWidth(const Preferences& prefs);
+void storeWidth(Preferences& prefs, double width);
 
 // One line of the sidebar's list.
 struct Entry {

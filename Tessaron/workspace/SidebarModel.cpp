@@ -3,8 +3,7 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/model/Saturating.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <QSet>
 
@@ -25,8 +24,8 @@ SidebarModel::SidebarModel(BrokerSession* session, QObject* parent)
     connect(session, &BrokerSession::selectedTopicChanged, this, &SidebarModel::selectionChanged);
     connect(session, &BrokerSession::selectedGroupChanged, this, &SidebarModel::selectionChanged);
     // The session reads the show-internal preference when asked; a change of it changes the rows.
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == Prefs::showInternalTopics)
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::showInternalTopics)
             rebuild();
     });
     rebuild();

@@ -9,6 +9,7 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "Tessaron/kit/ViewMotion.h"
+#include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/Brand.h"
 #include "VelkinUI/Symbols.h"
 
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <mutex>
 
@@ -214,7 +214,7 @@ TabChip::TabChip(AppState* app, BrokerSession* session, QWidget* parent)
     , m_session(session)
     , m_id(session->id())
     , m_name(session->broker().name)
-    , m_animation(new QVariantAnimation(this))
+    , m_selection(new AnimatedValue(0.0, this))
 {
     installTabAccessible();
     setObjectName(QStringLiteral("tabChip"));
@@ -233,12 +233,7 @@ TabChip::TabChip(AppState* app, BrokerSession* session, QWidget* parent)
     connect(close, &QAbstractButton::clicked, this, [this] { m_app->close(m_id); });
     m_close = close;
 
-    m_animation->setDuration(120);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_selection = v.toDouble();
-        update();
-    });
+    connect(m_selection, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 
     auto redraw = [this] { update(); };
     connect(session, &BrokerSession::isConnectingChanged, this, redraw);
@@ -271,15 +266,8 @@ void TabChip::setSelected(bool selected)
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }
-    const double target = selected ? 1.0 : 0.0;
-    m_animation->stop();
-    if (!motionAllowed(this) || !isVisible()) {
-        m_selection = target;
-    } else {
-        m_animation->setStartValue(m_selection);
-        m_animation->setEndValue(target);
-        m_animation->start();
-    }
+    m_selection->animateTo(selected ? 1.0 : 0.0,
+                           isVisible() ? decorativeMotion(this, Motion::easeOut(0.12)) : Motion::none());
     updateCloseButton();
     // The name's weight changes with selection, so does the width it needs.
     updateGeometry();
@@ -321,9 +309,10 @@ void TabChip::paintEvent(QPaintEvent*)
 
     const QColor idle = white(m_hover ? 0.07 : 0.03);
     const QColor chosen = withOpacity(accent(), 0.2);
-    p.fillPath(capsule, mix(idle, chosen, m_selection));
-    if (m_selection > 0.0)
-        p.strokePath(capsule, QPen(withOpacity(accent(), 0.4 * m_selection), 1.0));
+    const double selection = m_selection->value();
+    p.fillPath(capsule, mix(idle, chosen, selection));
+    if (selection > 0.0)
+        p.strokePath(capsule, QPen(withOpacity(accent(), 0.4 * selection), 1.0));
     if (m_ring->shown())
         FocusRing::draw(p, QRectF(rect()), height() / 2.0);
 

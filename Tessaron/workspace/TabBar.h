@@ -8,10 +8,10 @@
 
 class QAction;
 class QHBoxLayout;
-class QVariantAnimation;
 
 namespace tessaron {
 
+class AnimatedValue;
 class AppState;
 class BrokerSession;
 class FocusRing;
@@ -87,8 +87,7 @@ private:
     bool m_selected = false;
     bool m_hover = false;
     bool m_pressed = false;
-    double m_selection = 0.0; // 0 unselected, 1 selected; animated between
-    QVariantAnimation* m_animation;
+    AnimatedValue* m_selection; // 0 unselected, 1 selected; animated between
     QAbstractButton* m_close;
     FocusRing* m_ring;
 };

@@ -12,8 +12,7 @@
 #include "Tessaron/kit/TessaronPalette.h"
 #include "TessaronCore/analysis/TopicFilter.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitFont.h"
 #include "VelkinUI/SymbolView.h"
 
@@ -240,9 +239,9 @@ SidebarPopover* TopicListView::buildListMenu()
     auto* pop = new SidebarPopover(L10n::t("THE LIST"), accent(), std::nullopt, this);
     auto* toggle = new PopoverToggle(
         L10n::t("Show Kafka's internal topics"), L10n::t("__consumer_offsets and friends. His bookkeeping, not yours."),
-        QStringLiteral("eye"), UserDefaults::standard().boolean(Prefs::showInternalTopics).value_or(false), pop);
+        QStringLiteral("eye"), Preferences::standard().flag(Pref::showInternalTopics), pop);
     connect(toggle, &PopoverToggle::toggled, this,
-            [](bool on) { UserDefaults::standard().setBool(Prefs::showInternalTopics, on); });
+            [](bool on) { Preferences::standard().set(Pref::showInternalTopics, on); });
     pop->addRow(toggle);
     PopoverRow::Look refresh;
     refresh.icon = QStringLiteral("arrow.clockwise");

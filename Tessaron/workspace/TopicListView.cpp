@@ -12,8 +12,6 @@
 #include "Tessaron/kit/TessaronWorking.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Prefs.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/KitFont.h"
 #include "VelkinUI/LiquidGlassBackground.h"
 #include "VelkinUI/LogoMark.h"

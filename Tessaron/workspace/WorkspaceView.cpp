@@ -7,7 +7,7 @@
 #include "Tessaron/workspace/SidebarLogic.h"
 #include "Tessaron/workspace/TopicListView.h"
 #include "Tessaron/kit/TessaronPalette.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -59,14 +59,14 @@ WorkspaceView::WorkspaceView(AppState* app, BrokerSession* session, const ViewFa
     column->addLayout(row, 1);
 
     // The grip lies over the line, reaching 5 points into the sidebar and the detail pane.
-    m_divider = new SidebarDivider(UserDefaults::standard(), this);
+    m_divider = new SidebarDivider(Preferences::standard(), this);
     m_line->installEventFilter(this);
     m_divider->raise();
 
     connect(session, &BrokerSession::lostConnectionChanged, this, &WorkspaceView::followLostConnection);
     connect(session, &BrokerSession::selectedGroupChanged, this, &WorkspaceView::followSelectedGroup);
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == Sidebar::widthKey)
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::sidebarWidth)
             followWidth();
     });
     if (app)
@@ -115,7 +115,7 @@ void WorkspaceView::followWidth()
 {
     // The stored width, unless the window is too narrow to leave the detail pane its room: then
     // the sidebar gives way (down to its narrowest) while the stored width stays as it is.
-    const int stored = int(std::lround(Sidebar::storedWidth(UserDefaults::standard())));
+    const int stored = int(std::lround(Sidebar::storedWidth(Preferences::standard())));
     const int room = std::max(int(Sidebar::minimumWidth), width() - detailMinimumWidth - 1);
     // Not on screen yet, the workspace has no width of its own to judge by.
     const int shown = isVisible() ? std::min(stored, room) : stored;

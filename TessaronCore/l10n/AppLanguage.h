@@ -7,7 +7,7 @@
 
 namespace tessaron {
 
-// The user's language choice, stored under L10n::key by its raw value.
+// The user's language choice, stored as `Pref::language` by its raw value.
 enum class AppLanguage { system, en, pt };
 
 // All choices in the order the settings offer them.

@@ -1,7 +1,7 @@
 #include "TessaronCore/l10n/L10n.h"
 
 #include "TessaronCore/l10n/L10nTable.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <QLocale>
 #include <QObject>
@@ -23,10 +23,13 @@ bool portuguese()
 {
     std::call_once(observing, [] {
         resolve();
-        // Lives as long as the store: the language follows every later change of the defaults,
-        // the system's preferred languages included, on the store's (main) thread.
-        UserDefaults& store = UserDefaults::standard();
-        QObject::connect(&store, &UserDefaults::changed, &store, [] { resolve(); });
+        // Lives as long as the preferences: the language follows every later choice, on their (main)
+        // thread, and, connected before any window is built, ahead of every view that redraws for it.
+        Preferences& prefs = Preferences::standard();
+        QObject::connect(&prefs, &Preferences::changed, &prefs, [](Pref key) {
+            if (key == Pref::language)
+                resolve();
+        });
     });
     return portugueseInForce.load(std::memory_order_relaxed);
 }
@@ -35,8 +38,7 @@ bool portuguese()
 
 AppLanguage stored()
 {
-    const std::optional<QString> raw = UserDefaults::standard().string(key);
-    return raw ? appLanguageFromRawValue(*raw).value_or(AppLanguage::system) : AppLanguage::system;
+    return appLanguageFromRawValue(Preferences::standard().text(Pref::language)).value_or(AppLanguage::system);
 }
 
 AppLanguage effective() { return portuguese() ? AppLanguage::pt : AppLanguage::en; }

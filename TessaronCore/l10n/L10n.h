@@ -13,9 +13,9 @@
 // that every literal passed to L10n::t or loc is a key of the table. Broker, topic and group
 // names, message contents and the clients' error messages are never looked up.
 //
-// The language follows the stored choice under L10n::key ("en", "pt"); for "system" (or nothing,
+// The language follows the stored choice (`Pref::language`: "en", "pt"); for "system" (or nothing,
 // or anything else) the first preferred system language decides. It is recomputed after every
-// change of the user defaults, so a new choice applies to the next lookup without a restart.
+// change of that choice, so a new choice applies to the next lookup without a restart.
 
 #include "TessaronCore/l10n/AppLanguage.h"
 #include "TessaronCore/l10n/L10nFormat.h"
@@ -29,8 +29,6 @@
 #include <type_traits>
 
 namespace tessaron::L10n {
-
-inline const QString key = QStringLiteral("tessaron.language");
 
 // The stored choice; system when nothing (or nothing known) is stored.
 AppLanguage stored();

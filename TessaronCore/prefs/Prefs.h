@@ -7,11 +7,10 @@
 
 #include <cstdint>
 
-// The preference keys of the application and their typed readers with defaults. Views and the
-// broker session read and write these keys through UserDefaults::standard() at once; there is no
-// save step. Defaults when nothing is stored: onboarded false, lastSeenVersion absent, accentTheme
-// "sunset" (read by the brand kit), messagesPerRead 100, requestTimeoutMs 10000,
-// showInternalTopics false, the two tallies 0, aiProvider "auto", pinned topics an empty list.
+// The names the preferences are stored under, as users' files hold them. Code reads and writes
+// preferences through the table in Preferences.h (`Preferences::standard().get(Pref::…)`), which
+// holds each key's type and default; these names are for that table, the kit's namespaced store
+// and tests that write a file by hand.
 namespace tessaron::Prefs {
 
 inline const QString onboarded = QStringLiteral("tessaron.onboarded");
@@ -23,6 +22,8 @@ inline const QString showInternalTopics = QStringLiteral("tessaron.showInternalT
 inline const QString messagesRead = QStringLiteral("tessaron.tally.read");
 inline const QString messagesDisturbed = QStringLiteral("tessaron.tally.disturbed");
 inline const QString aiProvider = QStringLiteral("tessaron.aiProvider");
+inline const QString language = QStringLiteral("tessaron.language");
+inline const QString sidebarWidth = QStringLiteral("tessaron.sidebarWidth");
 
 // "tessaron.topic." + broker identifier + ".pinned": the broker's pinned topics, in pin order.
 QString pinnedTopics(const QString& brokerId);

@@ -1,5 +1,6 @@
 #include "TessaronCore/l10n/L10n.h"
 
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,7 @@ using namespace tessaron;
 
 namespace {
 
-void usePortuguese() { UserDefaults::standard().setString(L10n::key, QStringLiteral("pt")); }
+void usePortuguese() { UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt")); }
 
 void lookupLiteral(benchmark::State& state)
 {

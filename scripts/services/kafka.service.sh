@@ -147,8 +147,11 @@ EOF
   # The new consumer-group protocol is a preview the 3.x line serves only when asked to.
   case $KAFKA_SERVICE_VERSION in 3.*) echo "group.coordinator.rebalance.protocols=classic,consumer" >>"$dir/server.properties" ;; esac
 
-  local cluster
-  cluster=$(python3 -c 'import base64,uuid;print(base64.urlsafe_b64encode(uuid.uuid4().bytes).decode().rstrip("="))')
+  # An identifier that starts with "-" would be read as an option by the storage tool.
+  local cluster=-
+  while [[ $cluster == -* ]]; do
+    cluster=$(python3 -c 'import base64,uuid;print(base64.urlsafe_b64encode(uuid.uuid4().bytes).decode().rstrip("="))')
+  done
   if ! _kafka_java kafka.tools.StorageTool format --config "$dir/server.properties" --cluster-id "$cluster" \
        --add-scram "SCRAM-SHA-256=[name=admin,password=$admin_password]" \
        --add-scram "SCRAM-SHA-512=[name=admin,password=$admin_password]" \

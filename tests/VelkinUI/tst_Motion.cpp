@@ -116,6 +116,17 @@ private slots:
         QVERIFY(lowest > 0.0);
     }
 
+    void smoothKeyframesSlowIntoEachWaypoint()
+    {
+        const KeyframeTrack path(-60, {Keyframe::smooth(80, 0.5), Keyframe::smooth(20, 0.25)});
+        QCOMPARE(path.duration(), 0.75);
+        QCOMPARE(path.valueAt(0.25), 10.0);                 // halfway in time is halfway in value
+        QCOMPARE(path.valueAt(0.125), -60 + 140 * 0.15625); // slow out of the start
+        QCOMPARE(path.valueAt(0.5), 80.0);
+        QCOMPARE(path.valueAt(0.5 + 0.25 * 0.75), 80 - 60 * 0.84375);
+        QCOMPARE(path.valueAt(2), 20.0);
+    }
+
     void playerRestartsAndComesToRest()
     {
         KeyframePlayer player({KeyframeTrack(1.0,

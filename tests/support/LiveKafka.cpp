@@ -1,9 +1,11 @@
 #include "support/LiveKafka.h"
 
+#include <QProcess>
 #include <QUuid>
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -21,6 +23,18 @@ qint64 PausedBroker::pidFromEnvironment()
 PausedBroker::PausedBroker(qint64 pid)
     : m_pid(pid)
 {
+    // A test that crashes while the broker is stopped never reaches the destructor, and every test
+    // after it would wait on a broker that never answers: a detached shell resumes it regardless.
+    // Its channels go nowhere: ctest waits for whoever still holds the test's output.
+    QProcess guard;
+    guard.setProgram(QStringLiteral("/bin/sh"));
+    guard.setArguments(
+        {QStringLiteral("-c"), QStringLiteral("sleep %1; kill -CONT %2").arg(longestPauseSeconds).arg(m_pid)});
+    guard.setStandardInputFile(QProcess::nullDevice());
+    guard.setStandardOutputFile(QProcess::nullDevice());
+    guard.setStandardErrorFile(QProcess::nullDevice());
+    if (!guard.startDetached(&m_guard))
+        throw std::runtime_error("the broker's resumption could not be guaranteed");
     if (::kill(pid_t(m_pid), SIGSTOP) != 0)
         throw std::runtime_error("the broker's process could not be stopped");
     m_paused = true;
@@ -30,6 +44,12 @@ void PausedBroker::resume()
 {
     if (std::exchange(m_paused, false))
         ::kill(pid_t(m_pid), SIGCONT);
+    // A guard left running would resume a later test's pause halfway: it goes with its sleep, the
+    // process group it shares with nothing else.
+    if (const qint64 guard = std::exchange(m_guard, 0); guard > 0) {
+        const pid_t group = ::getpgid(pid_t(guard));
+        ::kill(group > 1 && group != ::getpgrp() ? -group : pid_t(guard), SIGKILL);
+    }
 }
 
 namespace {

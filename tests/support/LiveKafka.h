@@ -20,9 +20,11 @@ namespace tessaron::testing {
 
 // The tests' own broker stopped (SIGSTOP) for as long as this lives: its connections stay open and
 // nothing answers, as with a broker that hangs. Resumed (SIGCONT) on destruction or resume(), so
-// a failing test leaves it running for the next.
+// a failing test leaves it running for the next; resumed after longestPauseSeconds even when the
+// test dies with it stopped.
 class PausedBroker {
 public:
+    static constexpr int longestPauseSeconds = 60;
     // The process of the broker the services wrapper started (TESSARON_TEST_KAFKA_PID); 0 when it
     // names none, and a test that needs to pause it should skip.
     static qint64 pidFromEnvironment();
@@ -34,6 +36,7 @@ public:
 
 private:
     qint64 m_pid = 0;
+    qint64 m_guard = 0;
     bool m_paused = false;
 };
 

@@ -1,6 +1,7 @@
 // The Ask sheet over a real BrokerSession with fake clients, and fake AI tools on the throwaway
 // HOME that answer, fail, print too much or never finish.
 #include "SheetFixture.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "support/FakeTools.h"
 
 #include "Tessaron/actions/ActionButtons.h"
@@ -123,7 +124,7 @@ private slots:
         const QString opinion = sheet.answerBlock()->text()->text();
         QPointer<AnswerBlock> block = sheet.answerBlock();
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(sheet.askButton()->labelText(), QStringLiteral("Perguntar"));
         QCOMPARE(sheet.closeButton()->text(), QStringLiteral("Fechar"));
         QCOMPARE(sheet.chips()->chips().at(1)->text(), QStringLiteral("O que essas mensagens têm em comum?"));
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(block->text()->text(), opinion);
         QCOMPARE(block->heading(), QStringLiteral("O PARECER"));
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(sheet.askButton()->labelText(), QStringLiteral("Ask"));
         QCOMPARE(block->heading(), QStringLiteral("THE OPINION"));
     }

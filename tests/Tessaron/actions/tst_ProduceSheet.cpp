@@ -7,6 +7,7 @@
 #include "Tessaron/actions/PayloadEditor.h"
 #include "Tessaron/actions/ActionPage.h"
 #include "Tessaron/actions/ProduceSheet.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "TessaronCore/rabbit/RabbitClient.h"
 #include <QScopeGuard>
 #include "VelkinInfra/prefs/UserDefaults.h"
@@ -187,9 +188,9 @@ private slots:
     void aQueuesSheetNeverSaysTopic()
     {
         std::unique_ptr<BrokerSession> rabbit = connectedSession(m_clients, rabbitBroker());
-        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(L10n::key); });
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
         for (const char* language : {"en", "pt"}) {
-            UserDefaults::standard().setString(L10n::key, QString::fromLatin1(language));
+            UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
             ProduceSheet sheet(std::nullopt, nullptr, rabbit.get());
             sheet.show();
             QStringList shown;

@@ -12,6 +12,7 @@
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/workspace/WorkspaceView.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QApplication>
@@ -184,9 +185,9 @@ private slots:
     void aRefusedMoveReadsAsASentenceInEitherLanguage()
     {
         const Topic payments = m_session->topics().last();
-        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(L10n::key); });
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
         for (const char* language : {"en", "pt"}) {
-            UserDefaults::standard().setString(L10n::key, QString::fromLatin1(language));
+            UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
             m_clients->writer->groupStateAnswer = QStringLiteral("Stable");
             m_clients->writer->resetError.reset();
             QStringList sentences;

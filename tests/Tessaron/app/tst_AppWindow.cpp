@@ -52,7 +52,7 @@ private:
 private slots:
     void init()
     {
-        UserDefaults::standard().remove(L10n::key);
+        UserDefaults::standard().remove(Prefs::language);
         m_clients = std::make_shared<fakes::FakeFactory>();
         m_clients->kafka->listed = QList<Topic>{apptest::orders()};
         m_views = apptest::plainViews();
@@ -62,7 +62,7 @@ private slots:
     void cleanup()
     {
         m_app.reset();
-        UserDefaults::standard().remove(L10n::key);
+        UserDefaults::standard().remove(Prefs::language);
     }
 
     void windowHasItsSizesAndMenus()
@@ -200,7 +200,7 @@ private slots:
         QPointer<RootView> before = window().rootView();
         QSignalSpy rebuilt(&window(), &MainWindow::rebuilt);
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(rebuilt.count(), 1);
         QVERIFY(window().rootView() != before);
         QTRY_VERIFY(!before); // the old view is gone, not merely hidden
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(window().rootView()->content(), RootView::Content::workspace);
         QCOMPARE(window().rootView()->tabBar()->chips().size(), 1);
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(rebuilt.count(), 2);
         QCOMPARE(commands().openAnother()->text(), QStringLiteral("Open another broker"));
         settings->close();
@@ -247,7 +247,7 @@ private slots:
         const auto messages = session->messages();
         QSignalSpy rebuilt(&window(), &MainWindow::rebuilt);
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(rebuilt.count(), 1);
         QTest::qWait(30);
         QCOMPARE(m_clients->kafka->calls, calls);
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(session->selectedMessage(), std::optional<QString>(QStringLiteral("orders/0/1")));
 
         // A change of tab still follows the selection afresh.
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(rebuilt.count(), 2);
         apptest::openSettled(state(), fakes::rabbitBroker());
         state().setSelected(session->id());
@@ -277,7 +277,7 @@ private slots:
         sheet->reasonField()->setText(QStringLiteral("replay"));
         QSignalSpy rebuilt(&window(), &MainWindow::rebuilt);
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(rebuilt.count(), 1);
         QTRY_COMPARE(sheet->fileButton()->labelText(), QStringLiteral("Protocolar"));
         // The same sheet, still open over the new content, with what was typed.
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(sheet->reasonField()->text(), QStringLiteral("replay"));
         QCOMPARE(sheet->cancelButton()->text(), QStringLiteral("Cancelar"));
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(sheet->fileButton()->labelText(), QStringLiteral("File it"));
         // The new workspace holds it: closing it ends the action.
         sheet->reject();
@@ -309,7 +309,7 @@ private slots:
         QPointer<QDialog> intro = window().rootView()->sheets()->currentDialog();
         QSignalSpy rebuilt(&window(), &MainWindow::rebuilt);
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(rebuilt.count(), 1);
         QTest::qWait(20);
         QVERIFY(intro && intro->isVisible());
@@ -318,7 +318,7 @@ private slots:
         // Closed by the user under the new view: written back as before.
         intro->reject();
         QVERIFY(UserDefaults::standard().boolean(Prefs::onboarded).value_or(false));
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(rebuilt.count(), 2);
     }
 

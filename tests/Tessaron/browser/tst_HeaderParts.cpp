@@ -7,6 +7,7 @@
 #include "Tessaron/browser/PositionPicker.h"
 #include "Tessaron/browser/TopicHeader.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/KitButton.h"
 
@@ -290,12 +291,12 @@ private slots:
         const QDateTime moment(QDate(2026, 2, 9), QTime(16, 5));
         QStringList shown;
         for (const char* language : {"en", "pt"}) {
-            UserDefaults::standard().setString(L10n::key, QString::fromLatin1(language));
+            UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
             PositionPicker picker(stage.session.get());
             picker.popover()->picker()->setDateTime(moment);
             shown << picker.popover()->picker()->text();
         }
-        UserDefaults::standard().remove(L10n::key);
+        UserDefaults::standard().remove(Prefs::language);
         QCOMPARE(shown, (QStringList{"Feb 9, 2026  4:05 PM", "9 de fev. de 2026  16:05"}));
     }
 

@@ -1,4 +1,5 @@
 // The sentences and derived lists of the casework views, headless, at their boundaries.
+#include "TessaronCore/prefs/Prefs.h"
 #include "support/SessionFakes.h"
 
 #include "Tessaron/casework/BriefingLogic.h"
@@ -70,9 +71,9 @@ private slots:
         QCOMPARE(CaseworkLogic::groupedCount(std::numeric_limits<int64_t>::max()),
                  QString("9,223,372,036,854,775,807"));
         // In Portuguese a comma is the decimal mark: grouped the Portuguese way, never read as 48.21.
-        UserDefaults::standard().setString(L10n::key, "pt");
+        UserDefaults::standard().setString(Prefs::language, "pt");
         QCOMPARE(CaseworkLogic::groupedCount(48210), QString("48.210"));
-        UserDefaults::standard().setString(L10n::key, "en");
+        UserDefaults::standard().setString(Prefs::language, "en");
     }
 
     void briefingOrdersDeadLettersStablyAndCountsWhatIsLeft()
@@ -229,8 +230,8 @@ private slots:
         QCOMPARE(GroupLogic::headline(GroupVerdict::cannotSee(0)), QString("Can't see."));
         QVERIFY(!GroupLogic::explanation(GroupVerdict::cannotSee(0)).contains("committed on"));
         {
-            const auto restore = qScopeGuard([] { UserDefaults::standard().remove(L10n::key); });
-            UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+            const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+            UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
             const QString waiting = GroupLogic::explanation(GroupVerdict::nobodyHome(8));
             QVERIFY2(waiting.contains("8 offsets atrás") && !waiting.contains("mensagens"), qPrintable(waiting));
             QVERIFY(GroupLogic::explanation(GroupVerdict::cannotSee(0)).startsWith("O Tessaron não conseguiu ler"));
@@ -442,11 +443,11 @@ private slots:
         QVERIFY(!VerdictLogic::moreDifferences(drift));
         drift.differences.append({"d", JSONKind::number, JSONKind::string});
         QCOMPARE(VerdictLogic::moreDifferences(drift), std::optional<QString>("…and 1 more difference"));
-        UserDefaults::standard().setString(L10n::key, "pt");
+        UserDefaults::standard().setString(Prefs::language, "pt");
         QCOMPARE(VerdictLogic::moreDifferences(drift), std::optional<QString>("…e mais 1 diferença"));
         drift.differences.append({"e", JSONKind::number, JSONKind::string});
         QCOMPARE(VerdictLogic::moreDifferences(drift), std::optional<QString>("…e mais 2 diferenças"));
-        UserDefaults::standard().setString(L10n::key, "en");
+        UserDefaults::standard().setString(Prefs::language, "en");
     }
 
     void skewSentencesAndFlags()

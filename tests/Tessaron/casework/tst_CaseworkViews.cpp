@@ -9,6 +9,7 @@
 #include "Tessaron/casework/VerdictBar.h"
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/state/BrokerSession.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "support/SessionFakes.h"
 #include "TessaronCore/analysis/GroupVerdict.h"
 #include "TessaronCore/analysis/PartitionSkew.h"
@@ -339,11 +340,11 @@ private slots:
         BrokerBriefing briefing(scene.app.get(), scene.session.get());
         const QString english = "Pick a topic. I'll read its tail — no group joined, nothing committed.";
         QCOMPARE(texts(&briefing, "footer"), QStringList{english});
-        UserDefaults::standard().setString(L10n::key, "pt");
+        UserDefaults::standard().setString(Prefs::language, "pt");
         QTRY_VERIFY(texts(&briefing, "footer") != QStringList{english});
         QCOMPARE(texts(&briefing, "footer"), QStringList{L10n::t(english)});
         QCOMPARE(scene.session->selectedTopic(), std::optional<QString>("orders"));
-        UserDefaults::standard().setString(L10n::key, "en");
+        UserDefaults::standard().setString(Prefs::language, "en");
         QTRY_COMPARE(texts(&briefing, "footer"), QStringList{english});
     }
 
@@ -390,9 +391,9 @@ private slots:
                 Message("jobs", 0, i, QByteArray("jobs"), "{\"n\":1}", std::nullopt, {}));
         scene.open(broker);
         scene.session->setAcceptedRabbitReadCost(true);
-        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(L10n::key); });
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
         for (const char* language : {"en", "pt"}) {
-            UserDefaults::standard().setString(L10n::key, QString::fromLatin1(language));
+            UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
             TopicNotes notes(scene.app.get(), scene.session.get());
             scene.session->setSelectedTopic(QString("jobs"));
             syncWait(scene.session->read(BrokerSession::Position::atTail(), 20, false));

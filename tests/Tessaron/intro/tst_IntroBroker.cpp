@@ -1,4 +1,5 @@
 // The broker chapter against the mock Kafka cluster and the private RabbitMQ node.
+#include "TessaronCore/prefs/Prefs.h"
 #include "support/Keyring.h"
 #include "support/SessionFakes.h"
 #include "support/MockKafkaCluster.h"
@@ -90,13 +91,13 @@ private slots:
         QVERIFY(test(page));
 
         // A language switch redraws the chapter in place: what is typed and the answer stay.
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(page.saveButton()->text(), QStringLiteral("Salvar este broker"));
         QCOMPARE(page.nameField()->edit()->text(), QStringLiteral("  mock  "));
         QVERIFY(page.result() && page.result()->isAnswered());
         QCOMPARE(page.resultLine()->text(),
                  L10n::t("It answered. %d topics or queues found.", page.result()->topics()));
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(page.saveButton()->text(), QStringLiteral("Save this broker"));
 
         QSignalSpy saved(&page, &WelcomeConnection::brokerSaved);

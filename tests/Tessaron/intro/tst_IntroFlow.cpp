@@ -390,7 +390,7 @@ private slots:
         QVERIFY(f.view.solved());
         const QSet<int> visited = f.view.visited();
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(f.view.primaryButton()->text(), QStringLiteral("Caso encerrado. Próximo!"));
         QCOMPARE(f.view.step(), 1);
         QVERIFY(f.view.solved());
@@ -402,7 +402,7 @@ private slots:
         f.view.goTo(4);
         auto* page = f.page<WelcomeConnection>();
         page->nameField()->edit()->setText(QStringLiteral("staging"));
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(f.view.primaryButton()->text(), QStringLiteral("I'll connect later"));
         QCOMPARE(f.page<WelcomeConnection>(), page);
         QCOMPARE(page->nameField()->edit()->text(), QStringLiteral("staging"));

@@ -2,6 +2,7 @@
 #include "Tessaron/kit/TessaronChart.h"
 #include "Tessaron/kit/TessaronChartCard.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/AccessibilitySettings.h"
 #include "VelkinUI/KitButton.h"
@@ -17,7 +18,7 @@ class TestCharts : public QObject {
 private slots:
     void init()
     {
-        UserDefaults::standard().setString(L10n::key, "en");
+        UserDefaults::standard().setString(Prefs::language, "en");
         QCoreApplication::processEvents();
         AccessibilitySettings::instance().setReduceMotion(true);
     }
@@ -50,7 +51,7 @@ private slots:
         QCOMPARE(all[3].bars[2].note, std::optional<QString>("(lie)"));
         QCOMPARE(all[4].footnote, QString("Golden retriever. It's not optional."));
         // Every text of the catalogue has its Portuguese row.
-        UserDefaults::standard().setString(L10n::key, "pt");
+        UserDefaults::standard().setString(Prefs::language, "pt");
         QCoreApplication::processEvents();
         for (const TessaronChart& c : all) {
             QVERIFY2(L10n::t(c.title) != c.title, qPrintable(c.title));
@@ -121,7 +122,7 @@ private slots:
             }
         }
 
-        UserDefaults::standard().setString(L10n::key, "pt");
+        UserDefaults::standard().setString(Prefs::language, "pt");
         QCoreApplication::processEvents();
         const QList<std::pair<const char*, const char*>> portuguese{
             {"Things I have never done", "Coisas que eu nunca fiz"},
@@ -234,7 +235,7 @@ private slots:
         QCOMPARE(asked, 1);
         TessaronChartCard briefing(TessaronChart::catalogue()[0], QString("THIS BROKER"));
         QCOMPARE(briefing.eyebrowText(), QString("THIS BROKER"));
-        UserDefaults::standard().setString(L10n::key, "pt");
+        UserDefaults::standard().setString(Prefs::language, "pt");
         QCoreApplication::processEvents();
         TessaronChartCard pt(TessaronChart::catalogue()[0]);
         QCOMPARE(pt.eyebrowText(), L10n::t("CHART OF THE DAY"));

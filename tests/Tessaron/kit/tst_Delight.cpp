@@ -7,6 +7,7 @@
 #include "Tessaron/kit/TessaronMascot.h"
 #include "Tessaron/kit/TopicQuip.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/AccessibilitySettings.h"
 #include "VelkinUI/KeyframePlayer.h"
@@ -50,7 +51,7 @@ private slots:
     void init()
     {
         AccessibilitySettings::instance().setReduceMotion(false);
-        UserDefaults::standard().setString(L10n::key, "en");
+        UserDefaults::standard().setString(Prefs::language, "en");
         QCoreApplication::processEvents();
     }
 
@@ -229,7 +230,7 @@ private slots:
 
     void quipsSpeakPortuguese()
     {
-        UserDefaults::standard().setString(L10n::key, "pt");
+        UserDefaults::standard().setString(Prefs::language, "pt");
         QCoreApplication::processEvents();
         QCOMPARE(L10n::effective(), AppLanguage::pt);
         QCOMPARE(topicQuip(BrokerKind::kafka, topic("orders", {partition(0, 0, 4, 3, 1)})),

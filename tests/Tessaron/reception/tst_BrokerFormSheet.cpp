@@ -1,4 +1,5 @@
 #include "support/Keyring.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "support/SessionFakes.h"
 
 #include "Tessaron/reception/BrokerFormLogic.h"
@@ -74,7 +75,7 @@ private slots:
         m_clients->kafka->listed = QList<Topic>{topic("orders")};
     }
 
-    void cleanup() { UserDefaults::standard().remove(L10n::key); }
+    void cleanup() { UserDefaults::standard().remove(Prefs::language); }
 
     void returnSavesOnlyWhenSavingIsPossible()
     {
@@ -126,7 +127,7 @@ private slots:
 
     void aLanguageSwitchRedrawsTheFormKeepingWhatIsTyped()
     {
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         AppState app(m_clients);
         auto sheet = present(app, newBroker());
         type(sheet->nameField(), "orders");
@@ -135,7 +136,7 @@ private slots:
         type(sheet->passwordField(), "s3cret");
         const QString english = sheet->passwordField()->hint();
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_VERIFY(sheet->passwordField()->hint() != english);
         QCOMPARE(sheet->passwordField()->hint(), L10n::t("Goes to your keyring, never to a file."));
         QCOMPARE(sheet->windowTitle(), L10n::t("New broker."));
@@ -147,7 +148,7 @@ private slots:
         QVERIFY(sheet->credentialsSection()->isVisibleTo(sheet.get()));
         QCOMPARE(sheet->focusWidget(), sheet->passwordField()->edit());
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(sheet->passwordField()->hint(), english);
         // Saving keeps the typed password in the keyring.
         REQUIRE_KEYRING();

@@ -9,6 +9,7 @@
 #include "Tessaron/reception/SpeechBubble.h"
 #include "Tessaron/reception/WaitingRoom.h"
 #include "Tessaron/state/AppState.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "TessaronCore/storage/AppSupport.h"
 #include "VelkinUI/AccessibilitySettings.h"
@@ -350,7 +351,7 @@ private slots:
         UserDefaults& store = UserDefaults::standard();
         store.setInteger(Prefs::messagesRead, 0);
         store.setInteger(Prefs::messagesDisturbed, 0);
-        Odometer odometer(store);
+        Odometer odometer(Preferences::standard());
         QCOMPARE(odometer.readText(), QString("000000"));
         QCOMPARE(odometer.closingLine(), QString("None of them noticed."));
         store.setInteger(Prefs::messagesDisturbed, 1);

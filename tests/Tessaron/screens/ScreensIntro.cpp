@@ -38,8 +38,8 @@ void shootIntro(ScreenShooter& shooter)
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     const bool reduce = AccessibilitySettings::instance().reduceMotion();
     AccessibilitySettings::instance().setReduceMotion(true);
-    const auto language = UserDefaults::standard().string(L10n::key);
-    UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+    const auto language = UserDefaults::standard().string(Prefs::language);
+    UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
     UserDefaults::standard().remove(Prefs::aiProvider);
 
     auto clients = std::make_shared<fakes::FakeFactory>();
@@ -108,7 +108,7 @@ void shootIntro(ScreenShooter& shooter)
         view.hide();
     }
     {
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         OnboardingView view(&app);
         view.refreshAI = [](AppState*) {};
         view.show();
@@ -119,9 +119,9 @@ void shootIntro(ScreenShooter& shooter)
         view.hide();
     }
     if (language)
-        UserDefaults::standard().setString(L10n::key, *language);
+        UserDefaults::standard().setString(Prefs::language, *language);
     else
-        UserDefaults::standard().remove(L10n::key);
+        UserDefaults::standard().remove(Prefs::language);
     AccessibilitySettings::instance().setReduceMotion(reduce);
     qputenv("XDG_DATA_HOME", previous);
 }

@@ -20,7 +20,7 @@ namespace tessaron {
 
 namespace {
 
-void setLanguage(const char* code) { UserDefaults::standard().setString(L10n::key, QString::fromLatin1(code)); }
+void setLanguage(const char* code) { UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(code)); }
 
 void shootSettingsSection(ScreenShooter& shooter, AppState* app, SettingsView::Section section, const QString& state)
 {
@@ -38,7 +38,7 @@ void shootSettings(ScreenShooter& shooter)
 {
     AccessibilitySettings::instance().setReduceMotion(true);
     UserDefaults& store = UserDefaults::standard();
-    const QString language = store.string(L10n::key).value_or(QStringLiteral("system"));
+    const QString language = store.string(Prefs::language).value_or(QStringLiteral("system"));
     WhatsNewEntry::overrideVersion(QStringLiteral("0.4.0"));
     WhatsNewEntry::overrideBuild(QStringLiteral("57"));
     AppState app(std::make_shared<fakes::FakeFactory>());
@@ -107,7 +107,7 @@ void shootSettings(ScreenShooter& shooter)
                                                                        : QStringLiteral("current"),
                       &sheet);
     }
-    store.setString(L10n::key, language);
+    store.setString(Prefs::language, language);
     WhatsNewEntry::overrideVersion(std::nullopt);
     WhatsNewEntry::overrideBuild(std::nullopt);
 }

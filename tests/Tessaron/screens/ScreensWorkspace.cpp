@@ -174,8 +174,8 @@ void shootWorkspace(ScreenShooter& shooter)
     shootDemo(shooter);
 
     UserDefaults& prefs = UserDefaults::standard();
-    const std::optional<double> storedWidth = prefs.number(Sidebar::widthKey);
-    prefs.remove(Sidebar::widthKey);
+    const std::optional<double> storedWidth = prefs.number(Prefs::sidebarWidth);
+    prefs.remove(Prefs::sidebarWidth);
 
     auto clients = std::make_shared<FakeFactory>();
     FakeKafka& kafka = *clients->kafka;
@@ -273,13 +273,13 @@ void shootWorkspace(ScreenShooter& shooter)
 
     for (const auto& [width, state] :
          {std::pair{250.0, QStringLiteral("narrowest")}, {440.0, QStringLiteral("widest")}}) {
-        prefs.setDouble(Sidebar::widthKey, width);
+        prefs.setDouble(Prefs::sidebarWidth, width);
         std::unique_ptr<QWidget> frame(host({1020, 660}));
         auto* workspace = new WorkspaceView(&app, kafkaSession, TessaronApplication::standardViews(), frame.get());
         workspace->setGeometry(frame->rect());
         shooter.shoot(QStringLiteral("sidebar"), state, frame.get());
     }
-    prefs.remove(Sidebar::widthKey);
+    prefs.remove(Prefs::sidebarWidth);
 
     // RabbitMQ: queues with their depths, a dead-letter queue, no groups.
     clients->rabbit = std::make_shared<FakeRabbit>(rabbitDef);
@@ -356,7 +356,7 @@ void shootWorkspace(ScreenShooter& shooter)
         brokersFile.remove();
     }
     if (storedWidth)
-        prefs.setDouble(Sidebar::widthKey, *storedWidth);
+        prefs.setDouble(Prefs::sidebarWidth, *storedWidth);
 }
 
 } // namespace tessaron

@@ -14,6 +14,7 @@
 #include "ScreenShooter.h"
 #include "Tessaron/app/TessaronApplication.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
             fail("usage: tessaron-screens --audit en|pt WIDTHxHEIGHT [FAMILY...]");
             return 2;
         }
-        UserDefaults::standard().setString(L10n::key, args.at(0));
+        UserDefaults::standard().setString(Prefs::language, args.at(0));
         auditor = std::make_unique<ScreenShooter>(QSize(size[0].toInt(), size[1].toInt()),
                                                   args.at(0) + QLatin1Char(' ') + args.at(1));
         args = args.mid(2);

@@ -1,5 +1,6 @@
 #include "Tessaron/settings/WhatsNewEntry.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/Symbols.h"
@@ -17,7 +18,7 @@ class TestReleaseNotes : public QObject {
 
     std::optional<QString> unseenVersion(bool onboarded)
     {
-        const std::optional<WhatsNewEntry> entry = WhatsNewEntry::unseen(onboarded, *m_store);
+        const std::optional<WhatsNewEntry> entry = WhatsNewEntry::unseen(onboarded, Preferences(*m_store));
         return entry ? std::optional<QString>(entry->version) : std::nullopt;
     }
 
@@ -27,7 +28,7 @@ private slots:
         m_store = std::make_unique<UserDefaults>(m_scratch.filePath(QStringLiteral("prefs.json")));
         m_store->remove(Prefs::lastSeenVersion);
         WhatsNewEntry::overrideVersion(QStringLiteral("0.4.0"));
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
     }
 
     void cleanup()
@@ -85,7 +86,8 @@ private slots:
     void markingSeenStoresTheRunningVersion()
     {
         WhatsNewEntry::overrideVersion(QStringLiteral("0.4.1"));
-        WhatsNewEntry::markSeen(*m_store);
+        Preferences prefs(*m_store);
+        WhatsNewEntry::markSeen(prefs);
         QCOMPARE(m_store->string(Prefs::lastSeenVersion), std::optional<QString>("0.4.1"));
     }
 
@@ -103,7 +105,7 @@ private slots:
     {
         // The table is built while English is in force; a later switch still translates it.
         const WhatsNewEntry newest = WhatsNewEntry::all().first();
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         for (const WhatsNewEntry& entry : WhatsNewEntry::all()) {
             QVERIFY2(L10n::t(entry.headline) != entry.headline, qPrintable(entry.headline));
             QVERIFY2(L10n::t(entry.headlineAccent) != entry.headlineAccent, qPrintable(entry.headlineAccent));
@@ -114,7 +116,7 @@ private slots:
                 QVERIFY2(L10n::t(item.text) != item.text, qPrintable(item.text));
         }
         QCOMPARE(L10n::t(newest.headline), QStringLiteral("Avro, lido"));
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QCOMPARE(L10n::t(WhatsNewEntry::all().first().headline), QStringLiteral("Avro, read"));
     }
 

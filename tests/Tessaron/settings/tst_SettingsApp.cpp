@@ -52,7 +52,7 @@ class TestSettingsApp : public QObject {
 private slots:
     void init()
     {
-        store().setString(L10n::key, QStringLiteral("en"));
+        store().setString(Prefs::language, QStringLiteral("en"));
         store().setBool(Prefs::onboarded, true);
         store().setString(Prefs::lastSeenVersion, WhatsNewEntry::currentVersion());
         m_clients = std::make_shared<fakes::FakeFactory>();
@@ -68,7 +68,7 @@ private slots:
         }
         m_app.reset();
         WhatsNewEntry::overrideVersion(std::nullopt);
-        store().setString(L10n::key, QStringLiteral("en"));
+        store().setString(Prefs::language, QStringLiteral("en"));
     }
 
     void theMenuOpensOneSettingsAndOneAboutWindow()
@@ -135,7 +135,7 @@ private slots:
         m_app->commands()->settings()->trigger();
         QWidget* settings = open(WindowsService::Window::settings);
         settings->findChild<SettingsView*>()->setSection(SettingsView::about);
-        store().setString(L10n::key, QStringLiteral("pt"));
+        store().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_VERIFY(settings->findChild<SettingsView*>() && hasLabel(settings, QStringLiteral("Novidades")));
         QTRY_COMPARE(settings->findChild<SettingsView*>()->section(), int(SettingsView::about));
     }
@@ -186,7 +186,7 @@ private slots:
         QPointer<QWidget> aboutNotes = about->findChild<AboutView*>()->whatsNewSheet();
         QVERIFY(settingsNotes && aboutNotes);
 
-        store().setString(L10n::key, QStringLiteral("pt"));
+        store().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_VERIFY(hasLabel(settings, QStringLiteral("Mensagens por tópico")));
         QTRY_VERIFY(hasLabel(about, QStringLiteral("SOBRE")));
         QTest::qWait(20);

@@ -1,5 +1,6 @@
 #include "Tessaron/settings/SettingsLogic.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QTest>
@@ -11,7 +12,7 @@ class TestSettingsLogic : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { UserDefaults::standard().setString(L10n::key, QStringLiteral("en")); }
+    void init() { UserDefaults::standard().setString(Prefs::language, QStringLiteral("en")); }
 
     void sliderStoresRoundedTensWithinItsEdges()
     {
@@ -65,7 +66,7 @@ private slots:
 
     void ourOwnLinesHavePortugueseRows()
     {
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         const QList<const char*> lines = {messagesCaption(60), messagesCaption(1000), signatureQuote(true, 3),
                                           aboutBoopLine(2)};
         for (const char* line : lines)

@@ -69,7 +69,7 @@ private slots:
         for (const QString& key : {Prefs::messagesPerRead, Prefs::showInternalTopics, Prefs::aiProvider,
                                    Prefs::onboarded, Prefs::lastSeenVersion})
             store().remove(key);
-        store().setString(L10n::key, QStringLiteral("en"));
+        store().setString(Prefs::language, QStringLiteral("en"));
         m_app = std::make_unique<AppState>(std::make_shared<fakes::FakeFactory>());
     }
 
@@ -99,9 +99,9 @@ private slots:
     void theSliderReadsAsTheInterfacesLanguageWritesNumbers()
     {
         QCOMPARE(text(*shown(), "sliderHighEnd"), QStringLiteral("1,000"));
-        store().setString(L10n::key, QStringLiteral("pt"));
+        store().setString(Prefs::language, QStringLiteral("pt"));
         QCOMPARE(text(*shown(), "sliderHighEnd"), QStringLiteral("1.000"));
-        store().setString(L10n::key, QStringLiteral("en"));
+        store().setString(Prefs::language, QStringLiteral("en"));
     }
 
     void eachControlChangeWritesOneValue()
@@ -133,8 +133,8 @@ private slots:
 
         click(*view, "language-system");
         QCOMPARE(writes.count(), 5);
-        QCOMPARE(writes.last().first().toString(), L10n::key);
-        QCOMPARE(store().string(L10n::key), std::optional<QString>("system"));
+        QCOMPARE(writes.last().first().toString(), Prefs::language);
+        QCOMPARE(store().string(Prefs::language), std::optional<QString>("system"));
     }
 
     void aChangeFromElsewhereMovesTheControlAndGoesOnTheRecord()
@@ -163,7 +163,7 @@ private slots:
     {
         auto view = shown();
         click(*view, "language-pt");
-        QCOMPARE(store().string(L10n::key), std::optional<QString>("pt"));
+        QCOMPARE(store().string(Prefs::language), std::optional<QString>("pt"));
         QVERIFY(selected(*view, "language-pt"));
         QVERIFY(!view->saved());
         QVERIFY(!view->findChild<QWidget*>("onTheRecord")->isVisible());
@@ -355,11 +355,11 @@ private slots:
         QCOMPARE(sheet->entry().version, QStringLiteral("0.4.0"));
         // A language switch draws the open notes again; the pats stay.
         sheet->boop();
-        store().setString(L10n::key, QStringLiteral("pt"));
+        store().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_COMPARE(sheet->closeButton()->text(), QStringLiteral("Mandou bem, parceiro."));
         QCOMPARE(sheet->pats(), 1);
         QVERIFY(sheet->isVisible());
-        store().setString(L10n::key, QStringLiteral("en"));
+        store().setString(Prefs::language, QStringLiteral("en"));
         QTRY_COMPARE(sheet->closeButton()->text(), QStringLiteral("Nice work, buddy."));
         QTest::keyClick(sheet, Qt::Key_Return);
         QTRY_VERIFY(!view->whatsNewSheet());

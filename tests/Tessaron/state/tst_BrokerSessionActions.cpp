@@ -1,4 +1,5 @@
 #include "support/SessionFakes.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "support/FakeTools.h"
 
 #include "Tessaron/state/BrokerSession.h"
@@ -534,8 +535,8 @@ private slots:
 
     void refusalsSpeakTheChosenLanguage()
     {
-        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(L10n::key); });
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         Fixture f;
         const Topic orders = f.session->topics().first();
         QCOMPARE(syncWait(f.session->resetOffsets("audit", std::nullopt, 0, "replay")),
@@ -572,7 +573,7 @@ private slots:
                  AppOutcome::makeRefused(QStringLiteral("só dá pra mover os offsets de um grupo num broker Kafka")));
 
         // The next lookup after a change of choice is in the new language.
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QCOMPARE(syncWait(f.session->produce("orders", std::nullopt, "payload", "r")),
                  AppOutcome::makeRefused(QStringLiteral("not connected to this broker")));
         QCOMPARE(f.clients->writersMade, 0);

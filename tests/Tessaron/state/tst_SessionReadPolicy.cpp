@@ -108,8 +108,8 @@ private slots:
         p.clients->kafka->calls.clear();
 
         // Another language: the session keeps what it read, and asks nothing.
-        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(L10n::key); });
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         p.settle();
         QVERIFY(p.clients->kafka->calls.isEmpty());
         QCOMPARE(p.kafka->position(), BrokerSession::Position::atOffset(1));

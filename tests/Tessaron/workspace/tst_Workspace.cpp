@@ -5,6 +5,7 @@
 #include "Tessaron/workspace/SidebarLogic.h"
 #include "Tessaron/workspace/TopicListView.h"
 #include "Tessaron/workspace/WorkspaceView.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -147,7 +148,7 @@ private slots:
 
         drag(grip, 300);
         QCOMPARE(workspace->sidebarWidth(), 440);
-        QCOMPARE(UserDefaults::standard().number(Sidebar::widthKey), std::optional<double>(440));
+        QCOMPARE(UserDefaults::standard().number(Prefs::sidebarWidth), std::optional<double>(440));
         drag(grip, -200);
         QCOMPARE(workspace->sidebarWidth(), 250);
         drag(grip, 9);
@@ -162,35 +163,36 @@ private slots:
         delete workspace;
         QVERIFY(UserDefaults::standard().flush());
         UserDefaults reread(UserDefaults::standardFilePath());
-        QCOMPARE(Sidebar::storedWidth(reread), 290.0);
+        QCOMPARE(Sidebar::storedWidth(Preferences(reread)), 290.0);
         WorkspaceView next(m_app.get(), session, m_views);
         QCOMPARE(next.sidebar()->width(), 290);
 
         // A stored width outside the range, or junk, is clamped when read: the sidebar never vanishes.
-        UserDefaults::standard().setInteger(Sidebar::widthKey, 0);
+        UserDefaults::standard().setInteger(Prefs::sidebarWidth, 0);
         QCOMPARE(next.sidebar()->width(), 250);
-        UserDefaults::standard().setDouble(Sidebar::widthKey, 9000);
+        UserDefaults::standard().setDouble(Prefs::sidebarWidth, 9000);
         QCOMPARE(next.sidebar()->width(), 440);
-        UserDefaults::standard().setString(Sidebar::widthKey, "wide");
+        UserDefaults::standard().setString(Prefs::sidebarWidth, "wide");
         QVERIFY(next.sidebar()->width() >= 250 && next.sidebar()->width() <= 440);
 
         // The drag logic alone: the first 10 points count once the drag has begun.
         QTemporaryDir dir;
         UserDefaults store(dir.filePath("prefs.json"));
-        DividerDrag logic(store);
+        Preferences prefs(store);
+        DividerDrag logic(prefs);
         logic.press({100, 100});
         QCOMPARE(logic.move({109, 100}), std::nullopt);
         QCOMPARE(logic.move({112, 100}), std::optional<double>(332));
         QCOMPARE(logic.move({105, 100}), std::optional<double>(325)); // back under 10 points: still dragging
         logic.release();
         QVERIFY(!logic.isDragging());
-        QCOMPARE(store.number(Sidebar::widthKey), std::optional<double>(325));
+        QCOMPARE(store.number(Prefs::sidebarWidth), std::optional<double>(325));
     }
 
     void theSidebarGivesWayOnANarrowWindowAndKeepsItsWidth()
     {
         BrokerSession* session = openKafka();
-        UserDefaults::standard().setDouble(Sidebar::widthKey, 440);
+        UserDefaults::standard().setDouble(Prefs::sidebarWidth, 440);
         // Inside the window's content, as the root view holds it.
         QWidget window;
         window.resize(820, 520);
@@ -201,7 +203,7 @@ private slots:
         QVERIFY(workspace.sidebarWidth() >= Sidebar::minimumWidth);
         QVERIFY(workspace.detailPane()->width() >= WorkspaceView::detailMinimumWidth);
         // Only the shown width gave way: the stored one is the user's.
-        QCOMPARE(UserDefaults::standard().number(Sidebar::widthKey), std::optional<double>(440));
+        QCOMPARE(UserDefaults::standard().number(Prefs::sidebarWidth), std::optional<double>(440));
         workspace.setGeometry(0, 0, 1500, 960);
         QTRY_COMPARE(workspace.sidebarWidth(), 440);
     }

@@ -1,4 +1,5 @@
 #include "support/RegistryPeer.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "support/SyncWait.h"
 
 #include "TessaronCore/avro/SchemaRegistryClient.h"
@@ -66,7 +67,7 @@ QString failureMessage(const SchemaRegistryClient::Result& result)
 class TestSchemaRegistryClient : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { UserDefaults::standard().setString(L10n::key, QStringLiteral("en")); }
+    void initTestCase() { UserDefaults::standard().setString(Prefs::language, QStringLiteral("en")); }
 
     void addressRules()
     {
@@ -373,7 +374,7 @@ private slots:
         for (qsizetype i = 0; i < failures.size(); ++i)
             QCOMPARE(failures[i].message(), english[i]);
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("pt"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QCOMPARE(L10n::effective(), AppLanguage::pt);
         for (qsizetype i = 0; i < failures.size(); ++i)
             QCOMPARE(failures[i].message(), portuguese[i]);
@@ -384,7 +385,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(Failure::unauthorized().what()),
                  QStringLiteral("the registry refused these credentials"));
 
-        UserDefaults::standard().setString(L10n::key, QStringLiteral("en"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QCOMPARE(Failure::unauthorized().message(), QStringLiteral("the registry refused these credentials"));
     }
 };

@@ -567,6 +567,25 @@ private slots:
             QVERIFY(!o.committed);
     }
 
+    void aCoordinatorThatMovedFailsTheOffsetsRequestNotTheProgram()
+    {
+        // A group coordinator that moved (every rolling restart) answers the offsets request with
+        // a coordinator error, which the library, unmended, takes for a consumer group of its own
+        // that an administrative handle lacks, and dies (scripts/librdkafka-patches).
+        cluster->createTopic("orders", 1);
+        cluster->commit("billing", "orders", {{0, 0}});
+        for (const rd_kafka_resp_err_t moved :
+             {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE}) {
+            rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 1, moved);
+            const KafkaError error = failureOf(client->committed("billing", 5000));
+            QCOMPARE(error.code(), int(moved));
+            QVERIFY2(error.message().startsWith("reading billing's offsets: "), qPrintable(error.message()));
+            // Asked again once the coordinator settled, the same client answers (the mock
+            // cluster's answer to a whole group's offsets holds no partitions).
+            QVERIFY(syncWait(client->committed("billing", 5000)).isEmpty());
+        }
+    }
+
     void releasingTheClientLetsRunningWorkFinishAndEndsItsWorker()
     {
         cluster->createTopic("t", 1);

@@ -2,6 +2,7 @@
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/l10n/MomentStyles.h"
 
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QProcess>
@@ -20,9 +21,9 @@ const char* childVar = "TESSARON_L10N_CHILD_STORED";
 int reportInChild(const QString& storedChoice)
 {
     if (!storedChoice.isEmpty())
-        UserDefaults::standard().setString(L10n::key, storedChoice);
+        UserDefaults::standard().setString(Prefs::language, storedChoice);
     else
-        UserDefaults::standard().remove(L10n::key);
+        UserDefaults::standard().remove(Prefs::language);
     QTextStream(stdout) << rawValue(L10n::effective()) << Qt::endl;
     return 0;
 }
@@ -43,13 +44,13 @@ QString effectiveInChild(const QString& language, const QString& storedChoice)
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
 }
 
-void store(const QString& choice) { UserDefaults::standard().setString(L10n::key, choice); }
+void store(const QString& choice) { UserDefaults::standard().setString(Prefs::language, choice); }
 } // namespace
 
 class TestL10n : public QObject {
     Q_OBJECT
 private slots:
-    void init() { UserDefaults::standard().remove(L10n::key); }
+    void init() { UserDefaults::standard().remove(Prefs::language); }
 
     void languagesAreOfferedInOrder()
     {
