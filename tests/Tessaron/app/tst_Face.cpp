@@ -23,7 +23,7 @@
 #include "VelkinUI/KitFont.h"
 #include "VelkinUI/PaintedText.h"
 #include "VelkinUI/PlainButtonStyle.h"
-#include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QAbstractItemView>
@@ -502,7 +502,7 @@ private slots:
         // As the window opens it: fitted to the window it sits over, laid out once, nothing filed.
         // From 1020x660 on, the whole form shows, the reason's note too; nowhere does a wrapped
         // text end at the page's edge as if it ended there.
-        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(L10n::key); });
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
         auto clients = std::make_shared<fakes::FakeFactory>();
         clients->kafka->listed = QList<Topic>{fakes::topic("orders", {{0, 5}})};
         std::unique_ptr<BrokerSession> kafka = fakes::connectedSession(clients, fakes::kafkaBroker("cluster"));
@@ -510,7 +510,7 @@ private slots:
         QList<FaceViolation> found;
         QStringList hidden;
         for (const char* language : {"en", "pt"}) {
-            UserDefaults::standard().setString(L10n::key, QString::fromLatin1(language));
+            UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
             for (const QSize size : {QSize(820, 520), QSize(1020, 660), QSize(2560, 1440)}) {
                 for (BrokerSession* session : {kafka.get(), rabbit.get()}) {
                     QWidget window;
