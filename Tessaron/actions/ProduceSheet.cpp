@@ -53,6 +53,9 @@ void stylePayload(PayloadEditor* editor)
 {
     editor->setFont(KitFont::font(11.5, QFont::Normal, FontDesign::monospaced));
     editor->setMinimumHeight(150);
+    // It asks for no more than its least: the page then fits a window of middling height whole,
+    // the reason's note included, instead of hiding the note below the fold.
+    editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     editor->setTabChangesFocus(true);
     editor->setObjectName(QStringLiteral("payloadEditor"));
     editor->setStyleSheet(

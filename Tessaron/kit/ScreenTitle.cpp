@@ -56,7 +56,11 @@ ScreenTitle::ScreenTitle(const QString& first, const QString& accent, double siz
         line->setTextFormat(Qt::PlainText);
         line->setFont(font);
         line->setWordWrap(true);
-        line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        // Its height follows its width: without the flag a layout takes the label's own guess of a
+        // pleasing shape, two lines for a short title, and leaves the second one empty.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        line->setSizePolicy(policy);
         column->addWidget(line);
     }
     QPalette p = m_accent->palette();

@@ -153,6 +153,15 @@ QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, q
         setTopics(listing->queues);
         setQueueConsumers(listing->consumers);
         setTopicsListed(true);
+        // Told where what can't be seen is told, until a listing comes whole.
+        const Unobservable partial{loc("Queues"), RabbitClient::QueueListing::incompleteNote()};
+        if (listing->mayBeIncomplete) {
+            m_facts.noteUnobservable(partial.subject, partial.reason);
+        } else if (m_facts.unobservable().contains(partial)) {
+            QList<Unobservable> facts = m_facts.unobservable();
+            facts.removeAll(partial);
+            m_facts.setUnobservable(facts);
+        }
     } else {
         m_facts.classify(loc("Queues"), *failure);
     }

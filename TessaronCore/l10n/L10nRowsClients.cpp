@@ -81,6 +81,20 @@ std::span<const L10nRow> rowsClients()
          "O handshake TLS com %@ falhou: %@. Confere a autoridade certificadora, o certificado de cliente e a chave no "
          "formulário do broker."},
         {"the queue \u201c%@\u201d no longer exists on the broker", "a fila \u201c%@\u201d não existe mais no broker"},
+        {"The messages of this queue carried about %lld bytes of headers and properties each at the last read: %lld "
+         "of them would not fit the %lld MB one read may hold, so I won't take them. Lower the message limit to read "
+         "this queue.",
+         "As mensagens desta fila traziam uns %lld bytes de cabeçalhos e propriedades cada na última leitura: %lld "
+         "delas não cabem nos %lld MB que uma leitura pode guardar, então não vou pegá-las. Baixa o limite de "
+         "mensagens pra ler esta fila."},
+        {"The headers and properties of these messages alone pass the %lld MB one read may hold, so they were taken "
+         "and put back but can't be shown. Lower the message limit to read this queue.",
+         "Só os cabeçalhos e propriedades destas mensagens já passam dos %lld MB que uma leitura pode guardar, então "
+         "elas foram pegas e devolvidas mas não dá pra mostrá-las. Baixa o limite de mensagens pra ler esta fila."},
+        {"Queues were created or deleted while the list was read page by page, so some may be missing from it. "
+         "Refresh to list them again.",
+         "Filas foram criadas ou apagadas enquanto a lista era lida página por página, então pode faltar alguma nela. "
+         "Atualiza pra listar de novo."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -6,6 +6,7 @@
 #include "TessaronCore/model/Topic.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace tessaron {
 
@@ -30,6 +32,8 @@ struct RabbitAnswer {
     struct QueuePage {
         Queues queues;
         int64_t pageCount = 1;
+        // The virtual host's queues when the page was made; absent when the answer does not say.
+        std::optional<int64_t> totalCount;
     };
 
     // Absent unless the answer is a JSON array of objects. Queues come in name order.
@@ -42,6 +46,54 @@ struct RabbitAnswer {
     // Empty unless the answer is a JSON array of objects; offsets count from 0. A payload the server
     // cut keeps its whole size as the message's wholePayloadSize().
     static QList<Message> messages(const QByteArray& answer, const QString& queue);
+
+    // Reads a get's answer as its bytes arrive, a message at a time: only the messages are held,
+    // never the answer, and what they hold stays within `budget` bytes. Each message keeps its
+    // properties whole; its payload is cut where the rest would not fit, so that every later
+    // message still has room for its properties and a little payload (1 KiB each).
+    class MessageReader {
+    public:
+        enum class Fault {
+            none,
+            notAnArrayOfObjects,
+            // The properties and headers of the messages alone pass the budget.
+            propertiesPassBudget,
+        };
+
+        MessageReader(QString queue, int64_t asked, qint64 budget);
+        // False once the answer has a fault; nothing more is read then.
+        bool feed(QByteArrayView bytes);
+        // After the last bytes: false when the answer was not a whole JSON array of objects.
+        bool finish();
+        Fault fault() const { return m_fault; }
+        QList<Message> takeMessages() { return std::exchange(m_messages, {}); }
+        // What one message's properties (headers, routing key) held, on average, in bytes.
+        std::optional<qint64> propertiesPerMessage() const;
+        // What the messages read so far hold, in bytes.
+        qint64 kept() const { return m_kept; }
+        int64_t read() const { return m_read; }
+
+    private:
+        enum class Phase { start, firstElement, element, inElement, commaOrEnd, end };
+        void take(const char* begin, const char* end);
+        bool fail(Fault fault);
+
+        QString m_queue;
+        int64_t m_asked;
+        qint64 m_budget;
+        QList<Message> m_messages;
+        QByteArray m_pending;
+        qsizetype m_scanned = 0; // how far into m_pending the scan has come
+        qsizetype m_elementStart = 0;
+        Phase m_phase = Phase::start;
+        int m_depth = 0;
+        bool m_inString = false;
+        bool m_escaped = false;
+        Fault m_fault = Fault::none;
+        qint64 m_kept = 0;
+        qint64 m_properties = 0;
+        int64_t m_read = 0;
+    };
     // True only when the answer is an object whose "routed" is the boolean false.
     static bool routedNowhere(const QByteArray& answer);
     // Whether the answer has the shape of the management API's lists (a JSON array of objects)

@@ -270,7 +270,7 @@ QCoro::Task<QByteArray> RabbitClient::request(QString method, QString path, std:
 }
 
 QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connection, QString method, QString path,
-                                           std::optional<QByteArray> body, Once once)
+                                           std::optional<QByteArray> body, Once once, Sink sink)
 {
     const QUrl url(connection->baseText + path);
     if (!url.isValid())
@@ -303,12 +303,35 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
 
     auto tooLarge = std::make_shared<bool>(false);
     QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooLarge](qint64 received, qint64 total) {
-        if (!*tooLarge && (received > maxAnswerBytes || total > maxAnswerBytes)) {
-            *tooLarge = true;
-            raw->abort();
+    // A successful answer handed to a sink is never held: the sink keeps its own bound.
+    auto sinking = [raw, hasSink = bool(sink)] {
+        if (!hasSink)
+            return false;
+        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
+    };
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                     [raw, tooLarge, sinking](qint64 received, qint64 total) {
+                         if (!*tooLarge && !sinking() && (received > maxAnswerBytes || total > maxAnswerBytes)) {
+                             *tooLarge = true;
+                             raw->abort();
+                         }
+                     });
+    auto sinkError = std::make_shared<std::optional<KafkaError>>();
+    auto drain = [raw, sink, sinking, sinkError] {
+        if (*sinkError || !sinking())
+            return;
+        while (raw->bytesAvailable() > 0) {
+            const QByteArray chunk = raw->read(raw->bytesAvailable());
+            if (std::optional<KafkaError> error = sink(chunk)) {
+                *sinkError = std::move(error);
+                raw->abort();
+                return;
+            }
         }
-    });
+    };
+    if (sink)
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
 
     auto uploaded = std::make_shared<bool>(false);
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw, [uploaded](qint64 sent, qint64) {
@@ -331,6 +354,9 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
     deadline.start(connection->timeoutMs);
     co_await raw;
     deadline.stop();
+    drain();
+    if (*sinkError)
+        throw **sinkError;
 
     const QString host = connection->base.host().isEmpty() ? QStringLiteral("broker") : connection->base.host();
     // A publish or read that reached the server, or a gateway before it, and was never confirmed.
@@ -384,7 +410,7 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
     }
     const QByteArray answer = raw->readAll();
     if (!status.isValid() || (code >= 200 && code <= 299))
-        co_return answer;
+        co_return answer; // empty when a sink took it
     // A gateway's failure after the request went out proves no refusal by the server behind it.
     if (once != Once::resendable && isGatewayDoubt(code, *uploaded)) {
         const QString why = QStringLiteral("HTTP ") + QString::number(code) + QLatin1Char(' ')

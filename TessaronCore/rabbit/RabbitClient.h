@@ -18,6 +18,7 @@
 class QJsonObject;
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,10 +49,18 @@ namespace tessaron {
 // anything in such a virtual host, is refused with the reason, never sent to another resource.
 class RabbitClient {
 public:
-    // What a queue listing returns: the queues in name order and each queue's consumer count.
+    // What a queue listing returns: the queues in name order, each once, and each queue's consumer
+    // count. A listing of several pages asks them one after another by their place in name order:
+    // queues created or deleted meanwhile move the others from page to page, so that one may be
+    // met twice (it is listed once) or never. When the pages show such a change (the server's count
+    // of queues moved, a queue came twice, a page was gone), the listing may be incomplete.
     struct QueueListing {
         QList<Topic> queues;
         QHash<QString, int64_t> consumers;
+        bool mayBeIncomplete = false;
+
+        // What the user is told of a listing that may be incomplete, in the language in force.
+        static QString incompleteNote();
     };
 
     // What reading a queue through the management API does beyond marking its messages
@@ -93,10 +102,15 @@ public:
     [[nodiscard]] virtual QCoro::Task<std::optional<int64_t>> depth(QString queue);
     // Up to `limit` messages, taken off the queue and put back at once (so they come back marked
     // redelivered next time). Offsets count from 0 within this one read. Fails with -1 and the
-    // cost's refusal, reading nothing, when the queue's read cost refuses it. Payloads longer than
-    // readRequest() of the queue's listed size come back cut, their whole size kept as the
-    // message's wholePayloadSize(). Never sent twice; fails as uncertain when the server received
-    // it but never confirmed it (the messages were then most likely taken and requeued).
+    // cost's refusal, reading nothing, when the queue's read cost refuses it, and with -1, reading
+    // nothing, when the properties its messages carried last time would not fit readBudget
+    // together. What the messages hold stays within readBudget, their properties and headers
+    // included: the server cuts payloads past readRequest() of the queue's listed size, and the
+    // client cuts further those that would not fit, each keeping its whole size as the message's
+    // wholePayloadSize(). Never sent twice; fails as uncertain when the server received it but
+    // never confirmed it (the messages were then most likely taken and requeued), and when the
+    // properties alone passed the budget (they were taken and requeued; the next read of the
+    // queue is refused before anything is taken).
     [[nodiscard]] virtual QCoro::Task<QList<Message>> read(QString queue, int64_t limit);
     // Publishes persistently through the default exchange to the queue of that name, with the
     // reason as the "tessaron-reason" header (it replaces a caller header of that name). Fails
@@ -119,17 +133,22 @@ public:
 
     // The upper bound of an answer body; a larger answer fails rather than filling memory.
     static constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
-    // What the payloads of one read may hold in all, in bytes: Base64 makes them a third larger,
-    // and 2 MiB of the bound stay for properties, headers and the JSON around them.
-    static constexpr qint64 readPayloadBudget = (maxAnswerBytes - 2 * 1024 * 1024) / 4 * 3;
+    // What one read may hold in all, in bytes: its messages' payloads, properties and headers.
+    static constexpr qint64 readBudget = maxAnswerBytes;
+    // What a message's properties and headers are taken to hold until a read of its queue says.
+    static constexpr qint64 defaultPropertyBytes = 2048;
     // What a read of `limit` messages asks the server for: how many messages, and the payload
     // length past which it cuts them, from the queue's listed message count and payload bytes
-    // (absent when not counted yet).
+    // (absent when not counted yet) and what its messages' properties held last time (absent
+    // before a first read); refused when those properties would not fit the budget together.
     struct ReadRequest {
         int64_t count = 0;
         qint64 truncate = 0;
+        bool refused = false;
+        friend bool operator==(const ReadRequest&, const ReadRequest&) = default;
     };
-    static ReadRequest readRequest(int64_t limit, std::optional<int64_t> messages, std::optional<int64_t> bytes);
+    static ReadRequest readRequest(int64_t limit, std::optional<int64_t> messages, std::optional<int64_t> bytes,
+                                   std::optional<qint64> propertyBytes = std::nullopt);
     // Queues listed per request, the management API's largest page.
     static constexpr int listingPageSize = 500;
     // The delivery limit that quorum queues get without one from RabbitMQ 4.0 on.
@@ -152,14 +171,21 @@ protected:
 private:
     // What a listing asks of each queue.
     static constexpr const char* listedColumns = "name,messages,messages_unacknowledged,consumers";
+    // What a read asks of its queue first: its cost and its counted payloads.
+    static constexpr const char* readCostColumns = "name,type,arguments,effective_policy_definition,messages,"
+                                                   "message_bytes";
     // A bound on the pages of one listing (five million queues), whatever the server says.
     static constexpr int64_t maxListingPages = 10000;
     struct Connection;
     // Unless resendable, the body is never sent a second time, and a failure after it went out is
     // uncertainCode: the server may have done the work.
     enum class Once { resendable, publish, read };
+    // With a sink, the bytes of a successful answer go to it as they arrive instead of being
+    // returned; an error it gives ends the request and is thrown.
+    using Sink = std::function<std::optional<KafkaError>(QByteArrayView)>;
     [[nodiscard]] static QCoro::Task<QByteArray> send(std::shared_ptr<Connection> connection, QString method,
-                                                      QString path, std::optional<QByteArray> body, Once once);
+                                                      QString path, std::optional<QByteArray> body, Once once,
+                                                      Sink sink = {});
     // What a read of the queue described by `object` costs, asking the server's version if needed.
     [[nodiscard]] static QCoro::Task<QueueReadCost> costOf(std::shared_ptr<Connection> connection, QJsonObject object);
 

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -66,11 +67,14 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
     // Only the columns the program uses, a page at a time: every field of every queue would make a
     // virtual host of many queues pass the answer bound, and take the server long to write.
     const QString listPath = QStringLiteral("/api/queues/") + percentEncoded(m_connection->vhost)
-        + QStringLiteral("?columns=") + QLatin1String(listedColumns) + QStringLiteral("&page_size=")
+        + QStringLiteral("?columns=") + QLatin1String(listedColumns) + QStringLiteral("&sort=name&page_size=")
         + QString::number(listingPageSize) + QStringLiteral("&page=");
     // The pages go on after this client may be gone: they hold the connection, never the client.
     const std::shared_ptr<Connection> connection = m_connection;
     QueueListing listing;
+    QSet<QString> seen;
+    std::optional<int64_t> firstTotal;
+    std::optional<int64_t> lastTotal;
     for (int64_t page = 1, pages = 1; page <= pages; ++page) {
         auto task =
             send(connection, QStringLiteral("GET"), listPath + QString::number(page), std::nullopt, Once::resendable);
@@ -79,9 +83,11 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
             answer = co_await std::move(task);
         } catch (const KafkaError& error) {
             // Queues deleted since the first page leave fewer pages: the server refuses a page past
-            // its last one with 400, and what was listed already is the whole listing.
-            if (page > 1 && error.code() == 400)
+            // its last one with 400; what moved onto the pages already asked is missing.
+            if (page > 1 && error.code() == 400) {
+                listing.mayBeIncomplete = true;
                 break;
+            }
             throw;
         }
         std::optional<RabbitAnswer::QueuePage> parsed = RabbitAnswer::queuePage(answer);
@@ -90,14 +96,37 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
         // A server without paging answers the whole list at once; each page says how many there
         // are now.
         pages = std::min<int64_t>(parsed->pageCount, maxListingPages);
-        listing.queues.append(parsed->queues.queues);
-        listing.consumers.insert(parsed->queues.consumers);
+        if (parsed->pageCount > maxListingPages)
+            listing.mayBeIncomplete = true;
+        if (page == 1)
+            firstTotal = parsed->totalCount;
+        else if (parsed->totalCount != firstTotal)
+            listing.mayBeIncomplete = true;
+        lastTotal = parsed->totalCount;
+        for (const Topic& queue : std::as_const(parsed->queues.queues)) {
+            // Met again on a later page: the pages moved under it.
+            if (seen.contains(queue.name)) {
+                listing.mayBeIncomplete = true;
+                continue;
+            }
+            seen.insert(queue.name);
+            listing.queues.append(queue);
+            listing.consumers.insert(queue.name, parsed->queues.consumers.value(queue.name));
+        }
         if (parsed->queues.queues.isEmpty())
             break;
     }
+    if (lastTotal && *lastTotal != listing.queues.size())
+        listing.mayBeIncomplete = true;
     std::stable_sort(listing.queues.begin(), listing.queues.end(),
                      [](const Topic& a, const Topic& b) { return TextRules::precedes(a.name, b.name); });
     co_return listing;
+}
+
+QString RabbitClient::QueueListing::incompleteNote()
+{
+    return L10n::t("Queues were created or deleted while the list was read page by page, so some may be missing "
+                   "from it. Refresh to list them again.");
 }
 
 QCoro::Task<QList<Topic>> RabbitClient::queues()
@@ -254,17 +283,24 @@ QCoro::Task<std::optional<int64_t>> RabbitClient::depth(QString queue)
 }
 
 RabbitClient::ReadRequest RabbitClient::readRequest(int64_t limit, std::optional<int64_t> messages,
-                                                    std::optional<int64_t> bytes)
+                                                    std::optional<int64_t> bytes, std::optional<qint64> propertyBytes)
 {
     const int64_t count = std::max<int64_t>(limit, 0);
+    // The messages the read will most likely take, each with properties like last time's.
+    const int64_t taken = messages && *messages >= 0 ? std::min(count, *messages) : count;
+    const qint64 perMessage = std::max<qint64>(propertyBytes.value_or(defaultPropertyBytes), 0);
+    const bool propertiesFit = perMessage == 0 || taken <= readBudget / perMessage;
+    // Known from a read of this queue: taking them only to fail would disturb them for nothing.
+    if (propertyBytes && !propertiesFit)
+        return {count, 0, true};
+    const qint64 payloadRoom = propertiesFit ? readBudget - taken * perMessage : 0;
     // When the queue's counted payloads fit together, nothing is cut. The statistics lag the queue
-    // by a few seconds: a burst of large messages since they counted can still pass the bound, and
-    // the read then fails until they count it, when the share below applies.
-    if (messages && *messages > 0 && bytes && *bytes >= 0 && *bytes <= readPayloadBudget)
-        return {count, readPayloadBudget};
-    // Otherwise every message asked for gets an equal share of the budget, the uncounted ones too:
-    // a share of only the counted messages could let the rest pass the bound many times over.
-    return {count, std::max<qint64>(1024, readPayloadBudget / std::max<int64_t>(count, 1))};
+    // by a few seconds: a burst of large messages since they counted is cut by the reader instead.
+    if (messages && *messages > 0 && bytes && *bytes >= 0 && *bytes <= payloadRoom)
+        return {count, payloadRoom};
+    // Otherwise every message asked for gets an equal share of the room, the uncounted ones too:
+    // a share of only the counted messages could let the rest pass it many times over.
+    return {count, std::max<qint64>(1024, payloadRoom / std::max<int64_t>(count, 1))};
 }
 
 QCoro::Task<QList<Message>> RabbitClient::read(QString queue, int64_t limit)
@@ -278,33 +314,73 @@ QCoro::Task<QList<Message>> RabbitClient::read(QString queue, int64_t limit)
                                  queue));
     const std::shared_ptr<Connection> connection = m_connection;
     const QString getPath = queuePath(queue) + QStringLiteral("/get");
-    // A read takes every message once; on some queues that is more than a requeue.
-    auto objectTask = queueObject(queue, QString());
+    // A read takes every message once; on some queues that is more than a requeue. Only what the
+    // cost and the budget need is asked, so that the check costs the server little.
+    auto objectTask = queueObject(queue, QLatin1String(readCostColumns));
     const QJsonObject object = co_await std::move(objectTask);
     auto costTask = costOf(connection, object);
     const QueueReadCost cost = co_await std::move(costTask);
     if (const std::optional<QString> refusal = cost.refusal())
         throw KafkaError(-1, *refusal);
 
+    const std::optional<qint64> learnt = connection->propertyBytes.contains(queue)
+        ? std::optional<qint64>(connection->propertyBytes.value(queue))
+        : std::nullopt;
+    // Payloads are cut only where the queue's payloads and properties would not fit whole: every
+    // byte of the answer comes after the server has taken the messages.
+    const ReadRequest request =
+        readRequest(limit, RabbitAnswer::integer(object.value(QLatin1String("messages"))),
+                    RabbitAnswer::integer(object.value(QLatin1String("message_bytes"))), learnt);
+    if (request.refused)
+        throw KafkaError(-1,
+                         L10n::t("The messages of this queue carried about %lld bytes of headers and properties "
+                                 "each at the last read: %lld of them would not fit the %lld MB one read may "
+                                 "hold, so I won't take them. Lower the message limit to read this queue.",
+                                 qint64(*learnt), qint64(request.count), qint64(readBudget / (1024 * 1024))));
+
     QJsonObject body;
-    // A negative count makes the server hand over every message in the queue.
-    // Payloads are cut only where the queue's payloads would not fit whole: an answer refused for
-    // its size would come after the server had already taken the messages.
-    const ReadRequest request = readRequest(limit, RabbitAnswer::integer(object.value(QLatin1String("messages"))),
-                                            RabbitAnswer::integer(object.value(QLatin1String("message_bytes"))));
     body.insert(QLatin1String("count"), qint64(request.count));
     body.insert(QLatin1String("ackmode"), QStringLiteral("ack_requeue_true"));
     // Base64 costs every payload the same third more, whatever its bytes; text would cost a control
-    // byte six characters, so no cut could keep the answer within the bound.
+    // byte six characters, and need a copy to read it.
     body.insert(QLatin1String("encoding"), QStringLiteral("base64"));
     body.insert(QLatin1String("truncate"), request.truncate);
+    // The answer is read as it arrives: what is held is the messages, within the budget, never the
+    // answer itself, so no answer is too large after the server has taken the messages.
+    auto reader = std::make_shared<RabbitAnswer::MessageReader>(queue, request.count, readBudget);
+    auto sink = [reader](QByteArrayView bytes) -> std::optional<KafkaError> {
+        if (reader->feed(bytes))
+            return std::nullopt;
+        return KafkaError(-1, QString()); // told below, from the reader's fault
+    };
     // Never sent twice: each time the server receives it, it takes and requeues the messages.
     auto task = send(connection, QStringLiteral("POST"), getPath, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                     Once::read);
-    const QByteArray answer = co_await queueAnswer(std::move(task), queueGone(queue));
-    if (!RabbitAnswer::isArrayOfObjects(answer))
+                     Once::read, sink);
+    try {
+        co_await queueAnswer(std::move(task), queueGone(queue));
+    } catch (const KafkaError& error) {
+        if (reader->fault() == RabbitAnswer::MessageReader::Fault::none)
+            throw;
+    }
+    if (reader->fault() == RabbitAnswer::MessageReader::Fault::none)
+        reader->finish();
+    if (const std::optional<qint64> perMessage = reader->propertiesPerMessage())
+        connection->propertyBytes.insert(queue, *perMessage);
+    switch (reader->fault()) {
+    case RabbitAnswer::MessageReader::Fault::none:
+        break;
+    case RabbitAnswer::MessageReader::Fault::notAnArrayOfObjects:
         throw KafkaError(-1, notTheManagementAPI());
-    co_return RabbitAnswer::messages(answer, queue);
+    case RabbitAnswer::MessageReader::Fault::propertiesPassBudget:
+        // The server took and requeued them; the next read is refused before it takes anything.
+        throw KafkaError(uncertainCode,
+                         L10n::t("The headers and properties of these messages alone pass the %lld MB one read may "
+                                 "hold, so they were taken and put back but can't be shown. Lower the message limit "
+                                 "to read this queue.",
+                                 qint64(readBudget / (1024 * 1024))),
+                         true);
+    }
+    co_return reader->takeMessages();
 }
 
 QCoro::Task<> RabbitClient::publish(QString queue, QByteArray payload, QMap<QString, QString> headers, QString mandate)

@@ -5,6 +5,7 @@
 #include "TessaronCore/rabbit/RabbitClient.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslConfiguration>
@@ -39,6 +40,8 @@ struct RabbitClient::Connection {
     // For an https address: the broker's own trust and client certificate.
     std::optional<QSslConfiguration> tls;
     std::unique_ptr<QNetworkAccessManager, LaterDeleter> network;
+    // What one message's properties held, on average, at the last read of each queue.
+    QHash<QString, qint64> propertyBytes;
 };
 
 } // namespace tessaron

@@ -335,6 +335,13 @@ private:
                                .arg(acrossOff ? QStringLiteral("horizontal") : QStringLiteral("vertical")));
                     return;
                 }
+                if (tall && endsAtAnEdge(w, r, port, area)) {
+                    report(QStringLiteral("cut"), describe(w),
+                           QStringLiteral("shows whole lines down to the edge of the viewport of %1, which shows no "
+                                          "scroll bar: what is below looks like the end of the text")
+                               .arg(describe(area)));
+                    return;
+                }
                 r &= port;
                 if (r.isEmpty())
                     return; // scrolled out of view, and reachable
@@ -355,6 +362,37 @@ private:
             if (p == m_root || p->isWindow())
                 return;
         }
+    }
+
+    // A wrapped label that the viewport shows in part, the part ending between two of its lines,
+    // with no scroll bar on view to say there is more: a person reads it as the whole text.
+    // `r` is the label in the viewport's coordinates.
+    static bool endsAtAnEdge(const QWidget* w, const QRect& r, const QRect& port, const QAbstractScrollArea* area)
+    {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        if (!label || !label->wordWrap())
+            return false;
+        const QScrollBar* bar = area->verticalScrollBar();
+        if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->isVisibleTo(area))
+            return false;
+        const int margin = label->margin();
+        const QRect box = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect text = metrics.boundingRect(box, int(label->alignment()) | Qt::TextWordWrap, label->text());
+        const int line = metrics.lineSpacing();
+        if (line <= 0 || text.height() < 2 * line)
+            return false;
+        // How much of the text each edge leaves on view, measured from its first line.
+        const int textTop = r.top() + text.top();
+        const int textBottom = textTop + text.height();
+        auto between = [&](int shown) {
+            if (shown < line / 2 || shown > text.height() - line / 2)
+                return false; // none of it, or all of it
+            const int rest = shown % line;
+            return rest <= line / 4 || rest >= line - line / 4;
+        };
+        return (textBottom > port.bottom() + 1 && between(port.bottom() + 1 - textTop))
+            || (textTop < port.top() && between(textBottom - port.top()));
     }
 
     void checkRoom(QWidget* w)

@@ -17,7 +17,9 @@ namespace tessaron::testing {
 //   overlap     two visible siblings that hold text cover each other;
 //   cut         a text reaches past its window, or past what its ancestors show, without a scroll
 //               area a person can scroll to it (across, only a bar that is on, shown and enabled;
-//               one switched off reaches nothing, whatever its range);
+//               one switched off reaches nothing, whatever its range); and a wrapped text shown
+//               down to the end of one of its lines at a page's edge, the page showing no scroll
+//               bar, which reads as the whole text;
 //   room        a label or button asks for more room than it has and is not an elided label whose
 //               tooltip carries its whole text;
 //   rich        a label or tooltip holding text from data (the fakes' markers) is drawn as rich text;

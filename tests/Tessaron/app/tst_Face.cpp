@@ -4,6 +4,7 @@
 #include "support/FaceAudit.h"
 #include "support/SessionFakes.h"
 
+#include "Tessaron/actions/ActionPage.h"
 #include "Tessaron/actions/ProduceSheet.h"
 #include "Tessaron/actions/ResetOffsetsSheet.h"
 #include "Tessaron/app/AppStyle.h"
@@ -22,6 +23,8 @@
 #include "VelkinUI/KitFont.h"
 #include "VelkinUI/PaintedText.h"
 #include "VelkinUI/PlainButtonStyle.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,6 +42,7 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 
@@ -491,6 +495,86 @@ private slots:
         QCOMPARE(found[0].where, QStringLiteral("reception-planted en 820x520"));
         QCOMPARE(found[0].rule, QStringLiteral("focus"));
         QCOMPARE(found[0].widget, QStringLiteral("QWidget#planted"));
+    }
+
+    void aSheetOpenedOverItsWindowShowsEveryLineWhole()
+    {
+        // As the window opens it: fitted to the window it sits over, laid out once, nothing filed.
+        // From 1020x660 on, the whole form shows, the reason's note too; nowhere does a wrapped
+        // text end at the page's edge as if it ended there.
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        auto clients = std::make_shared<fakes::FakeFactory>();
+        clients->kafka->listed = QList<Topic>{fakes::topic("orders", {{0, 5}})};
+        std::unique_ptr<BrokerSession> kafka = fakes::connectedSession(clients, fakes::kafkaBroker("cluster"));
+        std::unique_ptr<BrokerSession> rabbit = fakes::connectedSession(clients, fakes::rabbitBroker());
+        QList<FaceViolation> found;
+        QStringList hidden;
+        for (const char* language : {"en", "pt"}) {
+            UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
+            for (const QSize size : {QSize(820, 520), QSize(1020, 660), QSize(2560, 1440)}) {
+                for (BrokerSession* session : {kafka.get(), rabbit.get()}) {
+                    QWidget window;
+                    window.resize(size);
+                    window.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&window));
+                    auto* sheet = new ProduceSheet(std::nullopt, nullptr, session, &window);
+                    sheet->setWindowModality(Qt::WindowModal);
+                    sheet->open();
+                    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+                    const QString where = QString("produce %1 %2x%3 %4")
+                                              .arg(language)
+                                              .arg(size.width())
+                                              .arg(size.height())
+                                              .arg(session == kafka.get() ? "kafka" : "rabbit");
+                    for (const FaceViolation& v : FaceAudit().audit(sheet, where))
+                        if (v.rule != QLatin1String("contrast"))
+                            found << v;
+                    const QWidget* port = sheet->page()->scrollArea()->viewport();
+                    for (const QLabel* text : sheet->page()->scrollArea()->widget()->findChildren<QLabel*>()) {
+                        const QRect at(text->mapTo(port, QPoint(0, 0)), text->size());
+                        if (size.height() >= 660 && text->isVisible() && text->wordWrap() && !port->rect().contains(at))
+                            hidden << where + ": " + text->text();
+                    }
+                    delete sheet;
+                }
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(listed(found)));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join('\n')));
+    }
+
+    void aWrappedTextEndingAtTheEdgeOfAPageIsCut()
+    {
+        // Three lines in a page without a scroll bar: shown down to a line's end, the text looks
+        // whole; cut through a line, or not shown at all, it does not.
+        QScrollArea area;
+        area.setFrameShape(QFrame::NoFrame);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* body = new QWidget;
+        body->resize(200, 600);
+        auto* text = new QLabel(QString("words ").repeated(40), body);
+        text->setWordWrap(true);
+        text->setGeometry(0, 100, 200, text->heightForWidth(200));
+        area.setWidget(body);
+        area.resize(230, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const int line = text->fontMetrics().lineSpacing();
+        QVERIFY(text->height() >= 3 * line);
+        auto cuts = [&](int visibleOfText) {
+            area.resize(230, 100 + visibleOfText);
+            QApplication::processEvents();
+            const QList<FaceViolation> found = FaceAudit().audit(&area, "page");
+            return std::count_if(found.begin(), found.end(), [](const FaceViolation& v) { return v.rule == "cut"; });
+        };
+        QCOMPARE(cuts(line), 1);
+        QCOMPARE(cuts(2 * line), 1);
+        QCOMPARE(cuts(line + line / 2), 0);
+        QCOMPARE(cuts(0), 0);
+        // A scroll bar on view says there is more.
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QCOMPARE(cuts(line), 0);
     }
 
     void everyControlOfTheSheetsShowsAFocusRing()

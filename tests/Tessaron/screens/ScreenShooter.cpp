@@ -1,5 +1,7 @@
 #include "ScreenShooter.h"
 
+#include "Tessaron/kit/SheetFit.h"
+
 #include "UnnamedButtons.h"
 #include "VelkinUI/KeyframePlayer.h"
 
@@ -115,9 +117,19 @@ void ScreenShooter::audit(const QString& where, QWidget* widget, QWidget* outcom
                 filling.append({child, child->geometry()});
         }
     }
-    if (qobject_cast<QDialog*>(widget))
-        widget->resize(size.boundedTo(*m_window));
-    else if (size.width() >= 700)
+    // A sheet as the application fits it over a window of that size: a fixed-size sheet ignores a
+    // resize, and would be audited taller than the window it sits over.
+    const QSize minimum = widget->minimumSize();
+    const QSize maximum = widget->maximumSize();
+    if (qobject_cast<QDialog*>(widget)) {
+        QWidget host;
+        host.resize(*m_window);
+        const QSize fitted = SheetFit::fitted(size, &host);
+        if (minimum == maximum)
+            widget->setFixedSize(fitted);
+        else
+            widget->resize(fitted);
+    } else if (size.width() >= 700)
         widget->resize(*m_window);
     for (const auto& [child, geometry] : filling)
         child->setGeometry(widget->rect());
@@ -145,6 +157,8 @@ void ScreenShooter::audit(const QString& where, QWidget* widget, QWidget* outcom
         m_violations << testing::FaceAudit::outcomeInView(widget, outcome, where + QLatin1Char(' ') + m_label);
     auditFocus(where, widget);
     ++m_audited;
+    widget->setMinimumSize(minimum);
+    widget->setMaximumSize(maximum);
     widget->resize(size);
     for (const auto& [child, geometry] : filling)
         child->setGeometry(geometry);

@@ -279,6 +279,16 @@ private slots:
         QCOMPARE(session.lostConnection(), std::optional<QString>("earlier"));
         QVERIFY(session.needsReadConsent());
 
+        // A listing whose pages moved under it says so until one comes whole.
+        const Unobservable partial{"Queues", RabbitClient::QueueListing::incompleteNote()};
+        clients->rabbit->listing.mayBeIncomplete = true;
+        syncWait(session.loadTopics());
+        QCOMPARE(session.topics(), QList<Topic>{queue});
+        QCOMPARE(session.unobservable(), QList<Unobservable>{partial});
+        clients->rabbit->listing.mayBeIncomplete = false;
+        syncWait(session.loadTopics());
+        QVERIFY(session.unobservable().isEmpty());
+
         clients->rabbit->listingError = KafkaError(-1, "the management API refused these credentials");
         syncWait(session.loadTopics());
         QCOMPARE(session.unobservable().first().subject, QString("Queues"));

@@ -43,7 +43,8 @@ public:
 
     // The n-th request gets the n-th response (the last one repeats), overriding the constructor's.
     void setScript(QList<QByteArray> responses) { m_script = std::move(responses); }
-    // A request for exactly `path` gets `response`; routes win over the script.
+    // A request for exactly `path` (its query aside, unless `path` names one) gets `response`;
+    // routes win over the script.
     void route(const QByteArray& path, const QByteArray& response) { m_routes.append({path, response}); }
 
     quint16 port() const { return m_server->serverPort(); }
@@ -101,7 +102,7 @@ private:
             response = m_script.value(m_requests.size() - 1, m_script.last());
         const QByteArray path = head.left(head.indexOf('\r')).split(' ').value(1);
         for (const auto& [routedPath, routed] : m_routes) {
-            if (path == routedPath) {
+            if (path == routedPath || (!routedPath.contains('?') && path.split('?').first() == routedPath)) {
                 response = routed;
                 break;
             }

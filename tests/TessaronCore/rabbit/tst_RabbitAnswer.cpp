@@ -187,6 +187,71 @@ private slots:
         QVERIFY(read[4].headers().isEmpty());
     }
 
+    void readerTakesTheAnswerInAnyPieces()
+    {
+        // Split anywhere, escapes and brackets inside strings included, the messages are the same.
+        const QByteArray answer =
+            " [{\"payload\":\"aGk=\",\"payload_encoding\":\"base64\",\"payload_bytes\":2,\n"
+            "\"properties\":{\"headers\":{\"q\":\"a \\\"}]\\\" b\",\"u\":\"\\u00e9\"}}},\n"
+            "{\"payload\":\"Pz8\\/\",\"payload_encoding\":\"base64\",\"routing_key\":\"k\\\\\"},\n"
+            "{\"payload_encoding\":\"base64\",\"properties\":[],\"payload\":\"eA==\"} ] ";
+        const QList<Message> whole = RabbitAnswer::messages(answer, "q");
+        QCOMPARE(whole.size(), 3);
+        QCOMPARE(*whole[0].payload(), QByteArray("hi"));
+        QCOMPARE(whole[0].headers(), QList<Message::Header>({{"q", "a \"}]\" b"}, {"u", "\xC3\xA9"}}));
+        QCOMPARE(*whole[1].payload(), QByteArray("???"));
+        QCOMPARE(*whole[1].key(), QByteArray("k\\"));
+        QCOMPARE(*whole[2].payload(), QByteArray("x"));
+        for (const int piece : {1, 2, 3, 7, 64}) {
+            RabbitAnswer::MessageReader reader("q", 10, RabbitClient::readBudget);
+            for (qsizetype at = 0; at < answer.size(); at += piece)
+                QVERIFY(reader.feed(answer.mid(at, piece)));
+            QVERIFY(reader.finish());
+            QCOMPARE(reader.takeMessages(), whole);
+        }
+
+        // Anything but an array of objects, cut short or trailed by more, is no answer.
+        for (const QByteArray& broken : QList<QByteArray>{"{}", "[1]", "[{}", "[{}] x", "[{},]", "[{\"a\":1]]"}) {
+            RabbitAnswer::MessageReader reader("q", 10, RabbitClient::readBudget);
+            QVERIFY2(!(reader.feed(broken) && reader.finish()), broken.constData());
+            QCOMPARE(reader.fault(), RabbitAnswer::MessageReader::Fault::notAnArrayOfObjects);
+        }
+    }
+
+    void readerKeepsWithinItsBudget()
+    {
+        // Four messages of 3,000 bytes with 100 bytes of headers in a budget of 8,000: the first
+        // keeps its payload while every later one still has room; the last are cut, each keeping
+        // its whole size.
+        const QByteArray payload = QByteArray(3000, 'p').toBase64();
+        QByteArray answer = "[";
+        for (int i = 0; i < 4; ++i) {
+            answer += QByteArray(i ? "," : "") + "{\"payload_bytes\":3000,\"payload_encoding\":\"base64\","
+                + "\"message_count\":" + QByteArray::number(3 - i) + ",\"properties\":{\"headers\":{\"h\":\""
+                + QByteArray(98, 'h') + "\"}},\"payload\":\"" + payload + "\"}";
+        }
+        answer += "]";
+        RabbitAnswer::MessageReader reader("q", 100, 8000);
+        QVERIFY(reader.feed(answer));
+        QVERIFY(reader.finish());
+        QVERIFY(reader.kept() <= 8000);
+        const QList<Message> read = reader.takeMessages();
+        QCOMPARE(read.size(), 4);
+        QVERIFY(!read[0].isPayloadCut());
+        QVERIFY(read[3].isPayloadCut());
+        for (const Message& message : read) {
+            QCOMPARE(message.headers().size(), 1);
+            QCOMPARE(*message.payload(), QByteArray(message.payload()->size(), 'p'));
+            QCOMPARE(message.wholePayloadSize().value_or(3000), 3000);
+        }
+        QCOMPARE(reader.propertiesPerMessage(), std::optional<qint64>(100));
+
+        // Headers that alone pass the budget end the read.
+        RabbitAnswer::MessageReader small("q", 100, 250);
+        QVERIFY(!small.feed(answer));
+        QCOMPARE(small.fault(), RabbitAnswer::MessageReader::Fault::propertiesPassBudget);
+    }
+
     void byteOrderMarkInsideTextSurvives()
     {
         const QByteArray answer = "[{\"payload\":\"\xEF\xBB\xBF"

@@ -468,6 +468,85 @@ private slots:
         }
     }
 
+    void headersTakeTheirRoomInTheBudget()
+    {
+        // A thousand payloads of 10 KB, each with 2.5 KB of headers: with the headers outside the
+        // budget the answer passed the bound after the server had taken them, on every retry.
+        const QString queue = "headers";
+        QVERIFY(declare(queue));
+        QJsonObject headers;
+        for (int i = 0; i < 40; ++i)
+            headers.insert(QString("header-%1").arg(i, 2, 10, QLatin1Char('0')), QString(64, QLatin1Char('v')));
+        const QString payload(10 * 1024, QLatin1Char('p'));
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(publishRaw(queue, QJsonObject{{"headers", headers}}, payload));
+        QTRY_COMPARE_WITH_TIMEOUT(listedBytes(queue), std::optional<int64_t>(1000 * payload.size()), 15000);
+        for (int round = 0; round < 2; ++round) {
+            const auto read = outcomeOf(m_client->read(queue, 1000));
+            QVERIFY2(read.value, qPrintable(read.error ? read.error->message() : QString()));
+            QCOMPARE(read.value->size(), 1000);
+            for (const Message& message : *read.value) {
+                QVERIFY(!message.isPayloadCut());
+                QCOMPARE(message.payload()->size(), payload.size());
+                QCOMPARE(message.headers().size(), round == 0 ? 40 : 41); // and "redelivered"
+                QCOMPARE(message.headers().first().value.size(), 64);
+            }
+        }
+
+        // Headers of 20 KB: the first read of the queue guessed less, and cuts the last payloads
+        // itself to keep within the budget; the next one has the server cut them all alike.
+        const QString heavy = "heavy-headers";
+        QVERIFY(declare(heavy));
+        headers = QJsonObject();
+        for (int i = 0; i < 10; ++i)
+            headers.insert(QString("h%1").arg(i), QString(2000, QLatin1Char('v')));
+        const QString longer(40 * 1024, QLatin1Char('q'));
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(publishRaw(heavy, QJsonObject{{"headers", headers}}, longer));
+        QTRY_COMPARE_WITH_TIMEOUT(listedBytes(heavy), std::optional<int64_t>(300 * longer.size()), 15000);
+        for (int round = 0; round < 2; ++round) {
+            const auto read = outcomeOf(m_client->read(heavy, 1000));
+            QVERIFY2(read.value, qPrintable(read.error ? read.error->message() : QString()));
+            QCOMPARE(read.value->size(), 300);
+            qint64 held = 0;
+            for (const Message& message : *read.value) {
+                held += message.payload()->size();
+                for (const Message::Header& header : message.headers())
+                    held += header.name.size() + header.value.size();
+                QCOMPARE(message.headers().first().value.size(), 2000);
+                QCOMPARE(*message.payload(), longer.toLatin1().left(message.payload()->size()));
+                QCOMPARE(message.wholePayloadSize().value_or(longer.size()), longer.size());
+            }
+            QVERIFY(held <= RabbitClient::readBudget);
+            QVERIFY(read.value->last().isPayloadCut());
+            QCOMPARE(read.value->first().isPayloadCut(), round == 1);
+        }
+    }
+
+    void propertiesPastTheBudgetAreNeverTakenTwice()
+    {
+        // Ninety messages with 200 KB of headers each: they cannot be shown within the budget.
+        // The first read learns it the only way there is, by reading; the next is refused before
+        // it takes anything.
+        const QString queue = "swollen";
+        QVERIFY(declare(queue));
+        const QJsonObject headers{{"trace", QString(200 * 1024, QLatin1Char('t'))}};
+        for (int i = 0; i < 90; ++i)
+            QVERIFY(publishRaw(queue, QJsonObject{{"headers", headers}}, "x"));
+        QTRY_COMPARE_WITH_TIMEOUT(listedDepth(queue), std::optional<int64_t>(90), 15000);
+        const auto first = outcomeOf(m_client->read(queue, 100));
+        QVERIFY(first.error);
+        QVERIFY(first.error->isUncertain());
+        const auto second = outcomeOf(m_client->read(queue, 100));
+        QVERIFY(second.error);
+        QCOMPARE(second.error->code(), -1);
+        QVERIFY(!second.error->isUncertain());
+        // Fewer at a time fit.
+        const auto fewer = outcomeOf(m_client->read(queue, 20));
+        QVERIFY2(fewer.value, qPrintable(fewer.error ? fewer.error->message() : QString()));
+        QCOMPARE(fewer.value->size(), 20);
+    }
+
     void controlBytesCannotPassTheBound()
     {
         // Valid UTF-8 made of control bytes costs six characters a byte as JSON text: a hundred

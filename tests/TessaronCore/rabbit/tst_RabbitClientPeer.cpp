@@ -222,15 +222,28 @@ private slots:
             const auto read = outcomeOf(client.read("q", limit));
             return read.error ? QJsonObject() : QJsonDocument::fromJson(peer.bodies().value(1)).object();
         };
+        constexpr qint64 budget = RabbitClient::readBudget;
+        constexpr qint64 properties = RabbitClient::defaultPropertyBytes;
         const QJsonObject few = asked(R"({"type":"classic","messages":2,"message_bytes":3000000})", 100);
         QCOMPARE(few.value("count").toInteger(), 100);
-        QCOMPARE(few.value("truncate").toInteger(), RabbitClient::readPayloadBudget);
+        QCOMPARE(few.value("truncate").toInteger(), budget - 2 * properties);
         const QJsonObject large = asked(R"({"type":"classic","messages":20,"message_bytes":40000000})", 100);
         QCOMPARE(large.value("count").toInteger(), 100);
-        QCOMPARE(large.value("truncate").toInteger(), RabbitClient::readPayloadBudget / 100);
+        QCOMPARE(large.value("truncate").toInteger(), (budget - 20 * properties) / 100);
         const QJsonObject uncounted = asked(R"({"type":"classic"})", 7);
         QCOMPARE(uncounted.value("count").toInteger(), 7);
-        QCOMPARE(uncounted.value("truncate").toInteger(), RabbitClient::readPayloadBudget / 7);
+        QCOMPARE(uncounted.value("truncate").toInteger(), (budget - 7 * properties) / 7);
+
+        // The properties a read of the queue found take their room before the payloads; when they
+        // alone would pass the budget, nothing is asked of the server.
+        using Request = RabbitClient::ReadRequest;
+        QCOMPARE(RabbitClient::readRequest(1000, 1000, 10240000, 2560), (Request{1000, budget - 1000 * 2560}));
+        QCOMPARE(RabbitClient::readRequest(1000, 1000, 10240000, 8000), (Request{1000, (budget - 8000000) / 1000}));
+        QCOMPARE(RabbitClient::readRequest(1000, 1000, 10240000, 20000), (Request{1000, 0, true}));
+        // Fewer messages in the queue than asked: only those are counted.
+        QCOMPARE(RabbitClient::readRequest(1000, 10, 100, 20000), (Request{1000, budget - 10 * 20000}));
+        // Never learnt: the default is a guess, and a guess never refuses.
+        QCOMPARE(RabbitClient::readRequest(100000, std::nullopt, std::nullopt), (Request{100000, 1024}));
     }
 
     void tricklingAnswerIsBoundedInTotal()
@@ -328,7 +341,8 @@ private slots:
         QTest::addColumn<std::optional<QString>>("password");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QByteArray>("credentials");
-        const QByteArray listing = "?columns=name,messages,messages_unacknowledged,consumers&page_size=500&page=1";
+        const QByteArray listing =
+            "?columns=name,messages,messages_unacknowledged,consumers&sort=name&page_size=500&page=1";
 
         QTest::newRow("defaults") << QString() << QString() << std::optional<QString>()
                                   << QByteArray("GET /api/queues/%2F" + listing + " HTTP/1.1")
@@ -395,7 +409,7 @@ private slots:
     void listingIsPagedWithTheColumnsUsedOnly()
     {
         const QByteArray path =
-            "/api/queues/%2F?columns=name,messages,messages_unacknowledged,consumers&page_size=500&page=";
+            "/api/queues/%2F?columns=name,messages,messages_unacknowledged,consumers&sort=name&page_size=500&page=";
         LocalHttpPeer peer(LocalHttpPeer::answer(500, "Unexpected", "{}"));
         peer.route(path + "1", LocalHttpPeer::answer(200, "OK", R"({"items":[{"name":"b","messages":4,"consumers":1}],
             "page":1,"page_count":2,"page_size":500,"total_count":2})"));
@@ -409,6 +423,23 @@ private slots:
         QCOMPARE(listing.value->queues.last().declaredDepth, std::optional<int64_t>(4));
         QCOMPARE(listing.value->consumers.value("b"), 1);
         QCOMPARE(peer.requests().size(), 2);
+        QVERIFY(!listing.value->mayBeIncomplete);
+
+        // A queue created before the second page was asked pushes "b" onto it: listed once, and
+        // the listing may have missed others.
+        LocalHttpPeer moving(LocalHttpPeer::answer(500, "Unexpected", "{}"));
+        moving.route(path + "1", LocalHttpPeer::answer(200, "OK", R"({"items":[{"name":"a"},{"name":"b"}],
+            "page":1,"page_count":2,"page_size":2,"total_count":3})"));
+        moving.route(path + "2", LocalHttpPeer::answer(200, "OK", R"({"items":[{"name":"b"},{"name":"c"}],
+            "page":2,"page_count":2,"page_size":2,"total_count":4})"));
+        RabbitClient moved(rabbitBroker(address(moving)), std::nullopt, 5000);
+        const auto twice = outcomeOf(moved.queuesWithConsumers());
+        QVERIFY2(twice.value, qPrintable(twice.error ? twice.error->message() : QString()));
+        QStringList names;
+        for (const Topic& queue : twice.value->queues)
+            names << queue.name;
+        QCOMPARE(names, QStringList({"a", "b", "c"}));
+        QVERIFY(twice.value->mayBeIncomplete);
 
         // Queues deleted between pages leave fewer pages than the first one counted.
         LocalHttpPeer shrinking(
@@ -419,6 +450,7 @@ private slots:
         const auto rest = outcomeOf(shrunk.queuesWithConsumers());
         QVERIFY2(rest.value, qPrintable(rest.error ? rest.error->message() : QString()));
         QCOMPARE(rest.value->queues.size(), 1);
+        QVERIFY(rest.value->mayBeIncomplete);
     }
 
     void queueGoneSinceTheListingSaysSo()
