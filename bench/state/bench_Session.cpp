@@ -57,19 +57,24 @@ double highest(const QList<double>& values)
 // every watermark, groups) with `rttMs` between the client and each broker. The floor is three
 // round trips (the listing, the watermarks, the groups) plus the CPU the same listing takes
 // without delay.
-static void sessionListing(benchmark::State& state, int rttMs)
+// The 1,000 topics of 6 partitions, with one message a topic, so that the watermarks differ from
+// the bare listing's and each batch publishes.
+static void seedThousandTopics(MockKafkaCluster& cluster)
 {
-    MockKafkaCluster cluster(3);
     QList<MockKafkaCluster::NewTopic> topics;
     for (int i = 0; i < 1000; ++i)
         topics.append({QStringLiteral("topic-%1").arg(i, 4, 10, QLatin1Char('0')), 6});
     cluster.createTopics(topics);
-    // One message a topic, so that the watermarks differ from the bare listing's and each batch
-    // publishes.
     QList<MockKafkaCluster::Placed> records;
     for (const MockKafkaCluster::NewTopic& topic : topics)
         records.append({topic.name, 0, {std::nullopt, "m", {}, 0}});
     cluster.produceAll(records);
+}
+
+static void sessionListing(benchmark::State& state, int rttMs)
+{
+    MockKafkaCluster cluster(3);
+    seedThousandTopics(cluster);
     BrokerSession session(cluster.broker(), std::nullopt, std::nullopt, std::nullopt);
     syncWait(session.connectBroker());
     setRtt(cluster, 3, rttMs);
@@ -103,14 +108,7 @@ BENCHMARK_CAPTURE(sessionListing, 1000topics_rtt20ms, 20)
 static void sessionListingAgainstFloor(benchmark::State& state)
 {
     MockKafkaCluster cluster(3);
-    QList<MockKafkaCluster::NewTopic> topics;
-    for (int i = 0; i < 1000; ++i)
-        topics.append({QStringLiteral("topic-%1").arg(i, 4, 10, QLatin1Char('0')), 6});
-    cluster.createTopics(topics);
-    QList<MockKafkaCluster::Placed> records;
-    for (const MockKafkaCluster::NewTopic& topic : topics)
-        records.append({topic.name, 0, {std::nullopt, "m", {}, 0}});
-    cluster.produceAll(records);
+    seedThousandTopics(cluster);
     BrokerSession session(cluster.broker(), std::nullopt, std::nullopt, std::nullopt);
     syncWait(session.connectBroker());
     QList<double> nearMs;
