@@ -82,17 +82,17 @@ QList<QList<qsizetype>> chunksOf(const QList<WatermarkAsk>& asks, const QList<qs
 // so a topic of 100,000 partitions is asked a window at a time, not all at once.
 constexpr qsizetype partitionsInFlight = 8000;
 
-// Asks the offsets of one chunk's entries at `spec` with one administrative offset listing, its
+// Asks the offsets of one chunk's entries at `which` with one administrative offset listing, its
 // answer to `queue` with `call` as its opaque: the library sends each leader its partitions in one
 // request.
 void listOffsets(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, const QList<qsizetype>& chunk,
-                 rd_kafka_AdminOptions_t* options, rd_kafka_OffsetSpec_t spec, rd_kafka_queue_t* queue, qsizetype call)
+                 rd_kafka_AdminOptions_t* options, rd_kafka_OffsetSpec_t which, rd_kafka_queue_t* queue, qsizetype call)
 {
     OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(chunk.size())));
     if (!list)
         throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
     for (qsizetype i : chunk)
-        rd_kafka_topic_partition_list_add(list.get(), asks[i].topic.constData(), asks[i].partition)->offset = spec;
+        rd_kafka_topic_partition_list_add(list.get(), asks[i].topic.constData(), asks[i].partition)->offset = which;
     // The options are copied into the call: the opaque names the call.
     rd_kafka_AdminOptions_set_opaque(options, reinterpret_cast<void*>(call));
     rd_kafka_ListOffsets(rk, list.get(), options, queue);
