@@ -9,6 +9,7 @@
 #include "VelkinUI/AccessibilitySettings.h"
 #include "VelkinUI/Brand.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QStackedLayout>
@@ -140,11 +141,11 @@ void RootView::showEvent(QShowEvent* event)
     // Once, when first shown, and only after the window's first frame: a sheet is a window of its
     // own with its own backing store and effects, and the look for an AI command-line tool and the
     // desktop's accessibility preferences start processes; none is in that frame, so none holds it
-    // up. The window paints while its
-    // expose event is handled, so the start is queued behind that event.
+    // up. The window paints while its expose event is handled, so the start is queued behind that
+    // event.
     QWindow* handle = window()->windowHandle();
     if (!handle || handle->isExposed())
-        QTimer::singleShot(0, this, &RootView::startOnce);
+        queueStart();
     else
         handle->installEventFilter(this);
 }
@@ -153,9 +154,27 @@ bool RootView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Expose && watched == window()->windowHandle()) {
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &RootView::startOnce);
+        queueStart();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+const QEvent::Type startEvent = QEvent::Type(QEvent::registerEventType());
+} // namespace
+
+void RootView::queueStart()
+{
+    // Behind what the frame itself queues as it is drawn, too: nothing here is wanted sooner.
+    QCoreApplication::postEvent(this, new QEvent(startEvent), Qt::LowEventPriority);
+}
+
+bool RootView::event(QEvent* event)
+{
+    if (event->type() != startEvent)
+        return QWidget::event(event);
+    startOnce();
+    return true;
 }
 
 void RootView::startOnce()
@@ -168,6 +187,7 @@ void RootView::startOnce()
         m_sheets->start();
     // The view does not wait for the look.
     startDetached(m_app->refreshAIAvailability());
+    emit firstFrameDrawn();
 }
 
 } // namespace tessaron

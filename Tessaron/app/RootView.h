@@ -45,13 +45,17 @@ public:
 
 signals:
     void contentChanged();
+    // Once, after the window has drawn its first frame with this view in it.
+    void firstFrameDrawn();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void queueStart();
     void startOnce();
     void follow();
     void rebuildWorkspace();

@@ -20,6 +20,7 @@
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Preferences.h"
 #include "VelkinKit/VelkinKit.h"
+#include "VelkinUI/Brand.h"
 #include "VelkinUI/KitConfigurator.h"
 
 #include <QApplication>
@@ -39,15 +40,14 @@ void TessaronApplication::prepare(QApplication& app)
     // the application style.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     // The brand first: the style's accent comes from it. One icon serves as the logo and the
-    // windows' icon, each size drawn when first shown.
+    // windows' icon, each size drawn when first shown (the windows' icon once the main window has
+    // drawn its first frame).
     const QIcon icon = ApplicationIcon::load();
     installBrandAsKitConfigurator();
     VelkinKit::configure(QStringLiteral("tessaron"), icon.isNull() ? QVariant() : QVariant(icon),
                          QStringLiteral("tray.full.fill"), QStringLiteral("sunset"));
 
     AppStyle::install(app);
-    if (!icon.isNull())
-        QApplication::setWindowIcon(icon);
 }
 
 ViewFactories TessaronApplication::standardViews()
@@ -90,6 +90,13 @@ TessaronApplication::TessaronApplication(std::shared_ptr<ClientFactory> clients,
     // No parent: the main window is a window of its own, and it must not outlive the state.
     m_main = new MainWindow(m_state, m_commands, views);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window system's icon is no part of the first frame, and a window created with one draws
+    // it at four sizes from its SVG and sends them all before it shows. Every window has it from
+    // then on, the main window too.
+    connect(m_main->rootView(), &RootView::firstFrameDrawn, this, [] {
+        if (const QIcon icon = Brand::logo(); !icon.isNull())
+            QApplication::setWindowIcon(icon);
+    });
 
     connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
         if (key != Pref::language || m_relocalizeQueued)
