@@ -21,14 +21,15 @@ void registerFonts()
     const QStringList known = QFontDatabase::families();
     for (const QString& folder : folders) {
         for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.ttf")}, QDir::Files)) {
-            // fontconfig usually knows them already; register only what it missed.
+            // fontconfig usually knows them already; register only what it missed. The symbols
+            // always: fontconfig also knows the package's WOFF builds of that face, and the
+            // database keeps the last file it lists, which FreeType would inflate each time the
+            // face is opened. Registered after them, the TrueType file is the one opened.
             const bool quicksand =
                 file.fileName().startsWith(QLatin1String("Quicksand")) && known.contains(QStringLiteral("Quicksand"));
             const bool jetbrains = file.fileName().startsWith(QLatin1String("JetBrainsMono"))
                 && known.contains(QStringLiteral("JetBrains Mono"));
-            const bool mdi = file.fileName().startsWith(QLatin1String("materialdesignicons"))
-                && known.contains(QStringLiteral("Material Design Icons"));
-            if (!quicksand && !jetbrains && !mdi)
+            if (!quicksand && !jetbrains)
                 QFontDatabase::addApplicationFont(file.absoluteFilePath());
         }
     }
