@@ -102,6 +102,58 @@ private slots:
         QVERIFY(std::abs(total(img) - before) < before / 10);
     }
 
+    // Three box passes along the rows and then the columns, each pixel the truncated mean of the
+    // 2r + 1 around it with the edge pixel repeated, exactly: on lines of one pixel, on windows
+    // wider than the image, on opaque white (the largest sums).
+    void blurIsThreeExactBoxPassesEachWay()
+    {
+        auto reference = [](QImage image, double radius) {
+            const double sigma = radius / 2.0;
+            const int r = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
+            const int w = image.width(), h = image.height();
+            auto boxed = [r](const QImage& in, bool alongRows) {
+                QImage out(in.size(), in.format());
+                const int length = alongRows ? in.width() : in.height();
+                for (int y = 0; y < in.height(); ++y)
+                    for (int x = 0; x < in.width(); ++x) {
+                        int sum[4] = {0, 0, 0, 0};
+                        for (int i = -r; i <= r; ++i) {
+                            const int at = std::clamp((alongRows ? x : y) + i, 0, length - 1);
+                            const QRgb p = alongRows ? in.pixel(at, y) : in.pixel(x, at);
+                            sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), sum[3] += qAlpha(p);
+                        }
+                        const int n = 2 * r + 1;
+                        out.setPixel(x, y, qRgba(sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n));
+                    }
+                return out;
+            };
+            for (int pass = 0; pass < 3 && w > 0 && h > 0; ++pass)
+                image = boxed(boxed(image, true), false);
+            return image;
+        };
+        quint32 seed = 7;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, int(seed >> 24); };
+        for (const QSize size : {QSize(1, 1), QSize(1, 9), QSize(23, 1), QSize(53, 17), QSize(40, 64)}) {
+            for (const double radius : {0.6, 3.0, 11.0, 90.0}) {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x) {
+                        const int a = next();
+                        image.setPixel(x, y, qRgba(next() % (a + 1), next() % (a + 1), next() % (a + 1), a));
+                    }
+                QImage white(size, QImage::Format_ARGB32_Premultiplied);
+                white.fill(qRgba(255, 255, 255, 255));
+                for (const QImage& source : {image, white}) {
+                    QImage blurred = source;
+                    ImageBlur::blur(blurred, radius);
+                    QVERIFY2(
+                        blurred == reference(source, radius),
+                        qPrintable(QStringLiteral("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(radius)));
+                }
+            }
+        }
+    }
+
     void everySymbolHasAShape()
     {
         QVERIFY(QFontDatabase::families().contains(Symbols::fontFamily()));
