@@ -39,10 +39,11 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
     });
     forwardSignals();
     // A Kafka handle whose broker stopped answering may never connect again once it answers (the
-    // library can drop every broker it knew and not bootstrap anew): the listing after a lost
-    // connection, which "Try again" asks for, starts from a fresh one.
-    connect(m_facts.get(), &SessionFacts::lostConnectionChanged, this, [this] {
-        if (m_facts->lostConnection() && m_connection && m_connection->kind() == Connection::kafka)
+    // library can drop every broker it knew and not bootstrap anew): the next request after a lost
+    // connection ("Try again", "Look again", a read) starts from a fresh one. Every report counts,
+    // the same reason again included: a fresh handle can be lost too while the banner still shows.
+    connect(m_facts.get(), &SessionFacts::connectionLost, this, [this] {
+        if (m_connection && m_connection->kind() == Connection::kafka)
             m_clientSpent = true;
     });
 }
@@ -261,15 +262,25 @@ void BrokerSession::renewSpentClient()
         // The same definition made a client before: keep that one, and the listing says what fails.
     }
 }
-QCoro::Task<> BrokerSession::refreshCounts(QString topic) { return m_listing->refreshCounts(m_connection, topic); }
+QCoro::Task<> BrokerSession::refreshCounts(QString topic)
+{
+    renewSpentClient();
+    return m_listing->refreshCounts(m_connection, topic);
+}
 QCoro::Task<> BrokerSession::read(Position from, qint64 limit, bool continuing)
 {
+    renewSpentClient();
     return m_reading->read(m_connection, currentTopic(), from, limit, continuing);
 }
 QCoro::Task<> BrokerSession::readLatest() { return read(Position::atTail(), Prefs::messageLimit(), false); }
-QCoro::Task<> BrokerSession::loadGroupDetail() { return m_groups->load(m_connection); }
+QCoro::Task<> BrokerSession::loadGroupDetail()
+{
+    renewSpentClient();
+    return m_groups->load(m_connection);
+}
 QCoro::Task<std::optional<int64_t>> BrokerSession::groupOffsets(QString group)
 {
+    renewSpentClient();
     return m_groups->offsets(m_connection, group, currentTopic());
 }
 QCoro::Task<AppOutcome> BrokerSession::produce(QString topic, std::optional<QString> key, QString payload,

@@ -22,6 +22,8 @@ void SessionFacts::noteUnobservable(const QString& subject, const QString& reaso
 void SessionFacts::setLostConnection(const std::optional<QString>& reason)
 {
     publish(this, m_lostConnection, reason, &SessionFacts::lostConnectionChanged);
+    if (reason)
+        emit connectionLost();
 }
 
 void SessionFacts::classify(const QString& subject, const CapturedError& failure)

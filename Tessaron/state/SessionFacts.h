@@ -31,6 +31,8 @@ public:
 signals:
     void unobservableChanged();
     void lostConnectionChanged();
+    // Every report of a lost connection, the same reason again included.
+    void connectionLost();
 
 private:
     QList<Unobservable> m_unobservable;

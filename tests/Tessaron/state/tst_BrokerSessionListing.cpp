@@ -82,7 +82,7 @@ private slots:
         QVERIFY(!session.lostConnection());
     }
 
-    void theListingAfterALostConnectionStartsFromAFreshClient()
+    void theRequestAfterALostConnectionStartsFromAFreshClient()
     {
         auto clients = std::make_shared<FakeFactory>();
         clients->kafka->listed = QList<Topic>{topic("orders", {{0, 10}})};
@@ -103,6 +103,21 @@ private slots:
         QVERIFY(session.isConnected());
         syncWait(session.refreshTopics());
         QCOMPARE(clients->kafkasMade, 2);
+
+        // "Look again" on a group lost the fresh one too while the banner still shows the same
+        // reason: the next look starts from a fresh client again, and so does a read.
+        session.setSelectedGroup(QStringLiteral("billing"));
+        clients->kafka->describeErrors.insert(QStringLiteral("billing"), KafkaError(-185, "describing: timed out"));
+        syncWait(session.loadGroupDetail());
+        QVERIFY(session.lostConnection());
+        syncWait(session.loadGroupDetail());
+        QCOMPARE(clients->kafkasMade, 3);
+        QVERIFY(session.lostConnection());
+        clients->kafka->describeErrors.clear();
+        syncWait(session.loadGroupDetail());
+        QCOMPARE(clients->kafkasMade, 4);
+        syncWait(session.loadGroupDetail());
+        QCOMPARE(clients->kafkasMade, 4);
     }
 
     void anUnreachableBrokerIsLostNeverConnectedAndEmpty()

@@ -118,13 +118,20 @@ private slots:
         // Resumed: "Try again" recovers, and the group is judged on what it committed.
         QVERIFY(within(40000, [&] { return recovered(session); }));
         // A resumed node may take a moment to lead its partitions and groups again.
+        QString seen;
         const auto judged = [&] {
             session.setSelectedGroup(group);
             syncWait(session.loadGroupDetail());
+            seen = session.groupFailure().value_or(session.lostConnection().value_or(QString()));
+            for (const Unobservable& spot : session.groupBlindSpots())
+                seen += QStringLiteral(" | ") + spot.subject + QStringLiteral(": ") + spot.reason;
+            if (session.groupDetail())
+                seen += QStringLiteral(" | verdict ")
+                    + QString::number(int(GroupVerdict::verdict(*session.groupDetail()).tag()));
             return session.groupDetail()
                 && GroupVerdict::verdict(*session.groupDetail()) == GroupVerdict::nobodyHome(90);
         };
-        QVERIFY(within(30000, judged));
+        QVERIFY2(within(30000, judged), qPrintable(seen));
         session.setSelectedTopic(topicName);
         QCOMPARE(syncWait(session.groupOffsets(group)), std::optional<int64_t>(90));
         QVERIFY(!session.lostConnection());
