@@ -1,8 +1,11 @@
 #include "VelkinInfra/async/SerialQueue.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,7 +16,32 @@ namespace tessaron {
 
 namespace {
 std::atomic<int> g_liveWorkers{0};
+
+// Workers of destroyed queues that still have jobs to run.
+std::mutex g_releasedMutex;
+std::condition_variable g_releasedDone;
+int g_released = 0;
+
+// Longer than any one library call's time-out plus a handle's destruction.
+constexpr int exitWaitMs = 20000;
+
+std::atomic<bool> g_postRoutineArmed{false};
+
+void awaitAtExit()
+{
+    g_postRoutineArmed = false;
+    SerialQueue::awaitReleasedWorkers(exitWaitMs);
 }
+
+// Armed again for each application object: its destructor empties the list of post routines.
+void armExitWait()
+{
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(awaitAtExit); });
+    if (!g_postRoutineArmed.exchange(true))
+        qAddPostRoutine(awaitAtExit);
+}
+} // namespace
 
 struct SerialQueue::State {
     std::mutex mutex;
@@ -27,6 +55,7 @@ SerialQueue::SerialQueue(std::string label)
     : m_label(std::move(label))
     , m_state(std::make_shared<State>())
 {
+    armExitWait();
     ++g_liveWorkers;
     std::thread thread([state = m_state, name = m_label]() {
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
@@ -43,6 +72,11 @@ SerialQueue::SerialQueue(std::string label)
             job();
         }
         --g_liveWorkers;
+        {
+            std::lock_guard lock(g_releasedMutex);
+            --g_released;
+        }
+        g_releasedDone.notify_all();
     });
     {
         std::lock_guard lock(m_state->mutex);
@@ -53,11 +87,22 @@ SerialQueue::SerialQueue(std::string label)
 
 SerialQueue::~SerialQueue()
 {
+    // The worker ends only once stopping is set, so it is still there to count.
+    {
+        std::lock_guard lock(g_releasedMutex);
+        ++g_released;
+    }
     {
         std::lock_guard lock(m_state->mutex);
         m_state->stopping = true;
     }
     m_state->wake.notify_all();
+}
+
+bool SerialQueue::awaitReleasedWorkers(int timeoutMs)
+{
+    std::unique_lock lock(g_releasedMutex);
+    return g_releasedDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_released == 0; });
 }
 
 void SerialQueue::post(std::function<void()> job)

@@ -3,6 +3,7 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -13,6 +14,38 @@
 
 using namespace tessaron;
 using testing::syncWait;
+
+namespace {
+constexpr char exitChildVar[] = "TESSARON_TEST_QUEUE_EXIT_CHILD";
+
+// Stands for the state a library call still running at exit may touch (the library's globals,
+// Qt's, the catalogue of texts): it is gone once main has returned, and the rest of the teardown
+// takes a while.
+struct Witness {
+    std::atomic<bool> alive{true};
+    ~Witness()
+    {
+        alive = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+};
+
+// Releases a queue whose job is still inside a slow call, and returns from main at once.
+int exitWithAJobInFlight(int argc, char** argv)
+{
+    Witness witness;
+    QCoreApplication app(argc, argv);
+    {
+        SerialQueue queue("test.exit");
+        queue.post([&witness] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            if (!witness.alive)
+                std::_Exit(3);
+        });
+    }
+    return 0;
+}
+} // namespace
 
 class TestSerialQueue : public QObject {
     Q_OBJECT
@@ -93,7 +126,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ran.load(), 3, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(SerialQueue::liveWorkers(), 0, 5000);
     }
+
+    void theProcessEndsOnlyAfterReleasedQueuesFinish()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(exitChildVar), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSerialQueue)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(exitChildVar))
+        return exitWithAJobInFlight(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSerialQueue test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_SerialQueue.moc"
