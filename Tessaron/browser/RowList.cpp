@@ -105,7 +105,30 @@ void RowList::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
 void RowList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     // A row's data changing (selected, an outlier) moves no row: it is drawn again.
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft == bottomRight || !topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // A band of rows (every row held, when the verdict names outliers anew): Qt's view asks where
+    // each row of the band is, a hundred thousand on a long read, where a row's place is its number.
+    if (isVisible()) {
+        const int height = rowSize().height();
+        const qint64 top = qint64(topLeft.row()) * height - verticalOffset();
+        const qint64 bottom = qint64(bottomRight.row() + 1) * height - verticalOffset();
+        const QRect shown = viewport()->rect();
+        const int from = int(std::clamp<qint64>(top, shown.top(), qint64(shown.bottom()) + 1));
+        const int to = int(std::clamp<qint64>(bottom, shown.top(), qint64(shown.bottom()) + 1));
+        if (to > from)
+            viewport()->update(QRect(0, from, shown.width(), to - from));
+    }
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void RowList::updateGeometries()

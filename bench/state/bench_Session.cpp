@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <time.h>
+
 using namespace tessaron;
 using testing::MockKafkaCluster;
 using testing::syncWait;
@@ -34,6 +36,15 @@ void setRtt(MockKafkaCluster& cluster, int brokers, int rttMs)
 {
     for (int32_t broker = 1; broker <= brokers; ++broker)
         rd_kafka_mock_broker_set_rtt(cluster.raw(), broker, rttMs);
+}
+
+// CPU time of the calling thread, in milliseconds: on a shared machine the main thread's own work
+// on a page, apart from the time it waited or was preempted.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double median(QList<double> values)
@@ -143,7 +154,8 @@ BENCHMARK(sessionListingAgainstFloor)
 // the beginning 1,000 at a time: the first page, then 100 more with "Read further", each followed
 // by the same page read through the client alone, every partition at once as the session reads
 // them (`KafkaClient::pages`). `session_page_ms` and `client_page_ms` are medians over the last 20 pages (80,000 messages
-// and more held), `ratio` the first over the second; the time of the 101 pages is in
+// and more held), `ratio` the first over the second, `session_main_cpu_ms` the main thread's own CPU
+// time in a session page (median of the same 20); the time of the 101 pages is in
 // `session_101_pages_ms` and `client_101_pages_ms`. `withView`: the message list is shown (900 ×
 // 700, offscreen) with a message selected, its further pages go through the list's "Read further",
 // and a page is timed until the events it posted (the list's layout, a frame) are handled.
@@ -167,6 +179,7 @@ static void readFurther(benchmark::State& state, bool withView)
 
     QList<double> sessionMs;
     QList<double> clientMs;
+    QList<double> sessionCpuMs;
     qsizetype held = 0;
     bool keptSelection = true;
     for (auto _ : state) {
@@ -192,6 +205,7 @@ static void readFurther(benchmark::State& state, bool withView)
         for (int page = 0; page <= 100; ++page) {
             QElapsedTimer clock;
             clock.start();
+            const double cpuBefore = threadCpuMs();
             if (view && page > 0) {
                 view->readFurther();
                 // Until the list's own read has ended (its button is enabled again), asleep between
@@ -205,6 +219,7 @@ static void readFurther(benchmark::State& state, bool withView)
             if (view)
                 QCoreApplication::processEvents();
             sessionMs.append(clock.nsecsElapsed() / 1e6);
+            sessionCpuMs.append(threadCpuMs() - cpuBefore);
             if (view && page == 0)
                 session.setSelectedMessage(session.messages().at(500).id());
             clock.restart();
@@ -240,6 +255,7 @@ static void readFurther(benchmark::State& state, bool withView)
     const double sessionPage = median(lastSession);
     const double clientPage = median(lastClient);
     state.counters["session_page_ms"] = sessionPage;
+    state.counters["session_main_cpu_ms"] = median(sessionCpuMs.mid(sessionCpuMs.size() - 20));
     state.counters["session_page_min_ms"] = lowest(lastSession);
     state.counters["session_page_max_ms"] = highest(lastSession);
     state.counters["client_page_ms"] = clientPage;

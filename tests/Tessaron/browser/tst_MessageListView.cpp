@@ -57,6 +57,26 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {60, 23}; }
 };
 
+// Words, each followed by the mark its row was last given; a band of rows is marked at once.
+class MarkedWords : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QVariant word = QStringListModel::data(index, role);
+        return role == Qt::DisplayRole ? QVariant(word.toString() + m_marks.value(index.row())) : word;
+    }
+    void mark(int first, int last, const QString& mark)
+    {
+        for (int row = first; row <= last; ++row)
+            m_marks.insert(row, mark);
+        emit dataChanged(index(first), index(last), {Qt::DisplayRole});
+    }
+
+private:
+    QHash<int, QString> m_marks;
+};
+
 } // namespace
 
 class TestMessageListView : public QObject {
@@ -806,6 +826,50 @@ private slots:
             }
             QVERIFY(!shown[0].isNull());
             QCOMPARE(shown[1], shown[0]);
+        }
+    }
+
+    void aBandOfChangedRowsIsDrawnAgainWhereItShows()
+    {
+        QStringList words;
+        for (int i = 0; i < 300; ++i)
+            words << QString::number(i);
+        MarkedWords model(words);
+        QListView qt;
+        qt.setUniformItemSizes(true);
+        qt.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        RowList ours;
+        for (QListView* view : {&qt, static_cast<QListView*>(&ours)}) {
+            view->setSelectionMode(QAbstractItemView::NoSelection);
+            view->setModel(&model);
+            view->setItemDelegate(new FixedRows(view));
+            view->resize(240, 200);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+        }
+        auto grab = [](QListView* view) { return view->screen()->grabWindow(view->winId()).toImage(); };
+        // Every row, scrolled to the top, into the middle by part of a row and to the end; then bands
+        // that start above the rows in view, end below them, and lie wholly outside them.
+        const int last = model.rowCount() - 1;
+        const int end = qt.verticalScrollBar()->maximum();
+        const QList<std::tuple<int, int, int>> cases = {{0, 0, last},    {337, 0, last}, {end, 0, last},
+                                                        {337, 3, 16},    {337, 16, 120}, {0, 5, 6},
+                                                        {end, 280, 290}, {337, 200, 250}};
+        for (const auto& [value, first, lastMarked] : cases) {
+            for (QListView* view : {&qt, static_cast<QListView*>(&ours)})
+                view->verticalScrollBar()->setValue(value);
+            QCoreApplication::processEvents();
+            const QImage before = grab(&ours);
+            const int shownFirst = value / 23;
+            const bool inView = first <= (value + ours.viewport()->height()) / 23 && lastMarked >= shownFirst;
+            model.mark(first, lastMarked, QStringLiteral(" %1 %2-%3").arg(value).arg(first).arg(lastMarked));
+            // Qt's list drawn whole again: what every row in view shows now.
+            qt.viewport()->update();
+            QCoreApplication::processEvents();
+            const QImage shown = grab(&ours);
+            QCOMPARE(shown != before, inView);
+            QCOMPARE(shown, grab(&qt));
         }
     }
 

@@ -1,6 +1,7 @@
 // The message browser's screens: a drifting Kafka topic with its outliers, exhibits of every
-// payload kind, the position menu, popover and calendar, a search with no match, the lag strip, a RabbitMQ queue
-// before and after the consent, a refused queue, an empty topic and the working state.
+// payload kind, the position menu, popover and calendar, a search with no match, the lag strip,
+// "Read further" under way and after it, a RabbitMQ queue before and after the consent, a refused
+// queue, an empty topic and the working state.
 #include "ScreenShooter.h"
 
 #include "Tessaron/browser/BrowserFixtures.h"
@@ -242,6 +243,27 @@ void shootBrowser(ScreenShooter& shooter)
         shootPane(shooter, "browser", "working", stage);
         gate->release();
         syncWait(std::move(reading));
+    }
+    {
+        // The first messages from the beginning with one selected, "Read further" under way (the
+        // working indicator in the columns' place, the header kept), and the list it leaves.
+        Stage stage = kafkaStage({fakes::topic("orders", {{0, 5}, {0, 5}})});
+        stage.kafka().held["orders"] = driftingOrders();
+        stage.session->setSelectedTopic(QString("orders"));
+        syncWait(stage.session->read(BrokerSession::Position::atBeginning(), 4, false));
+        stage.session->setSelectedMessage(QString("orders/0/1"));
+        std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+        frame->show();
+        flushEvents();
+        auto* view = frame->findChild<MessageListView*>();
+        auto gate = stage.kafka().gates.hold("page orders 0");
+        view->readFurther();
+        flushEvents();
+        shooter.shoot("browser", "further-reading", frame.get());
+        gate->release();
+        waitUntil([&] { return !stage.session->isLoadingMessages(); });
+        flushEvents();
+        shooter.shoot("browser", "further", frame.get());
     }
     {
         // A partition that would not read, then a read the broker never answered.
