@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QTimer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QWindow>

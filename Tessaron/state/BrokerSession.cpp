@@ -242,46 +242,36 @@ void BrokerSession::disconnectBroker()
     m_reading->reset();
 }
 
-// The operations, each in the room of its concern, over the connection and selection in force.
-QCoro::Task<> BrokerSession::loadTopics()
+const std::optional<BrokerSession::Connection>& BrokerSession::requestConnection()
 {
-    renewSpentClient();
-    return m_listing->load(m_connection);
-}
-QCoro::Task<> BrokerSession::refreshTopics() { return loadTopics(); }
-
-void BrokerSession::renewSpentClient()
-{
-    if (!std::exchange(m_clientSpent, false) || !m_connection || m_connection->kind() != Connection::kafka)
-        return;
-    try {
-        // What is still in flight keeps the old handle until it answers.
-        setConnection(
-            Connection::ofKafka(m_clients->makeKafka(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs)));
-    } catch (const std::exception&) {
-        // The same definition made a client before: keep that one, and the listing says what fails.
+    if (std::exchange(m_clientSpent, false) && m_connection) {
+        try {
+            // What is still in flight keeps the old handle until it answers.
+            setConnection(
+                Connection::ofKafka(m_clients->makeKafka(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs)));
+        } catch (const std::exception&) {
+            // The same definition made a client before: keep that one, and the request says what fails.
+        }
     }
+    return m_connection;
 }
+
+// The operations, each in the room of its concern, over the connection and selection in force.
+QCoro::Task<> BrokerSession::loadTopics() { return m_listing->load(requestConnection()); }
+QCoro::Task<> BrokerSession::refreshTopics() { return loadTopics(); }
 QCoro::Task<> BrokerSession::refreshCounts(QString topic)
 {
-    renewSpentClient();
-    return m_listing->refreshCounts(m_connection, topic);
+    return m_listing->refreshCounts(requestConnection(), topic);
 }
 QCoro::Task<> BrokerSession::read(Position from, qint64 limit, bool continuing)
 {
-    renewSpentClient();
-    return m_reading->read(m_connection, currentTopic(), from, limit, continuing);
+    return m_reading->read(requestConnection(), currentTopic(), from, limit, continuing);
 }
 QCoro::Task<> BrokerSession::readLatest() { return read(Position::atTail(), Prefs::messageLimit(), false); }
-QCoro::Task<> BrokerSession::loadGroupDetail()
-{
-    renewSpentClient();
-    return m_groups->load(m_connection);
-}
+QCoro::Task<> BrokerSession::loadGroupDetail() { return m_groups->load(requestConnection()); }
 QCoro::Task<std::optional<int64_t>> BrokerSession::groupOffsets(QString group)
 {
-    renewSpentClient();
-    return m_groups->offsets(m_connection, group, currentTopic());
+    return m_groups->offsets(requestConnection(), group, currentTopic());
 }
 QCoro::Task<AppOutcome> BrokerSession::produce(QString topic, std::optional<QString> key, QString payload,
                                                QString reason)

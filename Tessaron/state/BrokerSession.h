@@ -290,8 +290,9 @@ private:
     // Each concern's change signals become the session's own.
     void forwardSignals();
 
-    // A fresh Kafka client in place of one that lost its connection (see the constructor).
-    void renewSpentClient();
+    // The connection a request goes through: with a fresh Kafka client in place of one that lost
+    // its connection (see the constructor).
+    const std::optional<Connection>& requestConnection();
 
     // Start what a changed selection reads (see setSelectedTopic).
     void followTopic();

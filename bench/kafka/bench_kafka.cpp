@@ -2,6 +2,7 @@
 // memory a held message costs.
 #include "TessaronCore/kafka/KafkaClient.h"
 
+#include "bench/BenchFigures.h"
 #include "support/MockKafkaCluster.h"
 #include "support/SyncWait.h"
 
@@ -284,10 +285,7 @@ static void readNewest100(benchmark::State& state, int rttMs, bool atOnce)
     if (read != 12 * share || (peer && peerRead != 12 * share))
         state.SkipWithError("not every message was read");
     state.counters["messages"] = double(read);
-    auto median = [](QList<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
+    using bench::median;
     if (!peerMs.isEmpty()) {
         state.counters["peer_ms"] = median(peerMs);
         state.counters["peer_ratio"] = median(oursMs) / median(peerMs);

@@ -7,6 +7,7 @@
 // alone through our HTTP stack, its answer not decoded (where the time goes).
 #include "TessaronCore/rabbit/RabbitClient.h"
 
+#include "bench/BenchFigures.h"
 #include "support/RabbitTestSupport.h"
 #include "support/SyncWait.h"
 
@@ -23,16 +24,11 @@
 #include <algorithm>
 
 using namespace tessaron;
+using bench::percentile;
 using testing::ScratchVhost;
 using testing::syncWait;
 
 namespace {
-
-double percentile(QList<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(std::min<qsizetype>(values.size() - 1, qsizetype(p * double(values.size()))));
-}
 
 // curl's time for one request, in milliseconds; negative when it failed.
 double curlMs(const QString& url, const QByteArray& body)

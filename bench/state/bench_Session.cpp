@@ -1,6 +1,7 @@
 // A real BrokerSession over librdkafka's mock cluster: what the user waits for when the sidebar
 // lists a large cluster at network distance, when "Read further" adds a page to many held
 // messages (with and without the message list shown), and from nothing to the newest messages.
+#include "bench/BenchFigures.h"
 #include "support/MockKafkaCluster.h"
 #include "support/SyncWait.h"
 
@@ -27,6 +28,7 @@
 #include <time.h>
 
 using namespace tessaron;
+using bench::median;
 using testing::MockKafkaCluster;
 using testing::syncWait;
 
@@ -45,12 +47,6 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 double lowest(const QList<double>& values)
