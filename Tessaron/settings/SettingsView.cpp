@@ -26,6 +26,7 @@
 #include "VelkinUI/TransformEffect.h"
 #include "VelkinUI/SymbolView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>

@@ -17,6 +17,7 @@
 #include "VelkinUI/LogoMark.h"
 #include "VelkinUI/SymbolView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
