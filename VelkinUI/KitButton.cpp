@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -236,8 +237,10 @@ void KitButton::paintEvent(QPaintEvent*)
             Symbols::paint(painter, m_trailing, Symbols::boxForSize({x + symbol / 2, cy}, fm.height() * 0.8), color);
     }
     m_style->paintOverlay(painter, r, s);
-    // The focus ring comes from the application's style, once the keyboard has moved focus.
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+    // The focus ring comes from the application's style, once the keyboard has moved focus. The
+    // button keeps its own account of how the focus came: newer Qt no longer marks the window for
+    // every Tab that lands here.
+    if (hasFocus() && (m_keyboardFocus || window()->testAttribute(Qt::WA_KeyboardFocusChange))) {
         QStyleOptionFocusRect ring;
         ring.initFrom(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, &painter, this);
@@ -273,6 +276,26 @@ void KitButton::changeEvent(QEvent* event)
 
 bool KitButton::event(QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            m_keyboardFocus = true;
+            break;
+        case Qt::MouseFocusReason:
+            m_keyboardFocus = false;
+            break;
+        default:
+            break; // the window coming back: the ring stays as it was
+        }
+    } else if (event->type() == QEvent::KeyPress && hasFocus() && !m_keyboardFocus) {
+        m_keyboardFocus = true;
+        update();
+    } else if (event->type() == QEvent::MouseButtonPress && m_keyboardFocus) {
+        m_keyboardFocus = false;
+        update();
+    }
     if (event->type() == QEvent::Resize) {
         refresh();
     } else if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::WindowActivate) {

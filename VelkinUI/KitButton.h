@@ -69,6 +69,7 @@ private:
     double m_symbolSpacing = 4.0;
     bool m_hovered = false;
     bool m_pointerInside = false;
+    bool m_keyboardFocus = false; // the focus came from the keyboard, or a key was pressed here since
     bool m_lastPressed = false;
     bool m_selectable = false;
     bool m_selected = false;

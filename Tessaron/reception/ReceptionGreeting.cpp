@@ -1,6 +1,7 @@
 #include "Tessaron/reception/ReceptionGreeting.h"
 
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/l10n/MomentStyles.h"
 
 #include <QLocale>
 
@@ -11,7 +12,7 @@ QString greetingForHour(const QDateTime& moment)
     const QDateTime local = moment.toLocalTime();
     const int hour = local.time().hour();
     if (hour < 5) {
-        const QString time = QLocale().toString(local.time(), QLocale::ShortFormat);
+        const QString time = QLocale().toString(local.time(), MomentStyles::shortTimeFormat(QLocale()));
         return L10n::t("It's %@. A queue filled up, didn't it? Come on. I don't judge. I sniff.", time);
     }
     if (hour < 12)

@@ -25,6 +25,13 @@ std::span<const L10nRow> rowsClients()
          "would drop or dead-letter its messages. I won't read it.",
          "Essa fila quorum tem limite de entrega %d. Cada leitura conta como uma entrega, então depois de %d leituras "
          "o RabbitMQ descartaria as mensagens ou mandaria para a dead-letter. Não vou ler."},
+        {"This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a delivery, so after %d "
+         "reads RabbitMQ would drop or dead-letter its messages. I won't read it. A policy with "
+         "\u201cdelivery-limit\u201d "
+         "set to -1 would lift the limit.",
+         "Essa fila quorum tem o limite de entrega padrão do RabbitMQ, %d. Cada leitura conta como uma entrega, então "
+         "depois de %d leituras o RabbitMQ descartaria as mensagens ou mandaria para a dead-letter. Não vou ler. Uma "
+         "policy com \u201cdelivery-limit\u201d em -1 tiraria o limite."},
         {"I couldn't write brokers.json, so this broker is still on file, passwords and all. Check that your data "
          "folder is writable, then try again.",
          "Não consegui gravar o brokers.json, então este broker continua registrado, com senhas e tudo. Confere se dá "

@@ -30,10 +30,13 @@ template <typename Edit> QString editPattern(const QString& format, Edit edit)
     return out;
 }
 
+// Newer locale data (Qt 6.8) puts a narrow no-break space before AM/PM. The kit's display and
+// monospace fonts have no glyph for it, so it becomes the no-break space every font draws: the
+// same spacing rule, and the same text on every Qt this builds with.
 QString trimmed(QString format)
 {
     static const QRegularExpression ends(QStringLiteral("^[\\s,.]+|[\\s,]+$"));
-    return format.remove(ends);
+    return format.remove(ends).replace(QChar(0x202F), QChar(0x00A0));
 }
 
 } // namespace

@@ -70,6 +70,9 @@ public:
         // Quorum queues only: the smallest of the queue argument and the effective policy, or the
         // server's own default where its version has one; absent means no limit.
         std::optional<int64_t> deliveryLimit;
+        // The limit is the server's own default (RabbitMQ 4 gives every quorum queue one), not one
+        // the queue or a policy declared: a policy can lift it.
+        bool serverDefaultLimit = false;
 
         // Why a read is refused (a stream, or a quorum queue that would drop or dead-letter its
         // messages after a few reads), in the language in force; nothing when a read only requeues.

@@ -168,6 +168,11 @@ std::optional<QString> RabbitClient::QueueReadCost::refusal() const
     if (type == QLatin1String("stream"))
         return L10n::t("This is a stream queue. The management API cannot read a stream without disturbing it, so I "
                        "won't read it here.");
+    if (type == QLatin1String("quorum") && deliveryLimit && serverDefaultLimit)
+        return L10n::t("This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a "
+                       "delivery, so after %d reads RabbitMQ would drop or dead-letter its messages. I won't read it. "
+                       "A policy with \u201cdelivery-limit\u201d set to -1 would lift the limit.",
+                       *deliveryLimit, *deliveryLimit);
     if (type == QLatin1String("quorum") && deliveryLimit)
         return L10n::t("This quorum queue has a delivery limit of %d. Every read counts as a delivery, so after %d "
                        "reads RabbitMQ would drop or dead-letter its messages. I won't read it.",
@@ -272,6 +277,7 @@ QCoro::Task<RabbitClient::QueueReadCost> RabbitClient::costOf(std::shared_ptr<Co
     }
     if (*connection->serverMajor >= 4)
         cost.deliveryLimit = defaultQuorumDeliveryLimit;
+    cost.serverDefaultLimit = cost.deliveryLimit.has_value();
     co_return cost;
 }
 

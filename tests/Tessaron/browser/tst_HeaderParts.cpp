@@ -294,7 +294,8 @@ private slots:
             UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
             PositionPicker picker(stage.session.get());
             picker.popover()->picker()->setDateTime(moment);
-            shown << picker.popover()->picker()->text();
+            // Newer locale data spaces AM/PM with a no-break space: it reads as the space before it.
+            shown << picker.popover()->picker()->text().replace(QChar(0x00A0), QLatin1Char(' '));
         }
         UserDefaults::standard().remove(Prefs::language);
         QCOMPARE(shown, (QStringList{"Feb 9, 2026  4:05 PM", "9 de fev. de 2026  16:05"}));

@@ -174,8 +174,8 @@ void shootBrowser(ScreenShooter& shooter)
         // Two of the five jobs are with a consumer, unacknowledged: a read lists the other three.
         Topic jobs = queue("jobs", 5);
         jobs.unacknowledged = 2;
-        Stage stage = rabbitStage({jobs, queue("jobs.quorum", 2), queue("retries", 40)},
-                                  {{"jobs", 1}, {"jobs.quorum", 1}, {"retries", 2}});
+        Stage stage = rabbitStage({jobs, queue("jobs.quorum", 2), queue("retries", 40), queue("jobs.v4", 6)},
+                                  {{"jobs", 1}, {"jobs.quorum", 1}, {"retries", 2}, {"jobs.v4", 1}});
         stage.rabbit().queueBindings = QList<QueueBinding>{QueueBinding{"", "jobs"}};
         // Queue messages carry no key.
         auto job = [](int64_t offset, const QByteArray& body, int minutesAgo) {
@@ -185,6 +185,8 @@ void shootBrowser(ScreenShooter& shooter)
                                  job(1, R"({"job":"thumbnail","size":[64,64]})", 4), job(2, "plain text job", 1)};
         stage.rabbit().costs["jobs.quorum"] = {QStringLiteral("quorum"), std::nullopt};
         stage.rabbit().costs["retries"] = {QStringLiteral("quorum"), 2};
+        // RabbitMQ 4's own default limit, which no argument or policy declared.
+        stage.rabbit().costs["jobs.v4"] = {QStringLiteral("quorum"), 20, true};
         stage.open("jobs");
         std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
         frame->show();
@@ -198,6 +200,10 @@ void shootBrowser(ScreenShooter& shooter)
         syncWait(stage.session->read(BrokerSession::Position::atTail(), 100, false));
         flushEvents();
         shooter.shoot("consent", "refused", frame.get());
+        stage.session->setSelectedTopic(QString("jobs.v4"));
+        syncWait(stage.session->read(BrokerSession::Position::atTail(), 100, false));
+        flushEvents();
+        shooter.shoot("consent", "default-limit", frame.get());
         stage.session->setSelectedTopic(QString("jobs"));
         stage.session->setAcceptedRabbitReadCost(true);
         syncWait(stage.session->readLatest());

@@ -137,8 +137,10 @@ private slots:
     {
         const QDateTime moment(QDate(2026, 12, 9), QTime(16, 5, 7));
         const QLocale us(QLocale::English, QLocale::UnitedStates);
-        QCOMPARE(MomentStyles::standard(moment, us), QString("Dec 9, 2026, 4:05:07 PM"));
-        QCOMPARE(MomentStyles::shortened(moment, us), QString("Dec 9, 2026, 4:05 PM"));
+        // Older locale data spaces AM/PM with a space, newer with a no-break one: both read alike.
+        const auto spaced = [](QString text) { return text.replace(QChar(0x00A0), QLatin1Char(' ')); };
+        QCOMPARE(spaced(MomentStyles::standard(moment, us)), QString("Dec 9, 2026, 4:05:07 PM"));
+        QCOMPARE(spaced(MomentStyles::shortened(moment, us)), QString("Dec 9, 2026, 4:05 PM"));
         const QLocale br(QLocale::Portuguese, QLocale::Brazil);
         QVERIFY(MomentStyles::standard(moment, br).startsWith(QString("9 de dez")));
         QVERIFY(MomentStyles::standard(moment, br).endsWith(QString("16:05:07")));
@@ -151,6 +153,9 @@ private slots:
             QVERIFY2(standard.contains(QString("07")) && standard.contains(QString("2026")),
                      qPrintable(locale.name() + ": " + standard));
             QVERIFY2(!MomentStyles::abbreviatedDateFormat(locale).contains(QString("dddd")), qPrintable(locale.name()));
+            // No narrow no-break space, which the kit's display and monospace fonts cannot draw.
+            for (const QString& text : {standard, shortTime, MomentStyles::shortened(moment, locale)})
+                QVERIFY2(!text.contains(QChar(0x202F)), qPrintable(locale.name() + ": " + text));
         }
     }
 

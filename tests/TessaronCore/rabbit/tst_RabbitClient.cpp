@@ -46,6 +46,16 @@ class TestRabbitClient : public QObject {
                                  {"payload_encoding", "string"}});
     }
 
+    // The node's major version: RabbitMQ 4 gives quorum queues a delivery limit of its own.
+    int serverMajor()
+    {
+        const auto outcome = outcomeOf(m_admin->request("GET", "/api/overview"));
+        if (!outcome.value)
+            return 0;
+        const QString version = QJsonDocument::fromJson(*outcome.value).object().value("rabbitmq_version").toString();
+        return version.section('.', 0, 0).toInt();
+    }
+
     std::optional<int64_t> listedDepth(const QString& queue)
     {
         const auto outcome = outcomeOf(m_client->queues());
@@ -271,16 +281,35 @@ private slots:
         QCOMPARE(stream.error->code(), -1);
         QVERIFY2(stream.error->message().contains("stream"), qPrintable(stream.error->message()));
 
-        // A quorum queue without a limit reads as before (this server's version applies none),
-        // and says that each read counts a delivery.
-        QVERIFY(admin("PUT", "/api/queues/" + vhostPath() + "/unlimited",
+        // A quorum queue declared without a limit: 3.x applies none, 4.x its default of 20, which
+        // is refused before anything is taken and named as the server's, with what lifts it.
+        QVERIFY(admin("PUT", "/api/queues/" + vhostPath() + "/undeclared",
                       QJsonObject{{"durable", true}, {"arguments", QJsonObject{{"x-queue-type", "quorum"}}}}));
-        QVERIFY(outcomeOf(m_client->publish("unlimited", "kept", {}, "seeding")).done);
-        const auto cost = outcomeOf(m_client->readCost("unlimited"));
+        QVERIFY(outcomeOf(m_client->publish("undeclared", "kept", {}, "seeding")).done);
+        const int major = serverMajor();
+        QVERIFY(major >= 3);
+        const auto cost = outcomeOf(m_client->readCost("undeclared"));
         QVERIFY(cost.value);
         QCOMPARE(cost.value->type, QString("quorum"));
-        QVERIFY(cost.value->raisesDeliveryCount());
-        const auto read = outcomeOf(m_client->read("unlimited", 10));
+        if (major >= 4) {
+            QCOMPARE(cost.value->deliveryLimit, std::optional<int64_t>(RabbitClient::defaultQuorumDeliveryLimit));
+            QVERIFY(cost.value->serverDefaultLimit);
+            const auto refused = outcomeOf(m_client->read("undeclared", 10));
+            QVERIFY(refused.error);
+            QVERIFY2(refused.error->message().contains("default delivery limit of 20"),
+                     qPrintable(refused.error->message()));
+            QTRY_COMPARE_WITH_TIMEOUT(listedDepth("undeclared"), std::optional<int64_t>(1), 15000);
+            // A policy of -1 lifts it, and the queue then reads as on 3.x.
+            QVERIFY(admin("PUT", "/api/policies/" + vhostPath() + "/no-limit",
+                          QJsonObject{{"pattern", "^undeclared$"},
+                                      {"apply-to", "queues"},
+                                      {"definition", QJsonObject{{"delivery-limit", -1}}}}));
+            QTRY_VERIFY_WITH_TIMEOUT(outcomeOf(m_client->readCost("undeclared")).value->raisesDeliveryCount(), 15000);
+        } else {
+            QVERIFY(cost.value->raisesDeliveryCount());
+        }
+        // Without a limit, each read counts a delivery and takes what is there once.
+        const auto read = outcomeOf(m_client->read("undeclared", 10));
         QVERIFY2(read.value, qPrintable(read.error ? read.error->message() : QString()));
         QCOMPARE(read.value->size(), 1);
     }

@@ -299,6 +299,9 @@ private slots:
         for (const QByteArray& head : peer.requests())
             asked = asked || head.startsWith("POST");
         QCOMPARE(asked, !limit); // a refused read never reaches the queue
+        // Only the server's own default can be lifted by a policy, and the refusal says how.
+        if (read.error)
+            QCOMPARE(read.error->message().contains("-1"), version.startsWith("4."));
     }
 
     void emptyAnswerIsEmptyBytes()
