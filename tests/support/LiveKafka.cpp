@@ -1,5 +1,6 @@
 #include "support/LiveKafka.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QUuid>
 
@@ -7,8 +8,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace tessaron::testing {
@@ -104,6 +107,27 @@ rd_kafka_resp_err_t send(rd_kafka_t* producer, const QByteArray& name, const QLi
             return produced;
     }
     return RD_KAFKA_RESP_ERR_NO_ERROR;
+}
+
+// A broker formatted moments ago is still electing and loading its group coordinator, and says so
+// ("not coordinator", "loading", "not available") instead of answering a group request.
+bool coordinatorBusy(rd_kafka_resp_err_t err)
+{
+    return err == RD_KAFKA_RESP_ERR_NOT_COORDINATOR || err == RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS
+        || err == RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE || err == RD_KAFKA_RESP_ERR__WAIT_COORD;
+}
+
+// Asks again while the coordinator is busy, for at most a minute: a busy machine takes that long to
+// load it, and a coordinator that never comes gives its own answer in the end.
+template <typename Request> rd_kafka_resp_err_t askCoordinator(Request request)
+{
+    const QDeadlineTimer patience(60000);
+    rd_kafka_resp_err_t err = request();
+    while (coordinatorBusy(err) && !patience.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        err = request();
+    }
+    return err;
 }
 
 void check(rd_kafka_resp_err_t err, const char* what)
@@ -310,7 +334,14 @@ QMap<int32_t, int64_t> LiveKafka::committed(const QString& group, const QString&
     rd_kafka_topic_partition_list_t* list = rd_kafka_topic_partition_list_new(partitions);
     for (int32_t p = 0; p < partitions; ++p)
         rd_kafka_topic_partition_list_add(list, topic.toUtf8().constData(), p);
-    const rd_kafka_resp_err_t read = rd_kafka_committed(rk, list, 10000);
+    const rd_kafka_resp_err_t read = askCoordinator([&] {
+        rd_kafka_resp_err_t err = rd_kafka_committed(rk, list, 10000);
+        for (int i = 0; err == RD_KAFKA_RESP_ERR_NO_ERROR && i < list->cnt; ++i) {
+            if (coordinatorBusy(list->elems[i].err))
+                err = list->elems[i].err;
+        }
+        return err;
+    });
     QMap<int32_t, int64_t> offsets;
     for (int i = 0; i < list->cnt; ++i)
         offsets.insert(list->elems[i].partition, list->elems[i].offset < 0 ? -1 : list->elems[i].offset);
@@ -327,7 +358,7 @@ void LiveKafka::commitAsSimple(const QString& group, const QString& topic, const
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
         rd_kafka_topic_partition_list_add(list, topic.toUtf8().constData(), it.key())->offset = it.value();
     rd_kafka_assign(rk, list);
-    const rd_kafka_resp_err_t committed = rd_kafka_commit(rk, list, 0);
+    const rd_kafka_resp_err_t committed = askCoordinator([&] { return rd_kafka_commit(rk, list, 0); });
     rd_kafka_topic_partition_list_destroy(list);
     rd_kafka_assign(rk, nullptr);
     rd_kafka_consumer_close(rk);
@@ -363,7 +394,7 @@ void LiveKafka::readAndCommit(rd_kafka_t* member, int count)
     }
     if (read != count)
         throw std::runtime_error("the member read " + std::to_string(read) + " of " + std::to_string(count));
-    check(rd_kafka_commit(member, nullptr, 0), "committing what the member read");
+    check(askCoordinator([member] { return rd_kafka_commit(member, nullptr, 0); }), "committing what the member read");
 }
 
 void LiveKafka::awaitAssignment(rd_kafka_t* member)

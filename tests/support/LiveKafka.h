@@ -2,7 +2,8 @@
 
 // A real Kafka broker for what librdkafka's mock cluster does not implement (the group
 // administration, offsets for a time), named by TESSARON_TEST_KAFKA_BOOTSTRAP. Seeds topics and
-// keeps consumers in groups; a step that fails throws std::runtime_error.
+// keeps consumers in groups; a step that fails throws std::runtime_error. A group request waits out,
+// for up to a minute, a group coordinator that is not ready yet (a broker that has just started).
 
 #include "TessaronCore/model/Broker.h"
 

@@ -9,8 +9,11 @@
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/analysis/KeyShareEstimate.h"
 #include "TessaronCore/analysis/PartitionSkew.h"
+#include "support/LiveKafka.h"
+#include "support/MockKafkaCluster.h"
 #include "support/SyncWait.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -65,7 +68,8 @@ class TestDemoBrokers : public QObject {
 private slots:
     void kafkaOpensAndShowsWhatTheDemoIsFor()
     {
-        DemoKafka kafka;
+        const QString restricted = QStringLiteral("shipments-for-a-reader");
+        DemoKafka kafka(std::nullopt, {restricted});
         QTemporaryDir profile;
         useProfile(profile, {kafka.broker()});
 
@@ -83,6 +87,7 @@ private slots:
             QCOMPARE(topic->partitions.size(), plan.partitions);
             QCOMPARE(topic->retained(), plan.messages);
         }
+        QVERIFY(topicNamed(*session, restricted) && topicNamed(*session, restricted)->retained() > 0);
         QCOMPARE(names(session->topicSections().deadLetters), QStringList{DemoKafka::deadLetterTopic});
 
         const SkewVerdict skew = PartitionSkew::verdict(*topicNamed(*session, DemoKafka::skewedTopic));
@@ -137,6 +142,28 @@ private slots:
                                [](const Message::Header& h) { return h.name == "x-error"; });
         }));
         QVERIFY(session->lostConnection() == std::nullopt);
+    }
+
+    // A broker that has just started answers group requests with "not coordinator" or "loading"
+    // for a while: seeding waits that out, and a refusal of another kind still ends it at once.
+    void groupSeedingWaitsOutACoordinatorThatIsNotReady()
+    {
+        testing::MockKafkaCluster cluster(1);
+        cluster.createTopic("ledger", 2);
+        testing::LiveKafka kafka(cluster.bootstrap().toUtf8());
+        cluster.pushRequestErrors(8 /* OffsetCommit */,
+                                  {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS});
+        kafka.commitAsSimple("ledger-readers", "ledger", {{0, 3}, {1, 5}});
+        cluster.pushRequestErrors(9 /* OffsetFetch */,
+                                  {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS,
+                                   RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE});
+        QCOMPARE(kafka.committed("ledger-readers", "ledger", 2), (QMap<int32_t, int64_t>{{0, 3}, {1, 5}}));
+
+        cluster.pushRequestErrors(9, {RD_KAFKA_RESP_ERR_GROUP_AUTHORIZATION_FAILED});
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, kafka.committed("ledger-readers", "ledger", 2));
+        QCOMPARE_LT(clock.elapsed(), 10000);
     }
 
     void bothDemoBrokersOpenAsTabs()

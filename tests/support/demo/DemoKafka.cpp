@@ -258,6 +258,25 @@ Batch telemetry(std::mt19937& rng)
     return batch;
 }
 
+// What a restricted user may read: shipments leaving the depots, one partition.
+Batch shipments()
+{
+    static const char* const depots[] = {"lisbon", "porto", "recife"};
+    static const char* const states[] = {"packed", "in transit", "delivered"};
+    const int count = 30;
+    const Clock clock(count);
+    Batch batch;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = "shp-" + QByteArray::number(7001 + i);
+        const QJsonObject shipment{{"shipment", QString::fromUtf8(id)},
+                                   {"depot", depots[i % std::size(depots)]},
+                                   {"status", states[(i / 3) % std::size(states)]},
+                                   {"parcels", 1 + i % 4}};
+        batch.append({0, Record{id, json(shipment), {}, clock.at(i)}});
+    }
+    return batch;
+}
+
 } // namespace
 
 const QList<DemoKafka::TopicPlan>& DemoKafka::plan()
@@ -295,27 +314,36 @@ struct DemoKafka::Traffic {
     int next = 0;
 };
 
-DemoKafka::DemoKafka(const std::optional<QString>& bootstrap)
+DemoKafka::DemoKafka(const std::optional<QString>& bootstrap, const QStringList& restrictedTopics)
     : m_cluster(bootstrap ? nullptr : std::make_unique<testing::MockKafkaCluster>(1))
     , m_bootstrap(bootstrap ? *bootstrap : m_cluster->bootstrap())
+    , m_restrictedTopics(restrictedTopics)
     , m_registry(std::make_unique<RegistryPeer>())
     , m_id(QUuid::createUuid())
 {
     m_registry->answer("/schemas/ids/" + QByteArray::number(avroSchemaId),
                        {200, json(QJsonObject{{"schema", QString::fromUtf8(avroSchema())}})});
-    seed();
-    if (m_cluster)
+    if (m_cluster) {
+        seed();
         return;
+    }
 
-    m_traffic = std::make_unique<Traffic>(m_bootstrap);
-    m_traffic->next = int(m_traffic->producer.written(driftingTopic, orderPartitions));
-    m_traffic->ticker.setInterval(1000);
-    QObject::connect(&m_traffic->ticker, &QTimer::timeout, [traffic = m_traffic.get()] {
-        const auto [partition, record] = orderRecord(traffic->next++, traffic->rng, 0);
-        traffic->producer.send({driftingTopic, partition, record});
-    });
-    m_traffic->ticker.start();
-    m_groups = std::make_unique<DemoKafkaGroups>(m_bootstrap);
+    // A broker that refuses a step still shows what the steps before it made: the demo goes on
+    // with that and says what is missing, rather than showing nothing.
+    try {
+        seed();
+        m_traffic = std::make_unique<Traffic>(m_bootstrap);
+        m_traffic->next = int(m_traffic->producer.written(driftingTopic, orderPartitions));
+        m_traffic->ticker.setInterval(1000);
+        QObject::connect(&m_traffic->ticker, &QTimer::timeout, [traffic = m_traffic.get()] {
+            const auto [partition, record] = orderRecord(traffic->next++, traffic->rng, 0);
+            traffic->producer.send({driftingTopic, partition, record});
+        });
+        m_traffic->ticker.start();
+        m_groups = std::make_unique<DemoKafkaGroups>(m_bootstrap);
+    } catch (const std::exception& e) {
+        m_shortfall = QString::fromUtf8(e.what());
+    }
 }
 
 DemoKafka::~DemoKafka() = default;
@@ -335,17 +363,21 @@ void DemoKafka::seed()
     add(avroTopic, payments(rng));
     add(tombstoneTopic, profiles());
     add(binaryTopic, telemetry(rng));
+    QList<KafkaSeeder::NewTopic> topics;
+    for (const TopicPlan& topic : plan())
+        topics.append({topic.name, topic.partitions});
+    for (const QString& topic : m_restrictedTopics) {
+        add(topic, shipments());
+        topics.append({topic, 1});
+    }
 
     if (m_cluster) {
-        for (const TopicPlan& topic : plan())
+        for (const KafkaSeeder::NewTopic& topic : topics)
             m_cluster->createTopic(topic.name, topic.partitions);
         m_cluster->produceAll(all);
         return;
     }
     KafkaSeeder seeder(m_bootstrap);
-    QList<KafkaSeeder::NewTopic> topics;
-    for (const TopicPlan& topic : plan())
-        topics.append({topic.name, topic.partitions});
     // A topic an earlier run seeded keeps its records; seeding it again would double them.
     const QSet<QString> created = seeder.createTopics(topics);
     all.removeIf(
@@ -370,5 +402,7 @@ Broker DemoKafka::broker() const
 QString DemoKafka::bootstrap() const { return m_bootstrap; }
 
 QString DemoKafka::registryURL() const { return QStringLiteral("http://") + m_registry->address(); }
+
+std::optional<QString> DemoKafka::shortfall() const { return m_shortfall; }
 
 } // namespace tessaron::demo

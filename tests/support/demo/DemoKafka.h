@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
@@ -54,9 +55,12 @@ public:
 
     // Without a bootstrap, starts the mock cluster; with one, uses that broker, creating the topics
     // it lacks and seeding only those (a second run adds no copies), then adds an order to the
-    // drifting topic every second and forms the groups. Starts the registry peer either way.
-    // Throws std::runtime_error when the cluster cannot start or a broker refuses a step.
-    explicit DemoKafka(const std::optional<QString>& bootstrap = std::nullopt);
+    // drifting topic every second and forms the groups. Each of `restrictedTopics` is made too,
+    // holding a few shipments: the topics a restricted user of the broker may see. Starts the
+    // registry peer either way. Throws std::runtime_error when the mock cluster cannot start; a
+    // real broker that refuses a step keeps what the steps before it made, and shortfall() says so.
+    explicit DemoKafka(const std::optional<QString>& bootstrap = std::nullopt,
+                       const QStringList& restrictedTopics = {});
     ~DemoKafka();
 
     DemoKafka(const DemoKafka&) = delete;
@@ -67,6 +71,8 @@ public:
     Broker broker() const;
     QString bootstrap() const;
     QString registryURL() const;
+    // The step a real broker refused while it was seeded, and why; nothing when none was refused.
+    std::optional<QString> shortfall() const;
 
     static const QList<TopicPlan>& plan();
     // The Avro record every message of the Avro topic is written with.
@@ -79,6 +85,8 @@ private:
 
     std::unique_ptr<testing::MockKafkaCluster> m_cluster;
     QString m_bootstrap;
+    QStringList m_restrictedTopics;
+    std::optional<QString> m_shortfall;
     std::unique_ptr<RegistryPeer> m_registry;
     // On a real broker only.
     std::unique_ptr<Traffic> m_traffic;

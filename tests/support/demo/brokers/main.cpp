@@ -1,10 +1,14 @@
-// tessaron-demo-brokers [--profile DIR] [--kafka HOST:PORT] [--rabbitmq URL] [--vhost NAME]
+// tessaron-demo-brokers [--profile DIR] [--kafka HOST:PORT [--kafka-topic NAME]... [--kafka-sasl HOST:PORT
+//                        [--kafka-user NAME:PASSWORD]...]] [--rabbitmq URL] [--vhost NAME]
 //
 // Seeds the demo Kafka topics into the broker at HOST:PORT (plaintext) when given, else into
 // librdkafka's mock cluster started on loopback, and starts their Schema Registry on loopback. On
 // a real broker it also forms consumer groups: "order-fulfilment", one member reading "orders"
 // slowly while this process adds an order every second, so its lag grows; "billing-reconciler",
 // idle with committed positions; "legacy-reporting", whose topic was deleted after it committed.
+// A broker that refuses a step keeps what the steps before it made, and the demo says what it
+// lacks. Each --kafka-topic is made with a few shipments (the topics a restricted user may see);
+// the broker's SCRAM listener and its users are printed with the brokers, for signing in by hand.
 // Seeds the RabbitMQ node whose management API is at URL (when given), writes a profile naming
 // these brokers into DIR (a new temporary folder when none is given, removed again at the end),
 // prints the profile folder on the first line of its output, and keeps everything up until SIGINT
@@ -51,6 +55,9 @@ int main(int argc, char** argv)
     options.addOption({"profile", "Write the profile into <dir> (default: a new temporary folder).", "dir"});
     options.addOption(
         {"kafka", "Seed the Kafka broker at <host:port> instead of starting the mock cluster.", "host:port"});
+    options.addOption({"kafka-topic", "Also make <name> on the Kafka broker, with a few records.", "name"});
+    options.addOption({"kafka-sasl", "The Kafka broker's SCRAM listener without TLS, to print.", "host:port"});
+    options.addOption({"kafka-user", "A user of that listener, to print with it.", "name:password"});
     options.addOption({"rabbitmq", "Seed the RabbitMQ node whose management API is at <url>.", "url"});
     options.addOption({"vhost", "The RabbitMQ virtual host to seed (default: /).", "name", "/"});
     options.process(app);
@@ -81,12 +88,15 @@ int main(int argc, char** argv)
         kafkaAt = options.value("kafka");
     std::unique_ptr<demo::DemoKafka> kafka;
     try {
-        kafka = std::make_unique<demo::DemoKafka>(kafkaAt);
+        kafka = std::make_unique<demo::DemoKafka>(kafkaAt, options.values("kafka-topic"));
     } catch (const std::exception& e) {
-        say(kafkaAt ? QString("tessaron-demo-brokers: could not seed Kafka at %1: %2")
-                          .arg(*kafkaAt, QString::fromUtf8(e.what()))
-                    : QString("tessaron-demo-brokers: the demo Kafka cluster did not start: %1").arg(e.what()));
+        say(QString("tessaron-demo-brokers: the demo Kafka cluster did not start: %1").arg(e.what()));
         return 1;
+    }
+    if (const std::optional<QString> shortfall = kafka->shortfall()) {
+        say(QString("tessaron-demo-brokers: could not seed Kafka at %1: %2; the demo goes on with what the "
+                    "broker holds")
+                .arg(kafka->bootstrap(), *shortfall));
     }
     QList<Broker> brokers = {kafka->broker()};
 
@@ -117,6 +127,13 @@ int main(int argc, char** argv)
     std::printf("%s\n", qPrintable(folder));
     std::fflush(stdout);
     say("Demo Kafka: " + kafka->bootstrap() + " (Schema Registry " + kafka->registryURL() + ")");
+    if (options.isSet("kafka-sasl")) {
+        QStringList users;
+        for (const QString& user : options.values("kafka-user"))
+            users << QString("%1 (password %2)").arg(user.section(':', 0, 0), user.section(':', 1));
+        say("Demo Kafka SASL: " + options.value("kafka-sasl") + " (SCRAM-SHA-256 or SCRAM-SHA-512, no TLS), users "
+            + users.join(", "));
+    }
     if (rabbit)
         say("Demo RabbitMQ: " + options.value("rabbitmq") + " (virtual host " + rabbit->vhost() + ")");
     say("Profile: " + folder + " — stop with Ctrl+C.");
