@@ -136,8 +136,9 @@ auto.create.topics.enable=true
 log.cleaner.backoff.ms=1000
 log.retention.check.interval.ms=5000
 EOF
-  # A killed node is fenced, and its leaders move, within seconds rather than the default nine.
-  ((replicas > 1)) && printf 'broker.heartbeat.interval.ms=1000\nbroker.session.timeout.ms=4000\n'
+  # A killed node is fenced, and its leaders move, in six seconds rather than nine; a node starved
+  # of the processor under a loaded run still has five heartbeats' time before it is fenced.
+  ((replicas > 1)) && printf 'broker.heartbeat.interval.ms=1000\nbroker.session.timeout.ms=6000\n'
   # The new consumer-group protocol is a preview the 3.x line serves only when asked to.
   case $KAFKA_SERVICE_VERSION in 3.*) echo "group.coordinator.rebalance.protocols=classic,consumer" ;; esac
   return 0

@@ -172,6 +172,21 @@ void LiveCluster::restart(int node)
     });
 }
 
+void LiveCluster::awaitFenced(int node, int timeoutMs)
+{
+    const Handle cluster(m_bootstrap);
+    awaitTrue(timeoutMs, "the cluster still lists node " + std::to_string(node), [&] {
+        const rd_kafka_metadata_t* metadata = nullptr;
+        if (rd_kafka_metadata(cluster.rk, 0, nullptr, &metadata, 3000) != RD_KAFKA_RESP_ERR_NO_ERROR)
+            return false;
+        bool listed = false;
+        for (int b = 0; b < metadata->broker_cnt; ++b)
+            listed = listed || metadata->brokers[b].id == node;
+        rd_kafka_metadata_destroy(metadata);
+        return !listed;
+    });
+}
+
 void LiveCluster::awaitLeaders(const QString& topic, bool inSync, int timeoutMs)
 {
     const Handle cluster(m_bootstrap);
@@ -209,6 +224,30 @@ int LiveCluster::leader(const QString& topic, int32_t partition)
         return true;
     });
     return leader;
+}
+
+int LiveCluster::coordinator(const QString& group)
+{
+    const Handle cluster(m_bootstrap);
+    const QByteArray id = group.toUtf8();
+    const char* groups[] = {id.constData()};
+    rd_kafka_queue_t* queue = rd_kafka_queue_new(cluster.rk);
+    rd_kafka_DescribeConsumerGroups(cluster.rk, groups, 1, nullptr, queue);
+    rd_kafka_event_t* event = rd_kafka_queue_poll(queue, 15000);
+    rd_kafka_queue_destroy(queue);
+    int node = -1;
+    if (const rd_kafka_DescribeConsumerGroups_result_t* result =
+            event ? rd_kafka_event_DescribeConsumerGroups_result(event) : nullptr) {
+        size_t count = 0;
+        const rd_kafka_ConsumerGroupDescription_t** described =
+            rd_kafka_DescribeConsumerGroups_result_groups(result, &count);
+        if (count == 1 && !rd_kafka_ConsumerGroupDescription_error(described[0]))
+            if (const rd_kafka_Node_t* coordinator = rd_kafka_ConsumerGroupDescription_coordinator(described[0]))
+                node = rd_kafka_Node_id(coordinator);
+    }
+    if (event)
+        rd_kafka_event_destroy(event);
+    return node;
 }
 
 void LiveCluster::createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)

@@ -53,6 +53,9 @@ public:
     // again; a node that is up is left alone.
     void restart(int node);
 
+    // Waits until the cluster no longer lists the node (a node killed is fenced after six seconds):
+    // from then on every partition it led has another leader or none.
+    void awaitFenced(int node, int timeoutMs = 60000);
     // Waits until every partition of the topic has a leader on a node that is up, and that leader
     // gives the partition's watermarks (one just elected refuses until its high watermark caught
     // up). With `inSync`, until every replica on a node that is up is in sync as well (a restarted
@@ -60,6 +63,8 @@ public:
     void awaitLeaders(const QString& topic, bool inSync = false, int timeoutMs = 60000);
     // The node that leads the partition now (-1: none).
     int leader(const QString& topic, int32_t partition);
+    // The node that coordinates the group now (-1: none answered).
+    int coordinator(const QString& group);
 
     // A topic replicated on all three nodes with min.insync.replicas=2, seeded and acknowledged by all.
     void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
