@@ -171,11 +171,10 @@ KAFKA_CLUSTER_DIR=""
 KAFKA_CLUSTER_KEEPERS=()
 
 # The cluster's three folders with their properties, formatted in parallel:
-# _kafka_cluster_prepare TLS_FOLDER STORE_PASSWORD ADMIN_PASSWORD READER_PASSWORD
+# _kafka_cluster_prepare "PORTS" TLS_FOLDER STORE_PASSWORD ADMIN_PASSWORD READER_PASSWORD
 _kafka_cluster_prepare() {
-  local tls=$1 store_password=$2 admin_password=$3 reader_password=$4
-  local ports voters="" n
-  ports=($(services_free_ports 15)) || return 1
+  local ports tls=$2 store_password=$3 admin_password=$4 reader_password=$5 voters="" n
+  read -r -a ports <<<"$1"
   # Node n's ports: plaintext, SASL, TLS, SASL over TLS, controller.
   for n in 1 2 3; do
     voters+="${voters:+,}$n@127.0.0.1:${ports[$(((n - 1) * 5 + 4))]}"
@@ -259,9 +258,11 @@ start_kafka() {
   KAFKA_SERVICE_DIR="$TESSARON_SERVICES_DIR/kafka"
   local dir=$KAFKA_SERVICE_DIR
   mkdir -p "$dir/data" "$dir/tls"
-  local ports plain sasl ssl sasl_ssl controller
-  ports=$(services_free_ports 5) || return 1
-  read -r plain sasl ssl sasl_ssl controller <<<"$ports"
+  local ports plain sasl ssl sasl_ssl controller cluster_ports count=5
+  # The cluster's fifteen ports are asked for with these, so that none is handed out twice.
+  [ "${TESSARON_KAFKA_CLUSTER:-0}" = 1 ] && count=20
+  ports=$(services_free_ports $count) || return 1
+  read -r plain sasl ssl sasl_ssl controller cluster_ports <<<"$ports"
 
   local store_password admin_password reader_password
   store_password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
@@ -288,7 +289,7 @@ EOF
   if [ "${TESSARON_KAFKA_CLUSTER:-0}" = 1 ]; then
     KAFKA_CLUSTER_DIR="$TESSARON_SERVICES_DIR/kafka-cluster"
     mkdir -p "$KAFKA_CLUSTER_DIR"
-    _kafka_cluster_prepare "$dir/tls" "$store_password" "$admin_password" "$reader_password" &
+    _kafka_cluster_prepare "$cluster_ports" "$dir/tls" "$store_password" "$admin_password" "$reader_password" &
     cluster_prepared=$!
   fi
   if ! _kafka_format "$dir" "$(_kafka_cluster_id)" "$admin_password" "$reader_password"; then
