@@ -322,6 +322,7 @@ EOF
       echo "kafka: the broker ended while starting; its log:" >&2
       tail -n 30 "$dir/server.log" "$dir/stdout.log" >&2
       KAFKA_SERVICE_PID=""
+      stop_kafka
       return 1
     fi
     _kafka_answers "127.0.0.1:$plain" && break
