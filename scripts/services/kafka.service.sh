@@ -136,9 +136,13 @@ auto.create.topics.enable=true
 log.cleaner.backoff.ms=1000
 log.retention.check.interval.ms=5000
 EOF
-  # A killed node is fenced, and its leaders move, in six seconds rather than nine; a node starved
-  # of the processor under a loaded run still has five heartbeats' time before it is fenced.
-  ((replicas > 1)) && printf 'broker.heartbeat.interval.ms=1000\nbroker.session.timeout.ms=6000\n'
+  if ((replicas > 1)); then
+    # A killed node is fenced, and its leaders move, in six seconds rather than nine; a node starved
+    # of the processor under a loaded run still has five heartbeats' time before it is fenced.
+    printf 'broker.heartbeat.interval.ms=1000\nbroker.session.timeout.ms=6000\n'
+    # The cleaner's map would take 128 MB of the cluster node's small heap at start.
+    echo "log.cleaner.dedupe.buffer.size=16777216"
+  fi
   # The new consumer-group protocol is a preview the 3.x line serves only when asked to.
   case $KAFKA_SERVICE_VERSION in 3.*) echo "group.coordinator.rebalance.protocols=classic,consumer" ;; esac
   return 0
@@ -200,7 +204,8 @@ _kafka_cluster_prepare() {
 # node is this shell's child so that its end is reaped here, whoever killed it.
 _kafka_keep_node() {
   local node=$1
-  while [ ! -e "$KAFKA_CLUSTER_DIR/stopping" ]; do
+  # Its folder gone (a run cut short) is as good as told to stop.
+  while [ -d "$node" ] && [ ! -e "$KAFKA_CLUSTER_DIR/stopping" ]; do
     rm -f "$node/start"
     java -Xms64m -Xmx256m -XX:+UseSerialGC -XX:TieredStopAtLevel=1 -Xshare:auto -Djava.awt.headless=true \
       -Dlog4j2.configurationFile="$node/log4j2.properties" -cp "$KAFKA_SERVICE_CLASSPATH" \
@@ -209,14 +214,16 @@ _kafka_keep_node() {
     echo "$pid" >"$node/pid.new" && mv -f "$node/pid.new" "$node/pid"
     wait "$pid"
     rm -f "$node/pid"
-    until [ -e "$node/start" ] || [ -e "$KAFKA_CLUSTER_DIR/stopping" ]; do sleep 0.2; done
+    until [ -e "$node/start" ] || [ -e "$KAFKA_CLUSTER_DIR/stopping" ] || [ ! -d "$node" ]; do sleep 0.2; done
   done
 }
 
-# Waits until the cluster's metadata names all three nodes (up to 90 s).
+# Waits until the cluster's metadata names all three nodes (up to 90 s), or a node has ended.
 _kafka_cluster_ready() {
-  local bootstrap=$1 i
-  for ((i = 0; i < 360; i++)); do
+  local bootstrap=$1 until=$((SECONDS + 90)) n
+  while ((SECONDS < until)); do
+    # A node that ended while starting (its keeper removed its pid) is not coming.
+    for n in 1 2 3; do [ -e "$KAFKA_CLUSTER_DIR/node-$n/pid" ] || return 1; done
     kcat -b "$bootstrap" -L -m 2 2>/dev/null | grep -q '^ 3 brokers:' && return 0
     sleep 0.25
   done
@@ -376,8 +383,8 @@ EOF
       done
       echo "kafka: a cluster of three nodes at $addresses"
     else
-      echo "kafka: the cluster of three did not form within 90 s; its tests report themselves skipped. Its logs:" >&2
-      tail -n 10 "$KAFKA_CLUSTER_DIR"/node-*/server.log "$KAFKA_CLUSTER_DIR"/node-*/stdout.log >&2
+      echo "kafka: the cluster of three did not form; its tests report themselves skipped. Its errors:" >&2
+      grep -h -m 3 -E 'ERROR|Error:' "$KAFKA_CLUSTER_DIR"/node-*/server.log "$KAFKA_CLUSTER_DIR"/node-*/stdout.log >&2
       _kafka_stop_cluster
     fi
   fi
