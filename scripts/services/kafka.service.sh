@@ -142,6 +142,8 @@ EOF
     printf 'broker.heartbeat.interval.ms=1000\nbroker.session.timeout.ms=6000\n'
     # The cleaner's map would take 128 MB of the cluster node's small heap at start.
     echo "log.cleaner.dedupe.buffer.size=16777216"
+    # Few request threads: each wakes several times a second, and the cluster idles most of a run.
+    printf 'num.network.threads=1\nnum.io.threads=2\nbackground.threads=2\n'
   fi
   # The new consumer-group protocol is a preview the 3.x line serves only when asked to.
   case $KAFKA_SERVICE_VERSION in 3.*) echo "group.coordinator.rebalance.protocols=classic,consumer" ;; esac

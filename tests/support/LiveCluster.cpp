@@ -2,7 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
+#include <QTest>
 
 #include <librdkafka/rdkafka.h>
 
@@ -46,14 +46,15 @@ struct Handle {
     Handle& operator=(const Handle&) = delete;
 };
 
-// Asks `done` every 200 ms until it holds or `timeoutMs` has passed; throws `what` then.
+// Asks `done` every 200 ms until it holds or `timeoutMs` has passed; throws `what` then. The
+// thread's events are served meanwhile: a session the test keeps open goes on with its work.
 void awaitTrue(int timeoutMs, const std::string& what, const std::function<bool()>& done)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired())
             throw std::runtime_error(what);
-        QThread::msleep(200);
+        QTest::qWait(200);
     }
 }
 

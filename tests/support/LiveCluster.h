@@ -5,8 +5,8 @@
 // TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP, TESSARON_TEST_KAFKA_CLUSTER_NODE<id> and
 // TESSARON_TEST_KAFKA_CLUSTER_DIR. A test kills a node with SIGKILL and starts it again; the
 // tests that do share one cluster, so their ctest entries carry the label kafka-cluster and the
-// resource lock of the same name (see tests/TessaronCore/kafka/CMakeLists.txt). A step that fails
-// throws std::runtime_error.
+// resource lock of the same name (given by tessaron_test). Every wait serves the thread's events
+// meanwhile; a step that fails throws std::runtime_error.
 
 #include "support/LiveKafka.h"
 
