@@ -12,7 +12,10 @@ fi
 export TESSARON_SERVICES_DIR
 
 started=()
+# A service interrupted while it starts (Ctrl+C) is stopped too: what it had started goes with it.
+starting=""
 stop_all() {
+  [ -n "$starting" ] && { "stop_$starting" || true; }
   for ((i=${#started[@]}-1; i>=0; i--)); do "stop_${started[$i]}" || true; done
   rm -rf "$TESSARON_SERVICES_DIR"
 }
@@ -26,11 +29,13 @@ for script in "$here"/*.service.sh; do
   name=$(basename "$script" .service.sh)
   # shellcheck disable=SC1090
   source "$script"
+  starting=$name
   if "start_${name}"; then
     started+=("$name")
   else
     echo "service $name did not start; tests that need it report themselves skipped" >&2
   fi
+  starting=""
 done
 
 status=0
