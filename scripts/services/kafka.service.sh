@@ -214,7 +214,7 @@ _kafka_keep_node() {
       kafka.Kafka "$node/server.properties" >>"$node/stdout.log" 2>&1 </dev/null &
     local pid=$!
     echo "$pid" >"$node/pid.new" && mv -f "$node/pid.new" "$node/pid"
-    wait "$pid"
+    wait "$pid" || true
     rm -f "$node/pid"
     until [ -e "$node/start" ] || [ -e "$KAFKA_CLUSTER_DIR/stopping" ] || [ ! -d "$node" ]; do sleep 0.2; done
   done
@@ -236,7 +236,7 @@ _kafka_stop_cluster() {
   unset TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP TESSARON_TEST_KAFKA_CLUSTER_DIR \
     TESSARON_TEST_KAFKA_CLUSTER_NODE1 TESSARON_TEST_KAFKA_CLUSTER_NODE2 TESSARON_TEST_KAFKA_CLUSTER_NODE3
   [ -n "${KAFKA_CLUSTER_DIR:-}" ] || return 0
-  : >"$KAFKA_CLUSTER_DIR/stopping"
+  : >"$KAFKA_CLUSTER_DIR/stopping" 2>/dev/null
   # Its data goes with the folder, so no orderly shutdown: every node is killed, again while a
   # keeper was just starting one, until every keeper has ended.
   local i n pid alive

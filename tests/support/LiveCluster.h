@@ -7,6 +7,13 @@
 // tests that do share one cluster, so their ctest entries carry the label kafka-cluster and the
 // resource lock of the same name (given by tessaron_test). Every wait serves the thread's events
 // meanwhile; a step that fails throws std::runtime_error.
+//
+//   auto cluster = LiveCluster::fromEnvironment();   // null: QSKIP
+//   cluster->createTopic(name, 6, seeds);             // factor 3, min.insync.replicas=2
+//   cluster->kill(2);                                 // SIGKILL
+//   cluster->awaitLeaders(name);                      // leaders moved off node 2, answering
+//   cluster->restart(2);                              // back in the cluster
+//   cluster->awaitLeaders(name, true);                // node 2 in sync again
 
 #include "support/LiveKafka.h"
 
