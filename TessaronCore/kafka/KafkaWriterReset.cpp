@@ -25,6 +25,7 @@ bool mayHaveArrived(int32_t code)
     case RD_KAFKA_RESP_ERR__INTR:
     case RD_KAFKA_RESP_ERR_REQUEST_TIMED_OUT:
     case RD_KAFKA_RESP_ERR_NETWORK_EXCEPTION:
+    case KafkaError::partlyUnanswered:
         return true;
     default:
         return false;
