@@ -329,6 +329,9 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
                           L10n::t("%@: no broker leads %@ now: %@, which holds it, has left the cluster", context, at,
                                   away.join(QStringLiteral(", "))));
     }
+    // A cluster of one broker that answers the look but not the request has no other to say answers.
+    if (live.size() < 2 && known.size() < 2 && noAnswer(code))
+        return unanswered(rk, context, timeoutMs);
     QStringList gone;
     for (auto it = known.cbegin(); it != known.cend(); ++it)
         if (!live.contains(it.key()))

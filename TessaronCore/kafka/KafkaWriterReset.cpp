@@ -4,6 +4,7 @@
 #include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/kafka/KafkaAdminCall.h"
 #include "TessaronCore/kafka/KafkaWriterState.h"
+#include "TessaronCore/l10n/L10n.h"
 
 namespace tessaron {
 
@@ -62,10 +63,14 @@ QString stateOnQueue(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
     // only a complete listing proves that nobody uses it.
     size_t errorCount = 0;
     const rd_kafka_error_t** errors = rd_kafka_ListConsumerGroups_result_errors(result, &errorCount);
-    if (errors && errorCount > 0 && errors[0])
-        throw KafkaError(rd_kafka_error_code(errors[0]),
+    if (errors && errorCount > 0 && errors[0]) {
+        const rd_kafka_resp_err_t code = rd_kafka_error_code(errors[0]);
+        throw KafkaError(code,
                          context + QStringLiteral(": the cluster could not list every group, ")
-                             + QString::fromUtf8(rd_kafka_error_string(errors[0])));
+                             + (noAnswer(code)
+                                    ? L10n::t("a broker did not answer within %d s", (timeoutMs + 999) / 1000)
+                                    : QString::fromUtf8(rd_kafka_error_string(errors[0]))));
+    }
     return QStringLiteral("Empty");
 }
 

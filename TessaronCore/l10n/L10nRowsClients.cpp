@@ -55,6 +55,7 @@ std::span<const L10nRow> rowsClients()
          "%@: um broker não respondeu em %d s, enquanto o resto do cluster responde"},
         {"its leader, broker %d, did not answer within %d s", "o líder dela, o broker %d, não respondeu em %d s"},
         {"no broker answered for it within %d s", "nenhum broker respondeu por ela em %d s"},
+        {"a broker did not answer within %d s", "um broker não respondeu em %d s"},
         {"no broker leads it now", "nenhum broker a lidera agora"},
         {"no broker leads it now, or it no longer exists", "nenhum broker a lidera agora, ou ela não existe mais"},
         {"its leader was moving to another broker", "o líder dela estava passando para outro broker"},
