@@ -8,15 +8,19 @@
 #include "TessaronCore/kafka/KafkaPairs.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QString>
 
 #include <librdkafka/rdkafka.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -169,6 +173,27 @@ template <typename F> auto onQueue(SerialQueue& queue, std::shared_ptr<SharedHan
         PollAfter poll{handle->raw};
         return work(handle->raw);
     });
+}
+
+// `work(raw handle, time left)` asked again, a quarter second apart, while it fails with an answer of
+// a moving cluster (`whileMoving`: a coordinator or leader on its way elsewhere) and the request's
+// time lasts; its last failure stands.
+template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
+{
+    return [timeoutMs, work = std::move(work)](rd_kafka_t* rk) {
+        constexpr int pauseMs = 250;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            try {
+                return work(rk, int32_t(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+            } catch (const KafkaError& error) {
+                if (!whileMoving(error.code()) || clock.elapsed() + pauseMs >= timeoutMs)
+                    throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+    };
 }
 
 } // namespace tessaron::kafka

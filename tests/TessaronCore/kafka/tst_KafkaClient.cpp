@@ -661,15 +661,22 @@ private slots:
         cluster->createTopic("orders", 1);
         cluster->commit("billing", "orders", {{0, 0}});
         for (const rd_kafka_resp_err_t moved :
-             {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE}) {
-            rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 1, moved);
-            const KafkaError error = failureOf(client->committed("billing", 5000));
-            QCOMPARE(error.code(), int(moved));
-            QVERIFY2(error.message().startsWith("reading billing's offsets: "), qPrintable(error.message()));
-            // Asked again once the coordinator settled, the same client answers (the mock
-            // cluster's answer to a whole group's offsets holds no partitions).
+             {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE,
+              RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS}) {
+            // Asked again within its time while the coordinator settles, the same client answers
+            // (the mock cluster's answer to a whole group's offsets holds no partitions).
+            rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 2, moved, moved);
             QVERIFY(syncWait(client->committed("billing", 5000)).isEmpty());
         }
+        // One that never settles within the time fails with the coordinator's answer.
+        rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 8, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR);
+        const KafkaError error = failureOf(client->committed("billing", 600));
+        QCOMPARE(error.code(), int(RD_KAFKA_RESP_ERR_NOT_COORDINATOR));
+        QVERIFY2(error.message().startsWith("reading billing's offsets: "), qPrintable(error.message()));
     }
 
     void releasingTheClientLetsRunningWorkFinishAndEndsItsWorker()
