@@ -280,8 +280,11 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
         rk ? rd_kafka_metadata(rk, 0, handle.get(), &raw, std::min(lookMs, timeoutMs)) : RD_KAFKA_RESP_ERR__FAIL;
     OwnedMetadata metadata(raw);
     if (looked != RD_KAFKA_RESP_ERR_NO_ERROR || !metadata || metadata->broker_cnt < 1) {
-        // Nobody answers at all: whatever the request itself was told, the connection is lost.
-        if (noAnswer(code) || noAnswer(looked))
+        // The request itself got no answer, or every broker the handle knows has failed since: the
+        // connection is lost. A look that only ran late (a broker just resumed) proves nothing.
+        if (notes)
+            rd_kafka_poll(rk, 0);
+        if (noAnswer(code) || (noAnswer(looked) && notes && notes->allBrokersDown()))
             return unanswered(rk, context, timeoutMs);
         return KafkaError(code, context + QStringLiteral(": ") + partitionReason(code, -1, timeoutMs));
     }
