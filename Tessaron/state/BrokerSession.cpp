@@ -104,6 +104,7 @@ void BrokerSession::setConnection(std::optional<Connection> connection)
             && (m_connection->kind() != connection->kind() || m_connection->kafkaClient() != connection->kafkaClient()
                 || m_connection->rabbitClient() != connection->rabbitClient()));
     m_connection = std::move(connection);
+    m_facts->setCurrentClient(m_connection ? m_connection->identity() : nullptr);
     if (changed)
         emit connectionChanged();
 }

@@ -23,6 +23,11 @@ public:
     Kind kind() const { return m_kind; }
     const std::shared_ptr<KafkaReading>& kafkaClient() const { return m_kafka; }
     const std::shared_ptr<RabbitClient>& rabbitClient() const { return m_rabbit; }
+    // Which client this is, to tell a report of the current one from a late one of a replaced one.
+    const void* identity() const
+    {
+        return m_kind == kafka ? static_cast<const void*>(m_kafka.get()) : static_cast<const void*>(m_rabbit.get());
+    }
 
 private:
     SessionConnection(Kind kind, std::shared_ptr<KafkaReading> k, std::shared_ptr<RabbitClient> r)

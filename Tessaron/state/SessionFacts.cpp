@@ -26,10 +26,17 @@ void SessionFacts::setLostConnection(const std::optional<QString>& reason)
         emit connectionLost();
 }
 
-void SessionFacts::classify(const QString& subject, const CapturedError& failure)
+void SessionFacts::reportLoss(const void* client, const QString& reason)
+{
+    // Without a client named (a room on its own) every report counts.
+    if (!m_client || client == m_client)
+        setLostConnection(reason);
+}
+
+void SessionFacts::classify(const void* client, const QString& subject, const CapturedError& failure)
 {
     if (failure.lostConnection)
-        setLostConnection(failure.message);
+        reportLoss(client, failure.message);
     else
         noteUnobservable(subject, failure.message);
 }

@@ -25,8 +25,13 @@ public:
     void noteUnobservable(const QString& subject, const QString& reason);
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
     void setLostConnection(const std::optional<QString>& reason);
+    // The client the session asks through now. A client it replaced can still answer late: its
+    // loss is only its own request's, and neither raises the banner nor spends the new client.
+    void setCurrentClient(const void* client) { m_client = client; }
+    // A lost connection, told by the client that lost it.
+    void reportLoss(const void* client, const QString& reason);
     // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`.
-    void classify(const QString& subject, const CapturedError& failure);
+    void classify(const void* client, const QString& subject, const CapturedError& failure);
 
 signals:
     void unobservableChanged();
@@ -37,6 +42,7 @@ signals:
 private:
     QList<Unobservable> m_unobservable;
     std::optional<QString> m_lostConnection;
+    const void* m_client = nullptr;
 };
 
 } // namespace tessaron

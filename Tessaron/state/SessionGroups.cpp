@@ -132,7 +132,7 @@ QCoro::Task<std::optional<SessionGroups::Answers>> SessionGroups::ask(std::share
     // A group request that timed out is a broker that stopped answering, as for a read.
     for (const std::optional<CapturedError>& failure : {answers.description.failure, answers.committed.failure}) {
         if (failure && failure->lostConnection) {
-            m_facts.setLostConnection(failure->message);
+            m_facts.reportLoss(kafka.get(), failure->message);
             break;
         }
     }
@@ -192,10 +192,10 @@ QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr
     if (!self || !stillAsked(generation, group))
         co_return std::nullopt;
     if (marked.failure && marked.failure->lostConnection)
-        m_facts.setLostConnection(marked.failure->message);
+        m_facts.reportLoss(kafka.get(), marked.failure->message);
     else if (marked.value && !marked.value->isEmpty() && marked.value->constLast().failure
              && CapturedError::from(*marked.value->constLast().failure).lostConnection)
-        m_facts.setLostConnection(marked.value->constLast().failure->message());
+        m_facts.reportLoss(kafka.get(), marked.value->constLast().failure->message());
     for (qsizetype i = 0; i < ends.size(); ++i) {
         const KafkaReading::MarkedTopic* answer =
             marked.value && i < marked.value->size() ? &marked.value->at(i) : nullptr;
@@ -224,7 +224,7 @@ QCoro::Task<std::optional<int64_t>> SessionGroups::offsets(std::optional<Session
     // the chip without a number.
     auto lost = [&](const CapturedError& failure) {
         if (self && failure.lostConnection)
-            m_facts.setLostConnection(failure.message);
+            m_facts.reportLoss(kafka.get(), failure.message);
     };
     auto reading = attempt(kafka->offsets(group, *topic, SessionTimeouts::clientMs));
     auto [offsets, failure] = co_await std::move(reading);

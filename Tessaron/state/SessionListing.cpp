@@ -163,7 +163,7 @@ QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, q
             m_facts.setUnobservable(facts);
         }
     } else {
-        m_facts.classify(loc("Queues"), *failure);
+        m_facts.classify(rabbit.get(), loc("Queues"), *failure);
     }
     setGroups({});
     setIsLoadingTopics(false);
@@ -186,7 +186,7 @@ QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, qui
         if (!goOn)
             co_return;
     } else {
-        m_facts.classify(loc("Topics"), *failure);
+        m_facts.classify(kafka.get(), loc("Topics"), *failure);
         if (failure->lostConnection) {
             // The groups would only wait out the same time-out.
             setGroupsUnseen(true);
@@ -244,7 +244,7 @@ QCoro::Task<bool> SessionListing::markWatermarks(std::shared_ptr<KafkaReading> k
             marking.collected.append(listed.at(i));
         m_watermarked = marking.marked;
         setTopics(marking.collected);
-        m_facts.setLostConnection(marking.lost);
+        m_facts.reportLoss(kafka.get(), *marking.lost);
         setGroupsUnseen(true);
         setIsLoadingTopics(false);
         co_return false;
@@ -294,7 +294,7 @@ QCoro::Task<> SessionListing::listGroups(std::shared_ptr<KafkaReading> kafka, qu
     if (groups)
         setGroups(*groups);
     else
-        m_facts.classify(loc("Consumer groups"), *groupsFailure);
+        m_facts.classify(kafka.get(), loc("Consumer groups"), *groupsFailure);
     setGroupsUnseen(!groups);
     // Not told (an older broker or library, or the question failed) is not filtered.
     setListingsFiltered(access.value && *access.value && !(*access.value)->contains(QStringLiteral("DESCRIBE")));

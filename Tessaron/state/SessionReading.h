@@ -94,6 +94,8 @@ private:
         Topic topic;
         ReadPosition from;
         bool continuing;
+        // Which client reads: a loss it reports counts only while it is the session's.
+        const void* client = nullptr;
         // The loading flag is up (and a fresh read's list emptied).
         bool begun = false;
         // Each partition's first offset at or after the position's moment.

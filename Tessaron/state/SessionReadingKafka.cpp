@@ -25,7 +25,7 @@ QCoro::Task<> SessionReading::readKafka(std::shared_ptr<KafkaReading> kafka, Top
         continuing = false;
     // A further page goes on from where this session's own read left each partition, whatever
     // the caller names: after a moment, a partition with nothing after it stays unread.
-    KafkaRead read{std::move(topic), continuing ? m_position : from, continuing};
+    KafkaRead read{std::move(topic), continuing ? m_position : from, continuing, kafka.get()};
 
     auto looking = lookUp(kafka, read, generation);
     const bool found = co_await std::move(looking);
@@ -97,7 +97,7 @@ QCoro::Task<bool> SessionReading::lookUp(std::shared_ptr<KafkaReading> kafka, Ka
     auto current = [&] { return self && generation == m_generation; };
     // A failed lookup before the pages ends the read.
     auto giveUp = [&](const CapturedError& failure) {
-        m_facts.classify(read.topic.name, failure);
+        m_facts.classify(read.client, read.topic.name, failure);
         setIsLoadingMessages(false);
     };
     // Right after connecting or during a refresh the listing holds no watermarks yet: ask for
@@ -185,7 +185,7 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
     };
     // Every other partition would wait out its own time-out on the same lost cluster.
     auto lost = [&](const QString& reason) {
-        m_facts.setLostConnection(reason);
+        m_facts.reportLoss(read.client, reason);
         read.allReachedEnd = false;
     };
     if (failure) {

@@ -40,7 +40,7 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
     const std::optional<QString> refusal = cost ? cost->refusal() : std::nullopt;
     if (refusal || costFailure) {
         if (costFailure && costFailure->lostConnection)
-            m_facts.setLostConnection(costFailure->message);
+            m_facts.reportLoss(connection.identity(), costFailure->message);
         else if (m_consent.accepted())
             m_facts.noteUnobservable(topic.name, refusal ? *refusal : costFailure->message);
         setIsLoadingMessages(false);
@@ -79,7 +79,7 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
     if (!current())
         co_return;
     if (!read) {
-        m_facts.classify(topic.name, *failure);
+        m_facts.classify(connection.identity(), topic.name, *failure);
         setIsLoadingMessages(false);
         if (failure->code == RabbitClient::goneCode) {
             auto listing = m_listing.load(connection);

@@ -107,7 +107,7 @@ QCoro::Task<AppOutcome> SessionWriting::produce(QString topic, std::optional<QSt
     const auto [failure] = co_await std::move(sending);
     // A RabbitMQ server gone mid-publish is a lost connection like any other.
     if (failure && rabbit && failure->lostConnection && self)
-        m_facts.setLostConnection(failure->message);
+        m_facts.reportLoss(connection->identity(), failure->message);
     if (failure && (failure->uncertain || (rabbit && failure->code == RabbitClient::uncertainCode)))
         co_return AppOutcome::makeUncertain(failure->message);
     if (failure)

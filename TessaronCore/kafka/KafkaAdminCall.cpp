@@ -3,7 +3,8 @@
 namespace tessaron::kafka {
 
 KafkaAdminCall::KafkaAdminCall(rd_kafka_t* rk, rd_kafka_admin_op_t op, int32_t timeoutMs, bool requestTimeout)
-    : m_timeoutMs(timeoutMs)
+    : m_rk(rk)
+    , m_timeoutMs(timeoutMs)
     , m_queue(rd_kafka_queue_new(rk))
 {
     if (!m_queue)
@@ -19,9 +20,12 @@ const rd_kafka_event_t* KafkaAdminCall::wait(const QString& context)
 {
     m_event.reset(rd_kafka_queue_poll(m_queue.get(), m_timeoutMs));
     if (!m_event)
-        throw KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT, context + QStringLiteral(": the broker never answered"));
-    if (const rd_kafka_resp_err_t code = rd_kafka_event_error(m_event.get()))
+        throw unansweredAmong(m_rk, context, m_timeoutMs, RD_KAFKA_RESP_ERR__TIMED_OUT);
+    if (const rd_kafka_resp_err_t code = rd_kafka_event_error(m_event.get())) {
+        if (noAnswer(code))
+            throw unansweredAmong(m_rk, context, m_timeoutMs, code);
         throw failure(code, context);
+    }
     return m_event.get();
 }
 

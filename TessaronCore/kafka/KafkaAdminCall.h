@@ -14,11 +14,13 @@ public:
     rd_kafka_AdminOptions_t* options() const { return m_options.get(); }
     rd_kafka_queue_t* queue() const { return m_queue.get(); }
 
-    // Waits once for the answer. No answer: -185 and context + ": the broker never answered";
-    // an answer with an error: its code and context + ": " + the library's text.
+    // Waits once for the answer. No answer, or a time-out or broken connection: `unansweredAmong`
+    // says who did not answer; an answer with another error: its code and context + ": " + the
+    // library's text.
     const rd_kafka_event_t* wait(const QString& context);
 
 private:
+    rd_kafka_t* m_rk;
     int32_t m_timeoutMs;
     OwnedQueue m_queue;
     OwnedOptions m_options;

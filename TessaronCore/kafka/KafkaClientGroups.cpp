@@ -109,7 +109,7 @@ QCoro::Task<QList<ConsumerGroup>> KafkaClient::groups(int32_t timeoutMs)
 
 QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeoutMs)
 {
-    auto job = onQueue(*m_queue, m_handle, [group = std::move(group), timeoutMs](rd_kafka_t* rk) {
+    auto job = onQueue(*m_queue, m_handle, askingWhileMoving(timeoutMs, [group](rd_kafka_t* rk, int32_t timeoutMs) {
         const QString context = QStringLiteral("describing ") + group;
         requireAnswer(rk, context, timeoutMs);
         KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_DESCRIBECONSUMERGROUPS, timeoutMs, true);
@@ -163,13 +163,13 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
         return GroupDescription(group, stateName(described),
                                 text(rd_kafka_ConsumerGroupDescription_partition_assignor(description)), coordinator,
                                 std::move(members));
-    });
+    }));
     co_return co_await job;
 }
 
 QCoro::Task<QHash<TopicPartitionRef, int64_t>> KafkaClient::committed(QString group, int32_t timeoutMs)
 {
-    auto job = onQueue(*m_queue, m_handle, [group = std::move(group), timeoutMs](rd_kafka_t* rk) {
+    auto job = onQueue(*m_queue, m_handle, askingWhileMoving(timeoutMs, [group](rd_kafka_t* rk, int32_t timeoutMs) {
         const QString context = QStringLiteral("reading ") + group + QStringLiteral("'s offsets");
         requireAnswer(rk, context, timeoutMs);
         KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPOFFSETS, timeoutMs, true);
@@ -201,7 +201,7 @@ QCoro::Task<QHash<TopicPartitionRef, int64_t>> KafkaClient::committed(QString gr
                            list->elems[i].offset);
         }
         return offsets;
-    });
+    }));
     co_return co_await job;
 }
 
@@ -227,7 +227,8 @@ QCoro::Task<QList<GroupOffset>> KafkaClient::offsets(QString group, Topic topic,
                 rd_kafka_topic_partition_list_add(list.get(), name.constData(), partition.id);
             const rd_kafka_resp_err_t result = rd_kafka_committed(second.raw, list.get(), timeoutMs);
             if (result == RD_KAFKA_RESP_ERR__TIMED_OUT)
-                throw unanswered(second.raw, QStringLiteral("reading committed offsets for ") + group, timeoutMs);
+                throw unansweredAmong(second.raw, QStringLiteral("reading committed offsets for ") + group, timeoutMs,
+                                      result);
             if (result != RD_KAFKA_RESP_ERR_NO_ERROR)
                 throw failure(result, QStringLiteral("reading committed offsets for ") + group);
             QList<GroupOffset> offsets;

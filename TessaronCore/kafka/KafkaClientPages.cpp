@@ -194,7 +194,7 @@ void resolveStarts(rd_kafka_t* rk, const QString& topic, const QList<KafkaReadin
         rd_kafka_poll(rk, 0);
         if (left[first] == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN || (notes && notes->allBrokersDown())) {
             states[size_t(first)].failure =
-                failure(left[first], lookingUp(topic, starts[first].partition, starts[first].from));
+                unanswered(rk, lookingUp(topic, starts[first].partition, starts[first].from), timeoutMs);
             return;
         }
     }

@@ -50,8 +50,13 @@ Message toMessage(const rd_kafka_message_t* source, const QString& topic)
 Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, const QString& doing, int32_t timeoutMs)
 {
     const Watermarks marks = queryWatermarks(rk, topic, {partition}, timeoutMs).constFirst();
+    // Who did not answer, or leads it no longer, is asked of the cluster.
+    if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION || whileMoving(marks.error))
+        throw unansweredAmong(rk, doing + where(topic, partition), timeoutMs, marks.error, topic, partition);
     if (marks.error != RD_KAFKA_RESP_ERR_NO_ERROR)
-        throw failure(marks.error, doing + where(topic, partition));
+        throw KafkaError(marks.error,
+                         doing + where(topic, partition) + QStringLiteral(": ")
+                             + partitionReason(marks.error, -1, timeoutMs));
     return marks;
 }
 
@@ -131,6 +136,8 @@ Start resolveStart(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     // A per-partition error leaves no usable offset; starting there would read the wrong messages.
     if (result == RD_KAFKA_RESP_ERR_NO_ERROR && list->cnt > 0)
         result = list->elems[0].err;
+    if (noAnswer(result))
+        throw unansweredAmong(rk, lookingUp(topic, partition, from), timeoutMs, result, topic, partition);
     if (result != RD_KAFKA_RESP_ERR_NO_ERROR || list->cnt < 1)
         throw failure(result, lookingUp(topic, partition, from));
     return {list->elems[0].offset, std::nullopt};

@@ -53,7 +53,7 @@ QList<WatermarkAsk> asksOf(const QList<Topic>& topics)
 }
 
 // The topic with the watermarks found for its partitions, which start at `first` in `marks`.
-Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype first)
+Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype first, int32_t timeoutMs)
 {
     QList<Partition> partitions;
     partitions.reserve(topic.partitions.size());
@@ -64,7 +64,9 @@ Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype fi
         copy.high = mark.high;
         // The lookup's verdict replaces the listing's: a leader that was briefly away when the
         // topics were listed leaves no error on a partition that reads now.
-        copy.error = errorText(mark.error);
+        copy.error = mark.error == RD_KAFKA_RESP_ERR_NO_ERROR
+            ? std::nullopt
+            : std::optional<QString>(partitionReason(mark.error, copy.leader, timeoutMs));
         partitions.append(std::move(copy));
     }
     return Topic(topic.name, std::move(partitions), topic.isInternal, topic.error, std::nullopt);
@@ -103,7 +105,7 @@ QCoro::Task<Topic> KafkaClient::watermarks(Topic topic, int32_t timeoutMs)
     auto job = onQueue(*m_queue, m_handle, [topic = std::move(topic), timeoutMs](rd_kafka_t* rk) {
         const QList<Watermarks> marks =
             queryWatermarks(rk, asksOf({topic}), timeoutMs, QStringLiteral("reading the watermarks of ") + topic.name);
-        return withMarks(topic, marks, 0);
+        return withMarks(topic, marks, 0, timeoutMs);
     });
     co_return co_await job;
 }
@@ -126,7 +128,7 @@ QCoro::Task<QList<KafkaReading::MarkedTopic>> KafkaClient::watermarksOf(QList<To
         }
         qsizetype first = 0;
         for (const Topic& topic : topics) {
-            marked.append({withMarks(topic, marks, first), std::nullopt});
+            marked.append({withMarks(topic, marks, first, timeoutMs), std::nullopt});
             first += topic.partitions.size();
         }
         return marked;

@@ -1,6 +1,7 @@
 #include "TessaronCore/kafka/KafkaSupport.h"
 
 #include "TessaronCore/kafka/KafkaClient.h"
+#include "TessaronCore/l10n/L10n.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -79,6 +80,38 @@ void ConnectionNotes::setKnownBrokers(int brokers)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_known = std::max(brokers, 1);
+}
+
+namespace {
+QMap<int32_t, QString> brokersOf(const rd_kafka_metadata_t& metadata)
+{
+    QMap<int32_t, QString> brokers;
+    for (int i = 0; i < metadata.broker_cnt; ++i)
+        brokers.insert(metadata.brokers[i].id,
+                       QString::fromUtf8(metadata.brokers[i].host ? metadata.brokers[i].host : "") + QLatin1Char(':')
+                           + QString::number(metadata.brokers[i].port));
+    return brokers;
+}
+} // namespace
+
+void ConnectionNotes::noteBrokers(const rd_kafka_metadata_t& metadata)
+{
+    QMap<int32_t, QString> brokers = brokersOf(metadata);
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_addresses.insert(brokers);
+    m_brokers = std::move(brokers);
+}
+
+QMap<int32_t, QString> ConnectionNotes::addresses() const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_addresses;
+}
+
+QMap<int32_t, QString> ConnectionNotes::brokers() const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_brokers;
 }
 
 ConnectionNotes::Failure ConnectionNotes::lastFailure() const
@@ -182,8 +215,10 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
                                    static_cast<int>(sliced ? std::min(left, sliceMs) : left));
         OwnedMetadata metadata(raw);
         if (result == RD_KAFKA_RESP_ERR_NO_ERROR && metadata) {
-            if (notes)
+            if (notes) {
                 notes->answered(metadata->broker_cnt);
+                notes->noteBrokers(*metadata);
+            }
             return metadata;
         }
         if (result == RD_KAFKA_RESP_ERR_NO_ERROR)
@@ -223,11 +258,141 @@ KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)
     QString address;
     if (conf && rd_kafka_conf_get(conf, "bootstrap.servers", servers, &size) == RD_KAFKA_CONF_OK)
         address = QString::fromUtf8(servers);
-    const QString seconds = QString::number((timeoutMs + 999) / 1000);
+    const int seconds = (timeoutMs + 999) / 1000;
     return KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT,
-                      context + QStringLiteral(": the broker")
-                          + (address.isEmpty() ? QString() : QStringLiteral(" at ") + address)
-                          + QStringLiteral(" did not answer within ") + seconds + QStringLiteral(" s"));
+                      address.isEmpty()
+                          ? L10n::t("%@: the broker did not answer within %d s", context, seconds)
+                          : L10n::t("%@: the broker at %@ did not answer within %d s", context, address, seconds));
+}
+
+KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeoutMs, int32_t code,
+                           const QString& topic, int32_t partition)
+{
+    // Long enough for a live broker's answer, short beside the request's own wait.
+    constexpr int32_t lookMs = 2000;
+    ConnectionNotes* notes = connectionNotes(rk);
+    const QMap<int32_t, QString> known = notes ? notes->brokers() : QMap<int32_t, QString>();
+    const QMap<int32_t, QString> addresses = notes ? notes->addresses() : QMap<int32_t, QString>();
+    OwnedTopic handle(topic.isEmpty() || partition < 0 ? nullptr
+                                                       : rd_kafka_topic_new(rk, topic.toUtf8().constData(), nullptr));
+    const rd_kafka_metadata_t* raw = nullptr;
+    const rd_kafka_resp_err_t looked =
+        rk ? rd_kafka_metadata(rk, 0, handle.get(), &raw, std::min(lookMs, timeoutMs)) : RD_KAFKA_RESP_ERR__FAIL;
+    OwnedMetadata metadata(raw);
+    if (looked != RD_KAFKA_RESP_ERR_NO_ERROR || !metadata || metadata->broker_cnt < 1) {
+        // The request itself got no answer, or every broker the handle knows has failed since: the
+        // connection is lost. A look that only ran late (a broker just resumed) proves nothing.
+        if (notes)
+            rd_kafka_poll(rk, 0);
+        if (noAnswer(code) || (noAnswer(looked) && notes && notes->allBrokersDown()))
+            return unanswered(rk, context, timeoutMs);
+        return KafkaError(code, context + QStringLiteral(": ") + partitionReason(code, -1, timeoutMs));
+    }
+    if (notes) {
+        notes->answered(metadata->broker_cnt);
+        notes->noteBrokers(*metadata);
+    }
+    const QMap<int32_t, QString> live = brokersOf(*metadata);
+    // A broker gone from the cluster's answer is named with the address it had when it was there.
+    auto named = [&](int32_t id) {
+        const QString address = live.value(id, addresses.value(id));
+        return address.isEmpty() ? L10n::t("broker %d", id) : L10n::t("broker %d at %@", id, L10n::isolated(address));
+    };
+    const int seconds = (timeoutMs + 999) / 1000;
+    if (handle) {
+        const rd_kafka_metadata_partition_t* found = nullptr;
+        for (int t = 0; t < metadata->topic_cnt; ++t)
+            for (int p = 0; p < metadata->topics[t].partition_cnt; ++p)
+                if (metadata->topics[t].partitions[p].id == partition)
+                    found = &metadata->topics[t].partitions[p];
+        const QString at = L10n::isolated(topic + QLatin1Char('/') + QString::number(partition));
+        const bool lost = noAnswer(code);
+        if (found && found->leader >= 0) {
+            // A leader that answered, only not as the leader: it was moving.
+            if (live.contains(found->leader) && !lost)
+                return KafkaError(KafkaError::partlyUnanswered,
+                                  context + QStringLiteral(": ") + partitionReason(code, found->leader, timeoutMs));
+            if (live.contains(found->leader))
+                return KafkaError(KafkaError::partlyUnanswered,
+                                  L10n::t("%@: %@, the leader of %@, did not answer within %d s", context,
+                                          named(found->leader), at, seconds));
+            return KafkaError(
+                KafkaError::partlyUnanswered,
+                L10n::t("%@: %@, the leader of %@, has left the cluster", context, named(found->leader), at));
+        }
+        QStringList away;
+        for (int r = 0; found && r < found->replica_cnt; ++r)
+            if (!live.contains(found->replicas[r]))
+                away.append(named(found->replicas[r]));
+        if (away.isEmpty())
+            return KafkaError(
+                KafkaError::partlyUnanswered,
+                L10n::t("%@: no broker leads %@ now, while the rest of the cluster answers", context, at));
+        return KafkaError(KafkaError::partlyUnanswered,
+                          L10n::t("%@: no broker leads %@ now: %@, which holds it, has left the cluster", context, at,
+                                  away.join(QStringLiteral(", "))));
+    }
+    // A cluster of one broker that answers the look but not the request has no other to say answers.
+    if (live.size() < 2 && known.size() < 2 && noAnswer(code))
+        return unanswered(rk, context, timeoutMs);
+    QStringList gone;
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        if (!live.contains(it.key()))
+            gone.append(named(it.key()));
+    if (gone.isEmpty())
+        return KafkaError(KafkaError::partlyUnanswered,
+                          L10n::t("%@: a broker did not answer within %d s, while the rest of the cluster answers",
+                                  context, seconds));
+    return KafkaError(KafkaError::partlyUnanswered,
+                      L10n::t("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
+                              gone.join(QStringLiteral(", ")), seconds));
+}
+
+bool noAnswer(int32_t code)
+{
+    // RD_KAFKA_RESP_ERR__DESTROY_BROKER, which older libraries do not name.
+    constexpr int32_t brokerForgotten = -137;
+    return code == RD_KAFKA_RESP_ERR__TIMED_OUT || code == RD_KAFKA_RESP_ERR__TRANSPORT
+        || code == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN || code == brokerForgotten;
+}
+
+bool whileMoving(int32_t code)
+{
+    switch (code) {
+    case RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE:
+    case RD_KAFKA_RESP_ERR_NOT_LEADER_FOR_PARTITION:
+    case RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS:
+    case RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE:
+    case RD_KAFKA_RESP_ERR_NOT_COORDINATOR:
+    case RD_KAFKA_RESP_ERR_FENCED_LEADER_EPOCH:
+    case RD_KAFKA_RESP_ERR_UNKNOWN_LEADER_EPOCH:
+    case RD_KAFKA_RESP_ERR_OFFSET_NOT_AVAILABLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString partitionReason(int32_t code, int32_t leader, int32_t timeoutMs)
+{
+    if (noAnswer(code))
+        return leader >= 0
+            ? L10n::t("its leader, broker %d, did not answer within %d s", leader, (timeoutMs + 999) / 1000)
+            : L10n::t("no broker answered for it within %d s", (timeoutMs + 999) / 1000);
+    switch (code) {
+    case RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE:
+        return L10n::t("no broker leads it now");
+    case RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION:
+        return L10n::t("no broker leads it now, or it no longer exists");
+    case RD_KAFKA_RESP_ERR_NOT_LEADER_FOR_PARTITION:
+    case RD_KAFKA_RESP_ERR_FENCED_LEADER_EPOCH:
+    case RD_KAFKA_RESP_ERR_UNKNOWN_LEADER_EPOCH:
+        return L10n::t("its leader was moving to another broker");
+    case RD_KAFKA_RESP_ERR_OFFSET_NOT_AVAILABLE:
+        return L10n::t("its new leader had not caught up yet");
+    default:
+        return libraryText(code);
+    }
 }
 
 void requireAnswer(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)

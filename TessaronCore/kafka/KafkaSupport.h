@@ -8,14 +8,19 @@
 #include "TessaronCore/kafka/KafkaPairs.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QSet>
 #include <QString>
 
 #include <librdkafka/rdkafka.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -65,6 +70,25 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
 // address> did not answer within N s", with the library's code for a time-out.
 KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs);
 
+// A request left unanswered (a time-out or a broken connection, `code`), told after a short look at
+// the cluster: when no broker answers, the lost connection as `unanswered` says it; when the cluster
+// answers, the broker that did not, with KafkaError::partlyUnanswered: the leader of
+// `topic`/`partition` when one is named (its id and address, or that no broker leads it now), else
+// the brokers the handle knew that the cluster no longer lists.
+KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeoutMs, int32_t code,
+                           const QString& topic = QString(), int32_t partition = -1);
+
+// No answer came: a time-out, a broken connection, no broker up, or (from 2.10 on) the handle of a
+// broker that left the cluster's answers destroyed with the request in flight.
+bool noAnswer(int32_t code);
+
+// Answers a cluster gives while its leaders and coordinators move: the same request asked again a
+// moment later is answered.
+bool whileMoving(int32_t code);
+
+// Why a partition's figures could not be read, in a plain sentence: its leader by id (-1: none).
+QString partitionReason(int32_t code, int32_t leader, int32_t timeoutMs);
+
 // Fails with context + ": " + the cause unless some broker answers within the time-out.
 // librdkafka 2.0 aborts the whole process when a request to a group's coordinator cannot be sent
 // (its error path frees what it still uses); asking this first turns the commonest case, a
@@ -99,6 +123,11 @@ struct ConnectionNotes {
     void answered(int brokers = 0);
     // How many brokers the handle knows of before any answer: its bootstrap addresses.
     void setKnownBrokers(int brokers);
+    // The brokers the cluster named in its last answer, by id, as "host:port"; `addresses` keeps
+    // every broker's it ever named, to name one that has left since.
+    void noteBrokers(const rd_kafka_metadata_t& metadata);
+    QMap<int32_t, QString> brokers() const;
+    QMap<int32_t, QString> addresses() const;
 
 private:
     mutable std::mutex m_lock;
@@ -106,6 +135,8 @@ private:
     QSet<QString> m_failing; // brokers (the library's names for them) failed since the last answer
     int m_known = 1;
     bool m_libraryAllDown = false;
+    QMap<int32_t, QString> m_brokers;
+    QMap<int32_t, QString> m_addresses;
 };
 
 // The library handle that the jobs of one queue share. Jobs capture it, so a running
@@ -142,6 +173,27 @@ template <typename F> auto onQueue(SerialQueue& queue, std::shared_ptr<SharedHan
         PollAfter poll{handle->raw};
         return work(handle->raw);
     });
+}
+
+// `work(raw handle, time left)` asked again, a quarter second apart, while it fails with an answer of
+// a moving cluster (`whileMoving`: a coordinator or leader on its way elsewhere) and the request's
+// time lasts; its last failure stands.
+template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
+{
+    return [timeoutMs, work = std::move(work)](rd_kafka_t* rk) {
+        constexpr int pauseMs = 250;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            try {
+                return work(rk, int32_t(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+            } catch (const KafkaError& error) {
+                if (!whileMoving(error.code()) || clock.elapsed() + pauseMs >= timeoutMs)
+                    throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+    };
 }
 
 } // namespace tessaron::kafka

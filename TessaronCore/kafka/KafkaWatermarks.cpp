@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace tessaron::kafka {
@@ -240,6 +242,27 @@ rd_kafka_resp_err_t lookUpBoth(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, 
     return outcome;
 }
 
+// A cluster whose leaders move answers "not the leader", "no leader yet" or "not caught up" for a
+// moment: such partitions are asked again, a quarter second apart, while the request's time lasts.
+QList<Watermarks> askedAgainWhileMoving(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
+                                        const QElapsedTimer& clock, QList<Watermarks> marks)
+{
+    constexpr int pauseMs = 250;
+    for (;;) {
+        QList<qsizetype> moving;
+        for (qsizetype i = 0; i < marks.size(); ++i)
+            if (whileMoving(marks[i].error))
+                moving.append(i);
+        const qint64 left = timeoutMs - clock.elapsed() - pauseMs;
+        if (moving.isEmpty() || left <= 0)
+            return marks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        for (qsizetype i : moving)
+            marks[i] = Watermarks{};
+        lookUpBoth(rk, asks, moving, int32_t(left), marks);
+    }
+}
+
 } // namespace
 
 QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
@@ -248,6 +271,8 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
     QList<Watermarks> marks(asks.size());
     if (asks.isEmpty())
         return marks;
+    QElapsedTimer clock;
+    clock.start();
     QList<qsizetype> all;
     all.reserve(asks.size());
     for (qsizetype i = 0; i < asks.size(); ++i)
@@ -257,13 +282,13 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
     if (whole == RD_KAFKA_RESP_ERR_NO_ERROR && notes)
         notes->answered();
     if (asks.size() < 2 || whole == RD_KAFKA_RESP_ERR_NO_ERROR)
-        return marks;
+        return askedAgainWhileMoving(rk, asks, timeoutMs, clock, std::move(marks));
     if (unreachable(whole)) {
         // With every broker down, asking again would only wait out one more time-out per leader:
         // fail with the lost connection at once.
         rd_kafka_poll(rk, 0);
         if (whole == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN || (notes && notes->allBrokersDown()))
-            throw failure(whole, doing);
+            throw unanswered(rk, doing, timeoutMs);
     }
     // Ask again leader by leader; a leader that fails again as unreachable fails its partitions
     // together (one more time-out, not one per partition), any other failure is looked up
@@ -290,7 +315,7 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
     }
     for (qsizetype i : alone)
         lookUpBoth(rk, asks, {i}, timeoutMs, marks);
-    return marks;
+    return askedAgainWhileMoving(rk, asks, timeoutMs, clock, std::move(marks));
 }
 
 QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QString& topic, const QList<int32_t>& partitions,

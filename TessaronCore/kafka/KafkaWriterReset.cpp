@@ -4,12 +4,40 @@
 #include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/kafka/KafkaAdminCall.h"
 #include "TessaronCore/kafka/KafkaWriterState.h"
+#include "TessaronCore/l10n/L10n.h"
 
 namespace tessaron {
 
 using namespace kafka;
 
 namespace {
+
+// A failure of the change after it went out that does not say the coordinator refused it: the
+// connection broke or the wait ran out with the request in flight, and the coordinator may have
+// written the commit before it could answer.
+bool mayHaveArrived(int32_t code)
+{
+    switch (code) {
+    case RD_KAFKA_RESP_ERR__TIMED_OUT:
+    case RD_KAFKA_RESP_ERR__TIMED_OUT_QUEUE:
+    case RD_KAFKA_RESP_ERR__TRANSPORT:
+    case RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN:
+    case RD_KAFKA_RESP_ERR__DESTROY:
+    case RD_KAFKA_RESP_ERR__INTR:
+    case RD_KAFKA_RESP_ERR_REQUEST_TIMED_OUT:
+    case RD_KAFKA_RESP_ERR_NETWORK_EXCEPTION:
+    case KafkaError::partlyUnanswered:
+        return true;
+    default:
+        return false;
+    }
+}
+
+KafkaError uncertainChange(const KafkaError& error)
+{
+    return KafkaError(error.code(),
+                      error.message() + QStringLiteral(" — the change is uncertain: the group may have moved"), true);
+}
 
 QString stateOnQueue(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
 {
@@ -35,10 +63,14 @@ QString stateOnQueue(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
     // only a complete listing proves that nobody uses it.
     size_t errorCount = 0;
     const rd_kafka_error_t** errors = rd_kafka_ListConsumerGroups_result_errors(result, &errorCount);
-    if (errors && errorCount > 0 && errors[0])
-        throw KafkaError(rd_kafka_error_code(errors[0]),
+    if (errors && errorCount > 0 && errors[0]) {
+        const rd_kafka_resp_err_t code = rd_kafka_error_code(errors[0]);
+        throw KafkaError(code,
                          context + QStringLiteral(": the cluster could not list every group, ")
-                             + QString::fromUtf8(rd_kafka_error_string(errors[0])));
+                             + (noAnswer(code)
+                                    ? L10n::t("a broker did not answer within %d s", (timeoutMs + 999) / 1000)
+                                    : QString::fromUtf8(rd_kafka_error_string(errors[0]))));
+    }
     return QStringLiteral("Empty");
 }
 
@@ -67,11 +99,9 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
         event = call.wait(context);
     } catch (const KafkaError& error) {
         // The change went out; without its answer nobody knows whether the group moved.
-        if (error.code() != RD_KAFKA_RESP_ERR__TIMED_OUT)
+        if (!mayHaveArrived(error.code()))
             throw;
-        throw KafkaError(error.code(),
-                         error.message() + QStringLiteral(" — the change is uncertain: the group may have moved"),
-                         true);
+        throw uncertainChange(error);
     }
     const rd_kafka_AlterConsumerGroupOffsets_result_t* result =
         rd_kafka_event_AlterConsumerGroupOffsets_result(const_cast<rd_kafka_event_t*>(event));
@@ -83,13 +113,18 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
         if (!groups[i])
             continue;
         const rd_kafka_error_t* error = rd_kafka_group_result_error(groups[i]);
-        if (error && rd_kafka_error_code(error) != RD_KAFKA_RESP_ERR_NO_ERROR)
-            throw KafkaError(rd_kafka_error_code(error),
-                             group + QStringLiteral(": ") + QString::fromUtf8(rd_kafka_error_string(error)));
+        if (error && rd_kafka_error_code(error) != RD_KAFKA_RESP_ERR_NO_ERROR) {
+            const rd_kafka_resp_err_t code = rd_kafka_error_code(error);
+            if (mayHaveArrived(code))
+                throw uncertainChange(failure(code, context));
+            throw KafkaError(code, group + QStringLiteral(": ") + QString::fromUtf8(rd_kafka_error_string(error)));
+        }
         // The broker may accept the group and still refuse single partitions.
         const rd_kafka_topic_partition_list_t* results = rd_kafka_group_result_partitions(groups[i]);
         for (int p = 0; results && p < results->cnt; ++p) {
             const rd_kafka_topic_partition_t& element = results->elems[p];
+            if (mayHaveArrived(element.err))
+                throw uncertainChange(failure(element.err, context));
             if (element.err != RD_KAFKA_RESP_ERR_NO_ERROR)
                 throw KafkaError(element.err,
                                  group + QStringLiteral(": ") + QString::fromUtf8(element.topic) + QLatin1Char('/')

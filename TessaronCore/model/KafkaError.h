@@ -31,6 +31,9 @@ public:
     bool isUncertain() const { return m_uncertain; }
     // The broker's refusal of a topic this user may not read (or write) for its ACLs.
     static constexpr int32_t topicAuthorizationFailed = 29;
+    // A request that one broker left unanswered while the rest of the cluster answers: what that
+    // broker holds is unknown, and the connection is not lost.
+    static constexpr int32_t partlyUnanswered = -4;
 
     friend bool operator==(const KafkaError& a, const KafkaError& b)
     {

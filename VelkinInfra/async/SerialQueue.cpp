@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -11,26 +12,36 @@
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <utility>
 
 namespace tessaron {
 
 namespace {
 std::atomic<int> g_liveWorkers{0};
 
-// Workers of destroyed queues that still have jobs to run.
-std::mutex g_releasedMutex;
-std::condition_variable g_releasedDone;
-int g_released = 0;
+// Workers with a job running or queued, of live queues and destroyed ones alike: a request still
+// awaited at exit keeps its queue (and the library handle it calls) alive after the event loop ended.
+std::mutex g_busyMutex;
+std::condition_variable g_busyDone;
+int g_busy = 0;
 
 // Longer than any one library call's time-out plus a handle's destruction.
 constexpr int exitWaitMs = 20000;
 
 std::atomic<bool> g_postRoutineArmed{false};
 
+// The exit waits once: the application's post routine and the process's own exit share one deadline.
+std::once_flag g_exitDeadlineSet;
+std::chrono::steady_clock::time_point g_exitDeadline;
+
 void awaitAtExit()
 {
     g_postRoutineArmed = false;
-    SerialQueue::awaitReleasedWorkers(exitWaitMs);
+    std::call_once(g_exitDeadlineSet,
+                   [] { g_exitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(exitWaitMs); });
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(g_exitDeadline - std::chrono::steady_clock::now());
+    SerialQueue::awaitRunningJobs(std::max<int>(0, int(left.count())));
 }
 
 // Armed again for each application object: its destructor empties the list of post routines.
@@ -41,12 +52,24 @@ void armExitWait()
     if (!g_postRoutineArmed.exchange(true))
         qAddPostRoutine(awaitAtExit);
 }
+
+void countBusy(int change)
+{
+    {
+        std::lock_guard lock(g_busyMutex);
+        g_busy += change;
+    }
+    if (change < 0)
+        g_busyDone.notify_all();
+}
 } // namespace
 
 struct SerialQueue::State {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
+    // A job is running or queued: counted in g_busy.
+    bool busy = false;
     bool stopping = false;
     std::thread::id worker;
 };
@@ -70,13 +93,13 @@ SerialQueue::SerialQueue(std::string label)
                 state->jobs.pop_front();
             }
             job();
+            std::lock_guard lock(state->mutex);
+            if (state->jobs.empty()) {
+                state->busy = false;
+                countBusy(-1);
+            }
         }
         --g_liveWorkers;
-        {
-            std::lock_guard lock(g_releasedMutex);
-            --g_released;
-        }
-        g_releasedDone.notify_all();
     });
     {
         std::lock_guard lock(m_state->mutex);
@@ -87,11 +110,6 @@ SerialQueue::SerialQueue(std::string label)
 
 SerialQueue::~SerialQueue()
 {
-    // The worker ends only once stopping is set, so it is still there to count.
-    {
-        std::lock_guard lock(g_releasedMutex);
-        ++g_released;
-    }
     {
         std::lock_guard lock(m_state->mutex);
         m_state->stopping = true;
@@ -99,10 +117,10 @@ SerialQueue::~SerialQueue()
     m_state->wake.notify_all();
 }
 
-bool SerialQueue::awaitReleasedWorkers(int timeoutMs)
+bool SerialQueue::awaitRunningJobs(int timeoutMs)
 {
-    std::unique_lock lock(g_releasedMutex);
-    return g_releasedDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_released == 0; });
+    std::unique_lock lock(g_busyMutex);
+    return g_busyDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_busy == 0; });
 }
 
 void SerialQueue::post(std::function<void()> job)
@@ -110,6 +128,9 @@ void SerialQueue::post(std::function<void()> job)
     {
         std::lock_guard lock(m_state->mutex);
         m_state->jobs.push_back(std::move(job));
+        // Counted before the worker can take it, so a wait that starts now sees it.
+        if (!std::exchange(m_state->busy, true))
+            countBusy(+1);
     }
     m_state->wake.notify_one();
 }

@@ -20,8 +20,9 @@ namespace tessaron {
 // and never block the thread that asked for them.
 //
 // Destroying the queue never joins: the worker finishes the jobs already queued (a release job
-// that destroys a library handle included) and then ends by itself. The process waits for such
-// workers when the application object goes (bounded): a job still inside a library call while
+// that destroys a library handle included) and then ends by itself. The process waits (bounded,
+// once) for every job still running or queued when the application object goes, of destroyed
+// queues and of queues a suspended request still holds: a job still inside a library call while
 // exit tears down static state would touch freed memory.
 class SerialQueue {
 public:
@@ -45,9 +46,9 @@ public:
     // Number of live worker threads of all queues (tests check that released queues end).
     static int liveWorkers();
 
-    // Waits until the workers of destroyed queues have run their last job, or `timeoutMs` passes;
+    // Waits until no queue, destroyed or not, has a job running or queued, or `timeoutMs` passes;
     // true when none is left. Runs by itself as the application object is destroyed.
-    static bool awaitReleasedWorkers(int timeoutMs);
+    static bool awaitRunningJobs(int timeoutMs);
 
 private:
     struct State;

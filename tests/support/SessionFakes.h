@@ -345,6 +345,8 @@ public:
 class FakeFactory : public ClientFactory {
 public:
     std::shared_ptr<FakeKafka> kafka = std::make_shared<FakeKafka>();
+    // When set, the next client made is this one (a fresh handle), and becomes `kafka`.
+    std::shared_ptr<FakeKafka> nextKafka;
     std::shared_ptr<FakeRabbit> rabbit;
     std::shared_ptr<FakeWriter> writer = std::make_shared<FakeWriter>();
     std::shared_ptr<FakeRegistry> registry;
@@ -363,6 +365,8 @@ public:
             throw *makeError;
         lastPassword = password;
         lastClientKey = clientKey;
+        if (nextKafka)
+            kafka = std::exchange(nextKafka, nullptr);
         kafka->definition = broker;
         ++kafkasMade;
         return kafka;

@@ -120,6 +120,64 @@ private slots:
         QCOMPARE(clients->kafkasMade, 4);
     }
 
+    void aLateLossOfAReplacedClientChangesOnlyItsOwnRequest()
+    {
+        auto clients = std::make_shared<FakeFactory>();
+        auto serve = [](FakeKafka& kafka) {
+            kafka.listed = QList<Topic>{topic("orders", {{0, 10}})};
+            kafka.listedGroups = QList<ConsumerGroup>{{"billing", "Stable", false}};
+        };
+        serve(*clients->kafka);
+        BrokerSession session(kafkaBroker(), std::nullopt, std::nullopt, std::nullopt, clients);
+        syncWait(session.connectBroker());
+        // The broker stops while requests wait on the client; "Try again" recovers on a fresh one.
+        auto recover = [&] {
+            clients->kafka->topicsError = KafkaError(-185, "listing topics: timed out");
+            syncWait(session.refreshTopics());
+            QVERIFY(session.lostConnection());
+            clients->nextKafka = std::make_shared<FakeKafka>();
+            serve(*clients->nextKafka);
+            session.setLostConnection(std::nullopt);
+            syncWait(session.refreshTopics());
+            QVERIFY(session.isConnected());
+        };
+
+        // A read and a lag figure asked of the old client fail after the recovery.
+        session.setSelectedTopic(QStringLiteral("orders"));
+        std::shared_ptr<FakeKafka> stopped = clients->kafka;
+        auto page = stopped->gates.hold("page orders 0");
+        auto offsets = stopped->gates.hold("offsets billing");
+        auto reading = session.read(BrokerSession::Position::atTail(), 10, false);
+        auto lag = session.groupOffsets(QStringLiteral("billing"));
+        recover();
+        QCOMPARE(clients->kafkasMade, 2);
+        stopped->pageErrors.insert(0, KafkaError(-185, "reading: timed out"));
+        stopped->offsetsError = KafkaError(-185, "offsets: timed out");
+        page->release();
+        offsets->release();
+        syncWait(std::move(reading));
+        QCOMPARE(syncWait(std::move(lag)), std::nullopt);
+        QVERIFY(!session.lostConnection());
+        QVERIFY(!session.reachedEnd());
+
+        // A group look likewise: its own answer says what it could not see, and the fresh client
+        // serves the next request.
+        session.setSelectedGroup(QStringLiteral("billing"));
+        stopped = clients->kafka;
+        auto describe = stopped->gates.hold("describe billing");
+        auto look = session.loadGroupDetail();
+        recover();
+        QCOMPARE(clients->kafkasMade, 3);
+        stopped->describeErrors.insert(QStringLiteral("billing"), KafkaError(-185, "describing: timed out"));
+        describe->release();
+        syncWait(std::move(look));
+        QVERIFY(!session.lostConnection());
+        QVERIFY(!session.groupBlindSpots().isEmpty() || session.groupFailure());
+        syncWait(session.loadGroupDetail());
+        QCOMPARE(clients->kafkasMade, 3);
+        QVERIFY(session.groupBlindSpots().isEmpty() && !session.groupFailure());
+    }
+
     void anUnreachableBrokerIsLostNeverConnectedAndEmpty()
     {
         auto clients = std::make_shared<FakeFactory>();

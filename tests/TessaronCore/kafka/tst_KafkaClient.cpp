@@ -420,6 +420,55 @@ private slots:
         }
     }
 
+    void oneBrokerDownOfThreeNamesItselfAndLosesNothingElse()
+    {
+        // Partition p led by broker p + 1; broker 3 goes down.
+        cluster = std::make_unique<MockKafkaCluster>(3);
+        client = std::make_unique<KafkaClient>(cluster->broker(), std::nullopt, std::nullopt, 1000);
+        cluster->createTopic("t", 3);
+        for (int32_t p = 0; p < 3; ++p) {
+            rd_kafka_mock_partition_set_leader(cluster->raw(), "t", p, p + 1);
+            cluster->produceMany("t", p, 2);
+        }
+        const Topic topic = syncWait(client->topics(5000)).constFirst();
+        cluster->setBrokerDown(3);
+
+        // Its partition is not read, and says which broker did not answer: no lost connection.
+        const KafkaError cut = failureOf(client->page("t", 2, Position::atTail(10), 10, 1000));
+        QVERIFY2(cut.code() == KafkaError::partlyUnanswered,
+                 qPrintable(QString::number(cut.code()) + " " + cut.message()));
+        QVERIFY2(cut.message().startsWith("locating the tail of t/2: broker 3 at "), qPrintable(cut.message()));
+        QVERIFY2(!cut.message().contains("Local:"), qPrintable(cut.message()));
+        QCOMPARE(syncWait(client->page("t", 0, Position::atTail(10), 10, 1000)).messages.size(), 2);
+        const Topic marks = syncWait(client->watermarks(topic, 1000));
+        QCOMPARE(marks.partitions[1].high, 2);
+        QVERIFY(marks.partitions[2].error);
+        QVERIFY2(!marks.partitions[2].error->contains("Local:"), qPrintable(*marks.partitions[2].error));
+
+        // The whole cluster down is the lost connection, told with the address and the wait.
+        cluster->setAllBrokersDown();
+        const KafkaError lost = failureOf(client->page("t", 0, Position::atTail(10), 10, 1000));
+        QVERIFY2(lost.isTimeout(), qPrintable(QString::number(lost.code()) + " " + lost.message()));
+        QVERIFY2(lost.message().startsWith("locating the tail of t/0: the broker at "), qPrintable(lost.message()));
+        QVERIFY2(lost.message().endsWith(" did not answer within 1 s"), qPrintable(lost.message()));
+    }
+
+    void aLeaderThatMovesIsAskedAgain()
+    {
+        cluster->createTopic("t", 1);
+        cluster->produceMany("t", 0, 3);
+        const Topic topic = syncWait(client->topics(5000)).constFirst();
+        // The cluster answers "no leader yet" and "not caught up" a few times while a leader moves.
+        cluster->pushRequestErrors(2 /* ListOffsets */,
+                                   {RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE, RD_KAFKA_RESP_ERR_OFFSET_NOT_AVAILABLE,
+                                    RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE,
+                                    RD_KAFKA_RESP_ERR_NOT_LEADER_FOR_PARTITION});
+        const Topic marks = syncWait(client->watermarks(topic, 5000));
+        QVERIFY2(!marks.partitions[0].error, qPrintable(marks.partitions[0].error.value_or(QString())));
+        QCOMPARE(marks.partitions[0].high, 3);
+        QCOMPARE(syncWait(client->page("t", 0, Position::atTail(10), 10, 5000)).messages.size(), 3);
+    }
+
     void aLargeBatchWithALeaderDownCarriesItsFailure()
     {
         // 40 topics of 2 partitions, partition 1 of each on a broker that is down: asked in one
@@ -513,7 +562,9 @@ private slots:
         const QStringList walk = described(syncWait(client->KafkaReading::pages("wide", starts, 4, 1000)));
         QCOMPARE(described(syncWait(client->pages("wide", starts, 4, 1000))), walk);
         QCOMPARE(walk.size(), 12);
-        QCOMPARE(walk[5], "p5 failed -190 locating wide/5: Local: Unknown partition");
+        QCOMPARE(walk[5],
+                 "p5 failed -4 locating wide/5: no broker leads \u2068wide/5\u2069 now, while the rest of the "
+                 "cluster answers");
         QCOMPARE(walk[7], "p7 3:m7-3 4:m7-4 5:m7-5 6:m7-6 next 7=7 end");
         QCOMPARE(walk[8], "p8 0:m8-0 1:m8-1 2:m8-2 3:m8-3 next 8=4 more");
         QCOMPARE(walk[9], "p9 2:m9-2 3:m9-3 4:m9-4 5:m9-5 next 9=6 more");
@@ -528,9 +579,12 @@ private slots:
         QCOMPARE(described(syncWait(client->pages("wide", starts, 4, 1000))), cut);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(cut.size(), 12);
-        QCOMPARE(cut.mid(0, 9), walk.mid(0, 9));
+        QCOMPARE(cut.mid(0, 5), walk.mid(0, 5));
+        QCOMPARE(cut.mid(6, 3), walk.mid(6, 3));
+        // The partition without a leader now names the replica that left with broker 3.
+        QVERIFY2(cut[5].contains("broker 3 at "), qPrintable(cut[5]));
         for (int p = 9; p < 12; ++p)
-            QVERIFY2(cut[p].startsWith(QString("p%1 failed -190 ").arg(p)), qPrintable(cut[p]));
+            QVERIFY2(cut[p].startsWith(QString("p%1 failed -4 ").arg(p)), qPrintable(cut[p]));
     }
 
     void operationsFinishInSubmissionOrderWhileTheCallerStaysResponsive()
@@ -607,15 +661,22 @@ private slots:
         cluster->createTopic("orders", 1);
         cluster->commit("billing", "orders", {{0, 0}});
         for (const rd_kafka_resp_err_t moved :
-             {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE}) {
-            rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 1, moved);
-            const KafkaError error = failureOf(client->committed("billing", 5000));
-            QCOMPARE(error.code(), int(moved));
-            QVERIFY2(error.message().startsWith("reading billing's offsets: "), qPrintable(error.message()));
-            // Asked again once the coordinator settled, the same client answers (the mock
-            // cluster's answer to a whole group's offsets holds no partitions).
+             {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE,
+              RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS}) {
+            // Asked again within its time while the coordinator settles, the same client answers
+            // (the mock cluster's answer to a whole group's offsets holds no partitions).
+            rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 2, moved, moved);
             QVERIFY(syncWait(client->committed("billing", 5000)).isEmpty());
         }
+        // One that never settles within the time fails with the coordinator's answer.
+        rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 8, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                          RD_KAFKA_RESP_ERR_NOT_COORDINATOR);
+        const KafkaError error = failureOf(client->committed("billing", 600));
+        QCOMPARE(error.code(), int(RD_KAFKA_RESP_ERR_NOT_COORDINATOR));
+        QVERIFY2(error.message().startsWith("reading billing's offsets: "), qPrintable(error.message()));
     }
 
     void releasingTheClientLetsRunningWorkFinishAndEndsItsWorker()

@@ -6,7 +6,9 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace tessaron;
 using namespace tessaron::testing;
@@ -189,6 +191,24 @@ private slots:
         const KafkaError error = failureOf(writer.resetOffsets("billing", "orders", {{0, 1}}, reason, true, 1000));
         QCOMPARE(error.code(), int(RD_KAFKA_RESP_ERR__TIMED_OUT));
         QVERIFY(error.isUncertain());
+        QVERIFY2(error.message().startsWith("changing offsets for billing: "), qPrintable(error.message()));
+    }
+
+    void aResetCutOffInFlightIsUncertain()
+    {
+        cluster->commit("billing", "orders", {{0, 0}});
+        KafkaWriter writer(cluster->broker(), std::nullopt, std::nullopt, 10000);
+        // The coordinator holds its answer back, and its connection breaks with the change in flight.
+        rd_kafka_mock_broker_push_request_error_rtts(cluster->raw(), 1, 8 /* OffsetCommit */, 1,
+                                                     RD_KAFKA_RESP_ERR_NO_ERROR, 3000);
+        std::thread cut([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            cluster->setBrokerDown(1);
+        });
+        const KafkaError error = failureOf(writer.resetOffsets("billing", "orders", {{0, 1}}, reason, true, 8000));
+        cut.join();
+        cluster->setBrokerUp(1);
+        QVERIFY2(error.isUncertain(), qPrintable(QString::number(error.code()) + " " + error.message()));
         QVERIFY2(error.message().startsWith("changing offsets for billing: "), qPrintable(error.message()));
     }
 

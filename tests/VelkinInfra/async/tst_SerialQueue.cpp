@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -17,6 +18,7 @@ using testing::syncWait;
 
 namespace {
 constexpr char exitChildVar[] = "TESSARON_TEST_QUEUE_EXIT_CHILD";
+constexpr char awaitedChildVar[] = "TESSARON_TEST_QUEUE_AWAITED_CHILD";
 
 // Stands for the state a library call still running at exit may touch (the library's globals,
 // Qt's, the catalogue of texts): it is gone once main has returned, and the rest of the teardown
@@ -44,6 +46,42 @@ int exitWithAJobInFlight(int argc, char** argv)
         });
     }
     return 0;
+}
+
+QCoro::Task<> awaitSlowJob(std::shared_ptr<SerialQueue> queue, Witness* witness)
+{
+    co_await queue->run([witness] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (!witness->alive)
+            std::_Exit(3);
+        std::puts("job ended");
+        std::fflush(stdout);
+    });
+}
+
+// Quits while a request is still awaited: the suspended coroutine holds its queue alive, so no
+// queue is destroyed before main returns.
+int exitWhileAwaited(int argc, char** argv)
+{
+    Witness witness;
+    QCoreApplication app(argc, argv);
+    QTimer::singleShot(0, &app, [&witness] { awaitSlowJob(std::make_shared<SerialQueue>("test.awaited"), &witness); });
+    QTimer::singleShot(100, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+int runChild(const char* variable, QByteArray* output = nullptr)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (output)
+        *output = child.readAllStandardOutput();
+    return child.exitCode();
 }
 } // namespace
 
@@ -127,16 +165,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(SerialQueue::liveWorkers(), 0, 5000);
     }
 
-    void theProcessEndsOnlyAfterReleasedQueuesFinish()
+    void theProcessEndsOnlyAfterReleasedQueuesFinish() { QCOMPARE(runChild(exitChildVar), 0); }
+
+    void quittingWithARequestAwaitedEndsAfterItsJob()
     {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(exitChildVar), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        QByteArray output;
+        QCOMPARE(runChild(awaitedChildVar, &output), 0);
+        QCOMPARE(output.trimmed(), QByteArray("job ended"));
     }
 };
 
@@ -144,6 +179,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(exitChildVar))
         return exitWithAJobInFlight(argc, argv);
+    if (qEnvironmentVariableIsSet(awaitedChildVar))
+        return exitWhileAwaited(argc, argv);
     QCoreApplication app(argc, argv);
     TestSerialQueue test;
     return QTest::qExec(&test, argc, argv);
