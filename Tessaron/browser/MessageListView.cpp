@@ -358,9 +358,9 @@ void MessageListView::refreshBody()
         m_stack->setCurrentWidget(m_columns);
         break;
     case BrowserBody::nothingRetained: {
-        // Under the lost-connection banner an empty list is a read the broker never answered, not
-        // a verdict on what the topic holds.
-        const auto [title, detail] = m_session->lostConnection()
+        // An empty list of a read the broker stopped answering is no verdict on what the topic
+        // holds; the read says so itself, whatever came of the banner since.
+        const auto [title, detail] = m_session->cutRead()
             ? std::pair<QString, QString>(loc("The read was cut off"),
                                           loc("The broker stopped answering before this read came back, so nothing "
                                               "of it is shown. Try again once it answers."))
