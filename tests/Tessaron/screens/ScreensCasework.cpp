@@ -149,9 +149,10 @@ void hostileCasework(ScreenShooter& shooter)
         Ground ground(new TopicNotes(scene.app.get(), scene.session.get()), QSize(400, 640), 0);
         shooter.shoot("notes", "hostile", &ground);
     }
-    Ground ground(new ConsumerGroupView(scene.app.get(), scene.session.get()), QSize(780, 700), 0);
+    // The group screen where the workspace puts it, beside the sidebar.
+    std::unique_ptr<QWidget> workspace(inWorkspace(scene.app.get(), scene.session.get()));
     scene.selectGroup(hostile.at(0));
-    shooter.shoot("group", "hostile", &ground);
+    shooter.shoot("group", "hostile", workspace.get());
 }
 
 // A user whose ACLs let it see one topic and no group: the briefing says the lists are the ACLs'.
@@ -301,8 +302,8 @@ void groups(ScreenShooter& shooter)
         "locked", KafkaError(30, "reading locked's offsets: Broker: Group authorization failed"));
     scene.open(kafkaBroker());
 
-    auto* view = new ConsumerGroupView(scene.app.get(), scene.session.get());
-    Ground ground(view, QSize(780, 700), 0);
+    std::unique_ptr<QWidget> workspace(inWorkspace(scene.app.get(), scene.session.get()));
+    QWidget& ground = *workspace;
     scene.selectGroup("billing");
     shooter.shoot("group", "stable-lagging", &ground);
     scene.selectGroup("archiver");
