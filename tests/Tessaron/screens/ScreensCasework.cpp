@@ -149,10 +149,12 @@ void hostileCasework(ScreenShooter& shooter)
         Ground ground(new TopicNotes(scene.app.get(), scene.session.get()), QSize(400, 640), 0);
         shooter.shoot("notes", "hostile", &ground);
     }
-    // The group screen where the workspace puts it, beside the sidebar.
-    std::unique_ptr<QWidget> workspace(inWorkspace(scene.app.get(), scene.session.get()));
+    // Alone, not in the workspace: there the broker's own hostile name would be planted in the
+    // sidebar's labels as well, and laying those out loads what they name. The group screen's room
+    // in the workspace is audited in the other group states.
+    Ground ground(new ConsumerGroupView(scene.app.get(), scene.session.get()), QSize(780, 700), 0);
     scene.selectGroup(hostile.at(0));
-    shooter.shoot("group", "hostile", workspace.get());
+    shooter.shoot("group", "hostile", &ground);
 }
 
 // A user whose ACLs let it see one topic and no group: the briefing says the lists are the ACLs'.
