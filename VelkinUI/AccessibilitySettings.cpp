@@ -47,6 +47,8 @@ void AccessibilitySettings::setReduceMotion(bool on)
         return;
     m_reduceMotion = on;
     emit changed();
+    if (on)
+        emit motionReduced();
 }
 
 void AccessibilitySettings::setReduceTransparency(bool on)
@@ -94,6 +96,8 @@ void AccessibilitySettings::readGnomeKey(const QString& schema, const QString& k
         if (field != reduced) {
             field = reduced;
             emit changed();
+            if (which == motion && reduced)
+                emit motionReduced();
         }
     });
     connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);

@@ -32,6 +32,8 @@ public:
 
 signals:
     void changed();
+    // Reduced motion has just been turned on (with `changed`).
+    void motionReduced();
 
 private:
     AccessibilitySettings();

@@ -1,5 +1,7 @@
 #include "VelkinUI/KeyframePlayer.h"
 
+#include "VelkinUI/MotionAnimation.h"
+
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -16,6 +18,7 @@ KeyframePlayer::KeyframePlayer(QList<KeyframeTrack> tracks, QObject* parent)
     m_clock->setStartValue(0.0);
     m_clock->setEndValue(duration());
     m_clock->setDuration(std::max(1, int(std::lround(duration() * 1000.0))));
+    snapWhenMotionIsReduced(m_clock);
     connect(m_clock, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         if (m_running)
             setTime(v.toDouble());

@@ -1,5 +1,7 @@
 #include "VelkinUI/MotionAnimation.h"
 
+#include "VelkinUI/AccessibilitySettings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,17 @@ MotionAnimation::MotionAnimation(QObject* parent)
 {
     setEasingCurve(QEasingCurve::Linear);
     setMotion(Motion::easeOut(0.2));
+    snapWhenMotionIsReduced(this);
+}
+
+void snapWhenMotionIsReduced(QAbstractAnimation* animation)
+{
+    // The desktop's answer comes after the first frame: what it finds under way lands at once, as
+    // it would have had the answer come first.
+    QObject::connect(&AccessibilitySettings::instance(), &AccessibilitySettings::motionReduced, animation, [animation] {
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->totalDuration());
+    });
 }
 
 void MotionAnimation::setMotion(const Motion& motion)

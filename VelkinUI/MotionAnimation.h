@@ -23,4 +23,7 @@ private:
     Motion m_motion;
 };
 
+// Once the user asks for reduced motion, `animation`, if running, jumps to its end.
+void snapWhenMotionIsReduced(QAbstractAnimation* animation);
+
 } // namespace tessaron

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
@@ -93,8 +94,6 @@ ExhibitView::ExhibitView(AppState* app, BrokerSession* session, QWidget* parent)
     , m_app(app)
     , m_session(session)
 {
-    // With the rows beside it and the sidebar at its narrowest, this fits the smallest window.
-    setMinimumWidth(240);
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_notes = new TopicNotes(app, session);
@@ -113,6 +112,18 @@ ExhibitView::ExhibitView(AppState* app, BrokerSession* session, QWidget* parent)
     connect(session, &BrokerSession::messagesChanged, this, &ExhibitView::refresh);
     connect(session, &BrokerSession::shapeVerdictChanged, this, &ExhibitView::refresh);
     refresh();
+}
+
+QSize ExhibitView::minimumSizeHint() const
+{
+    // The page never scrolls across: the column is at least as wide as what it holds at its
+    // narrowest (with the rows beside it and the sidebar at its narrowest, the smallest window
+    // holds it).
+    const QWidget* page = m_scroll->widget();
+    const int need = page && m_stack->currentWidget() == m_scroll
+        ? page->minimumSizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width()
+        : 0;
+    return {std::max(240, need), 0};
 }
 
 bool ExhibitView::showsNotes() const { return m_stack->currentWidget() == m_notes; }
@@ -189,6 +200,7 @@ void ExhibitView::refresh()
     // A scroll area fills the widget it takes; the page is drawn on the column's own surface.
     m_scroll->widget()->setAutoFillBackground(false);
     m_scroll->setAccessibleName(stamp);
+    updateGeometry();
     fitDocument();
 }
 
@@ -262,8 +274,9 @@ QLayout* ExhibitView::buildHeading(const Message& message, const PayloadKind& ki
                                     : L10n::t("This one is among the %d that disagree.", qint64(outlierCount)),
                   KitFont::font(11, QFont::DemiBold, FontDesign::rounded), warningOrange());
         noteColumn->addWidget(symbolLine(QStringLiteral("exclamationmark.bubble.fill"), 10, warningOrange(), claim, 7));
-        noteColumn->addWidget(
-            label(loc("Marked below, on the exact line where it differs."), KitFont::font(10), white(0.5)));
+        auto* where = label(loc("Marked below, on the exact line where it differs."), KitFont::font(10), white(0.5));
+        where->setWordWrap(true);
+        noteColumn->addWidget(where);
         heading->addWidget(panel(note, withOpacity(warningOrange(), 0.08), 9, 10));
     }
     return heading;
@@ -376,8 +389,8 @@ QLayout* ExhibitView::buildActions(const Message& message)
 {
     const QColor neutralTint = neutral();
     // 4. Actions.
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
+    // The filing button goes under the copy button when the column is too narrow for both.
+    auto* actions = new FlowRow(nullptr, 8, 6);
     auto* copy = new KitButton(
         loc("Copy"),
         std::make_unique<PlainButtonStyle>(KitFont::font(11, QFont::Medium, FontDesign::rounded), white(0.5)));
@@ -386,7 +399,6 @@ QLayout* ExhibitView::buildActions(const Message& message)
     copy->setEnabled(!message.isTombstone());
     connect(copy, &KitButton::clicked, this, &ExhibitView::copyPayload);
     actions->addWidget(copy);
-    actions->addStretch(1);
     auto* file = new KitButton(loc("File a corrected copy"),
                                std::make_unique<CapsuleButtonStyle>(KitFont::font(11, QFont::DemiBold), neutralTint,
                                                                     neutralTint, 0.14, 0.35, QMarginsF(12, 6, 12, 6)));

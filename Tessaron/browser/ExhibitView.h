@@ -35,6 +35,7 @@ public:
     std::optional<int> exhibitNumber() const { return m_number; }
     const std::optional<QString>& shownMessage() const { return m_shown; }
     bool showsNotes() const;
+    QSize minimumSizeHint() const override;
     // The payload document of the exhibit, when its kind has one.
     PayloadDocument* document() const { return m_document; }
     // The suspect field paths handed to the document.

@@ -14,6 +14,7 @@
 #include "Tessaron/kit/FlowRow.h"
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 
 namespace tessaron {
 
@@ -22,6 +23,7 @@ using namespace BrowserStyle;
 namespace {
 
 // A group's chip: its name, its lag (or a spinner while waiting), and the empty-group symbol.
+// It lives as long as its group is listed: a new measure changes its figure in place.
 class LagChip : public QAbstractButton {
 public:
     LagChip(const ConsumerGroup& group, QWidget* parent)
@@ -41,20 +43,25 @@ public:
         row->addWidget(m_lag);
         m_spinner = new Spinner(8, TessaronPalette::white(0.6), SpinnerLook::ring);
         row->addWidget(m_spinner);
-        if (group.hasNoMembers())
-            row->addWidget(new SymbolView(QStringLiteral("person.slash"), 8, white(0.4)));
+        m_empty = new SymbolView(QStringLiteral("person.slash"), 8, white(0.4));
+        row->addWidget(m_empty);
         for (QWidget* child : findChildren<QWidget*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setLag(std::nullopt, false);
+        setGroup(group);
+        setWaiting();
     }
 
-    // `measured` false: still waiting.
-    void setLag(std::optional<int64_t> lag, bool measured)
+    void setGroup(const ConsumerGroup& group) { m_empty->setVisible(group.hasNoMembers()); }
+    // Nothing measured yet: the spinner while it is asked for, nothing when it is not.
+    void setWaiting(bool asked = true)
     {
-        m_spinner->setVisible(!measured);
-        m_lag->setVisible(measured);
-        if (!measured)
-            return;
+        m_spinner->setVisible(asked);
+        m_lag->setVisible(false);
+    }
+    void setLag(std::optional<int64_t> lag)
+    {
+        m_spinner->setVisible(false);
+        m_lag->setVisible(true);
         if (lag) {
             m_lag->setText(L10n::t("lag %d", qint64(*lag)));
             m_lag->setFont(KitFont::font(10, QFont::Bold, FontDesign::monospaced));
@@ -65,7 +72,6 @@ public:
             setTextColor(m_lag, white(0.4));
         }
     }
-    QString lagText() const { return m_lag->isVisible() ? m_lag->text() : QString(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -84,6 +90,7 @@ protected:
 private:
     QLabel* m_lag;
     Spinner* m_spinner;
+    SymbolView* m_empty;
 };
 
 } // namespace
@@ -97,22 +104,23 @@ GroupLagStrip::GroupLagStrip(BrokerSession* session, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(session, &BrokerSession::groupsChanged, this, &GroupLagStrip::restart);
-    // Every fresh read of the topic and every listing measures afresh, unless a run is under way
-    // (a new topic's, begun just before its read) or began meanwhile (a changed group list): the
-    // figures are never older than what the page shows.
+    connect(session, &BrokerSession::groupsChanged, this, [this] {
+        syncChips();
+        measure();
+    });
+    // Every fresh read of the topic and every listing measures again: the figures are never older
+    // than what the page shows.
     connect(session, &BrokerSession::pagesReadChanged, this, [this] {
-        if (m_session && m_session->selectedTopic() == m_topic && m_session->pagesRead() == 0 && !m_running)
-            restart();
+        if (m_session && m_session->selectedTopic() == m_topic && m_session->pagesRead() == 0)
+            measure();
     });
     connect(session, &BrokerSession::isLoadingTopicsChanged, this, [this] {
-        if (!m_session)
-            return;
-        if (m_session->isLoadingTopics())
-            m_listingAt = m_generation;
-        else if (m_listingAt == m_generation && !m_running)
-            restart();
+        if (m_session && !m_session->isLoadingTopics())
+            measure();
     });
+    // What waited for the read or the listing goes on once both are done.
+    connect(session, &BrokerSession::isLoadingMessagesChanged, this, &GroupLagStrip::goOn);
+    connect(session, &BrokerSession::isLoadingTopicsChanged, this, &GroupLagStrip::goOn);
 }
 
 void GroupLagStrip::setTopic(const QString& topic)
@@ -120,79 +128,123 @@ void GroupLagStrip::setTopic(const QString& topic)
     if (topic == m_topic && !m_chips.isEmpty())
         return;
     m_topic = topic;
-    restart();
+    // Another topic's figures are not this one's: every chip waits afresh.
+    ++m_generation;
+    m_lags.clear();
+    syncChips();
+    measure();
 }
 
 QStringList GroupLagStrip::chipIDs() const { return m_order; }
 
 QWidget* GroupLagStrip::chip(const QString& group) const { return m_chips.value(group); }
 
-void GroupLagStrip::restart()
+void GroupLagStrip::measure()
 {
-    ++m_generation;
-    m_lags.clear();
-    m_pending.clear();
-    rebuild();
-    if (!m_session || m_topic.isEmpty())
+    if (!m_session || m_topic.isEmpty() || m_order.isEmpty())
         return;
+    // Each group once: one asked since the last measure is asked again, one still waiting its
+    // turn is not asked twice.
     m_pending = m_order;
-    if (!m_running && !m_pending.isEmpty()) {
-        startDetached(run());
+    for (const QString& id : std::as_const(m_order)) {
+        if (!m_lags.contains(id))
+            static_cast<LagChip*>(m_chips.value(id))->setWaiting();
     }
+    // On the next turn: a read the same change starts (a new topic's first) begins first, and the
+    // run waits for it rather than asking ahead of it and again after it.
+    QTimer::singleShot(0, this, &GroupLagStrip::goOn);
 }
 
-void GroupLagStrip::rebuild()
+bool GroupLagStrip::mayAsk() const
 {
-    for (QWidget* old : std::as_const(m_chips)) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_chips.clear();
-    m_order.clear();
-    if (!m_session || m_topic.isEmpty())
+    return m_session && !m_session->isLoadingMessages() && !m_session->isLoadingTopics();
+}
+
+void GroupLagStrip::goOn()
+{
+    if (m_running || m_pending.isEmpty() || !mayAsk())
         return;
-    for (const ConsumerGroup& group : m_session->groups()) {
-        // Another kind of group (share, streams) holds no consumer positions to measure.
-        if (m_chips.contains(group.id) || !group.isConsumerGroup())
-            continue;
-        auto* chip = new LagChip(group, this);
-        const QString id = group.id;
-        connect(chip, &QAbstractButton::clicked, this, [this, id] {
-            if (m_session)
-                m_session->setSelectedGroup(id);
-        });
-        m_row->addWidget(chip);
-        m_chips.insert(id, chip);
-        m_order << id;
+    startDetached(run());
+}
+
+void GroupLagStrip::syncChips()
+{
+    QHash<QString, QWidget*> kept;
+    QStringList order;
+    if (m_session && !m_topic.isEmpty()) {
+        for (const ConsumerGroup& group : m_session->groups()) {
+            // Another kind of group (share, streams) holds no consumer positions to measure.
+            if (kept.contains(group.id) || !group.isConsumerGroup())
+                continue;
+            auto* chip = static_cast<LagChip*>(m_chips.take(group.id));
+            if (!chip) {
+                chip = new LagChip(group, this);
+                const QString id = group.id;
+                connect(chip, &QAbstractButton::clicked, this, [this, id] {
+                    if (m_session)
+                        m_session->setSelectedGroup(id);
+                });
+            }
+            chip->setGroup(group);
+            kept.insert(group.id, chip);
+            order << group.id;
+        }
     }
+    for (QWidget* gone : std::as_const(m_chips)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    // The kept chips (and the focus one of them holds) stay; only their places follow the list.
+    while (QLayoutItem* item = m_row->takeAt(0))
+        delete item;
+    for (const QString& id : std::as_const(order)) {
+        m_row->addWidget(kept.value(id));
+        if (m_lags.contains(id))
+            showLag(id);
+    }
+    m_chips = kept;
+    m_order = order;
+    for (auto it = m_lags.begin(); it != m_lags.end();)
+        it = m_chips.contains(it.key()) ? std::next(it) : m_lags.erase(it);
+    m_pending.removeIf([this](const QString& id) { return !m_chips.contains(id); });
 }
 
 void GroupLagStrip::showLag(const QString& group)
 {
     if (auto* chip = static_cast<LagChip*>(m_chips.value(group)))
-        chip->setLag(m_lags.value(group), m_lags.contains(group));
+        chip->setLag(m_lags.value(group));
 }
 
 QCoro::Task<> GroupLagStrip::run()
 {
     QPointer<GroupLagStrip> self(this);
     m_running = true;
-    // One measurement at a time: a restart swaps the pending list under this loop, which then
-    // goes on with the new list and drops whatever was measured for the old one.
-    while (self && m_session && !m_pending.isEmpty()) {
+    // One measurement at a time, never beside a read or a listing (they share the client's queue,
+    // and one of them lost to a stopped broker says what asking would): a new topic swaps the
+    // pending list under this loop, which goes on with it and drops what was measured for the old.
+    while (self && m_session && !m_pending.isEmpty() && mayAsk() && !m_session->lostConnection()) {
         const quint64 generation = m_generation;
         const QString group = m_pending.takeFirst();
         auto task = m_session->groupOffsets(group);
         const std::optional<int64_t> lag = co_await std::move(task);
         if (!self)
             co_return;
-        if (generation != m_generation)
+        if (generation != m_generation || !m_chips.contains(group))
             continue;
         m_lags.insert(group, lag);
         showLag(group);
     }
-    if (self)
-        m_running = false;
+    if (!self)
+        co_return;
+    m_running = false;
+    // Under a lost connection nothing more is asked until the broker lists again.
+    if (m_session && m_session->lostConnection()) {
+        for (const QString& id : std::as_const(m_pending)) {
+            if (!m_lags.contains(id))
+                static_cast<LagChip*>(m_chips.value(id))->setWaiting(false);
+        }
+        m_pending.clear();
+    }
 }
 
 } // namespace tessaron

@@ -17,9 +17,10 @@ class BrokerSession;
 class FlowRow;
 
 // One chip per consumer group of the broker with its lag on the open topic; a chip opens its
-// group. Lags are measured one group at a time. A new topic or a changed group list starts the
-// measuring afresh, as does a fresh read of the topic and a listing; an answer measured for an
-// earlier run is never shown.
+// group. Lags are measured one group at a time, never while a read or a listing is in flight. A
+// changed group list, a fresh read of the topic and a listing measure again, each group once, its
+// figure shown until the new one comes; a new topic starts afresh, and an answer measured for
+// another topic is never shown.
 class GroupLagStrip : public QWidget {
     Q_OBJECT
 public:
@@ -29,17 +30,21 @@ public:
     void setTopic(const QString& topic);
     const QString& topic() const { return m_topic; }
 
-    // Measured lags of the current run: a number, or no number when the lag cannot be seen. A
-    // group without an entry is still waiting.
+    // The latest measured lag of each group on the topic: a number, or no number when the lag
+    // cannot be seen. A group without an entry has not been measured on it yet.
     const QHash<QString, std::optional<int64_t>>& lags() const { return m_lags; }
     QStringList chipIDs() const;
     // The chip of a group, to click.
     QWidget* chip(const QString& group) const;
-    bool isMeasuring() const { return m_running; }
+    // Asking, or waiting to ask (for a read or a listing to end).
+    bool isMeasuring() const { return m_running || !m_pending.isEmpty(); }
 
 private:
-    void restart();
-    void rebuild();
+    void measure();
+    bool mayAsk() const;
+    void goOn();
+    // One chip per listed consumer group, in the listing's order; a chip already shown is kept.
+    void syncChips();
     void showLag(const QString& group);
     QCoro::Task<> run();
 
@@ -51,8 +56,6 @@ private:
     QHash<QString, std::optional<int64_t>> m_lags;
     QStringList m_pending;
     quint64 m_generation = 0;
-    // The run in force when the listing began.
-    quint64 m_listingAt = 0;
     bool m_running = false;
 };
 

@@ -138,6 +138,16 @@ void markSelected(QListView* list, const MessageListModel* model, const std::opt
     selection->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
 }
 
+// The partitions named, then how many more there are, on one line.
+QString withTheRestCounted(QStringList parts, qsizetype rest)
+{
+    if (rest == 1)
+        parts << loc("1 more partition");
+    else if (rest > 1)
+        parts << L10n::t("%d more partitions", rest);
+    return parts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 MessageListView::MessageListView(AppState* app, BrokerSession* session, QWidget* parent)
@@ -219,7 +229,9 @@ MessageListView::MessageListView(AppState* app, BrokerSession* session, QWidget*
     connect(m_readFurther, &KitButton::clicked, this, &MessageListView::readFurther);
     footer->addWidget(m_readFurther, 0, Qt::AlignHCenter);
     m_count = label(QString(), KitFont::font(9.5), white(0.35));
-    footer->addWidget(m_count, 0, Qt::AlignHCenter);
+    m_count->setWordWrap(true);
+    m_count->setAlignment(Qt::AlignHCenter);
+    footer->addWidget(m_count);
     leftColumn->addWidget(m_footer);
     m_columns->addWidget(left);
 
@@ -319,11 +331,7 @@ QString MessageListView::answerText(const Topic& topic, const BrokerSession::Par
         else
             parts << L10n::t("p%d at offset %@", id, L10n::interfaceLocale().toString(qint64(*it)));
     }
-    if (const qsizetype rest = topic.partitions.size() - shown; rest == 1)
-        parts << loc("1 more partition");
-    else if (rest > 1)
-        parts << L10n::t("%d more partitions", rest);
-    return parts.join(QStringLiteral(", "));
+    return withTheRestCounted(parts, topic.partitions.size() - shown);
 }
 
 void MessageListView::refreshBody()
@@ -358,9 +366,9 @@ void MessageListView::refreshBody()
         m_stack->setCurrentWidget(m_columns);
         break;
     case BrowserBody::nothingRetained: {
-        // Under the lost-connection banner an empty list is a read the broker never answered, not
-        // a verdict on what the topic holds.
-        const auto [title, detail] = m_session->lostConnection()
+        // An empty list of a read the broker stopped answering is no verdict on what the topic
+        // holds; the read says so itself, whatever came of the banner since.
+        const auto [title, detail] = m_session->cutRead()
             ? std::pair<QString, QString>(loc("The read was cut off"),
                                           loc("The broker stopped answering before this read came back, so nothing "
                                               "of it is shown. Try again once it answers."))
@@ -443,12 +451,16 @@ void MessageListView::refreshFooter()
     m_readFurther->setEnabled(!reading);
     showReadingInButton(reading);
     const qint64 read = m_session->messages().size();
-    // A partition that could not be read is named: "Read further" asks it again.
+    // A partition that could not be read is named ("Read further" asks it again): the first few of
+    // many, and how many more.
+    constexpr qsizetype named = 4;
+    const QList<int32_t>& partitions = m_session->unreadPartitions();
     QStringList unread;
-    for (int32_t partition : m_session->unreadPartitions())
-        unread << QStringLiteral("p%1").arg(partition);
+    for (qsizetype i = 0; i < std::min(named, partitions.size()); ++i)
+        unread << QStringLiteral("p%1").arg(partitions[i]);
     if (!unread.isEmpty())
-        m_count->setText(L10n::t("%d read · %@ wouldn't read", read, unread.join(QStringLiteral(", "))));
+        m_count->setText(
+            L10n::t("%d read · %@ wouldn't read", read, withTheRestCounted(unread, partitions.size() - unread.size())));
     else
         m_count->setText(reachedEnd ? L10n::t("%d read · the end of every partition", read)
                                     : L10n::t("%d read · there is more", read));

@@ -1,4 +1,5 @@
 #include "Tessaron/browser/TopicHeader.h"
+#include "Tessaron/kit/FlowRow.h"
 
 #include "Tessaron/browser/BindingStrip.h"
 #include "Tessaron/browser/BrowserStyle.h"
@@ -79,12 +80,12 @@ TopicHeader::TopicHeader(AppState* app, BrokerSession* session, QWidget* parent)
     m_remark = new ElidedLabel(QString(), KitFont::font(11), muted(), Qt::ElideRight);
     column->addWidget(m_remark);
 
-    m_tileRow = new QHBoxLayout;
-    m_tileRow->setSpacing(7);
+    // The tiles and the lag chips wrap on a narrow pane rather than widen it past the window.
+    auto* tiles = new QWidget;
+    m_tileRow = new FlowRow(tiles, 7, 6);
     m_lags = new GroupLagStrip(session);
     m_tileRow->addWidget(m_lags);
-    m_tileRow->addStretch(1);
-    column->addLayout(m_tileRow);
+    column->addWidget(tiles);
 
     m_bindings = new BindingStrip(session);
     column->addWidget(m_bindings);

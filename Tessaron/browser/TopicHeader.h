@@ -12,6 +12,8 @@ class QLabel;
 
 namespace tessaron {
 
+class FlowRow;
+
 class AppState;
 class BindingStrip;
 class BrokerSession;
@@ -59,7 +61,7 @@ private:
     KitButton* m_pin;
     KitButton* m_reread;
     ElidedLabel* m_remark;
-    QHBoxLayout* m_tileRow;
+    FlowRow* m_tileRow;
     QList<QWidget*> m_tiles;
     QStringList m_tileTexts;
     GroupLagStrip* m_lags;

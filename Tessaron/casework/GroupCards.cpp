@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace tessaron {
@@ -29,7 +30,6 @@ struct Column {
     double width;
     bool trailing;
 };
-constexpr Column columns[] = {{0, 36, false}, {54, 92, true}, {164, 92, true}, {274, 92, true}, {390, 100, false}};
 constexpr double rowSpacing = 4;
 constexpr double heldByMinimum = 44;
 
@@ -39,6 +39,48 @@ QFont cellFont(bool strong)
     return KitFont::font(10.5, strong ? QFont::DemiBold : QFont::Normal, FontDesign::monospaced);
 }
 QFont boldCellFont() { return KitFont::font(10.5, QFont::Bold, FontDesign::monospaced); }
+
+QString headerText(int column)
+{
+    switch (column) {
+    case 1:
+        return loc("committed");
+    case 2:
+        return loc("end");
+    case 3:
+        return loc("behind");
+    case 4:
+        return loc("held by");
+    default:
+        return {};
+    }
+}
+
+// Each number column as wide as its header or its widest figure, so that "held by" keeps what a
+// narrow pane has left for its names.
+std::array<Column, 5> columnsFor(const QList<GroupLogic::PositionCells>& cells)
+{
+    const QFontMetricsF header(headerFont());
+    const QFontMetricsF strong(cellFont(true));
+    const QFontMetricsF bold(boldCellFont());
+    double widths[4] = {36, 0, 0, 0};
+    for (int c = 1; c < 4; ++c)
+        widths[c] = std::ceil(header.horizontalAdvance(headerText(c)));
+    for (const GroupLogic::PositionCells& row : cells) {
+        widths[0] = std::max(widths[0], std::ceil(strong.horizontalAdvance(row.partition)));
+        widths[1] = std::max(widths[1], std::ceil(bold.horizontalAdvance(row.committed)));
+        widths[2] = std::max(widths[2], std::ceil(bold.horizontalAdvance(row.end.value_or(QStringLiteral("\u2014")))));
+        widths[3] = std::max(widths[3], std::ceil(bold.horizontalAdvance(row.behindText)));
+    }
+    std::array<Column, 5> columns;
+    double left = 0;
+    for (int c = 0; c < 4; ++c) {
+        columns[c] = Column{left, widths[c], c > 0};
+        left += widths[c] + 18;
+    }
+    columns[4] = Column{left + 6, 100, false};
+    return columns;
+}
 
 QString endHelp()
 {
@@ -161,18 +203,18 @@ double PositionTable::headerHeight() const { return std::ceil(QFontMetricsF(head
 QSize PositionTable::sizeHint() const
 {
     const double h = headerHeight() + m_cells.size() * (rowSpacing + rowHeight());
-    return QSize(int(columns[4].left + 180), int(std::ceil(h)));
+    return QSize(int(columnsFor(m_cells)[4].left + 180), int(std::ceil(h)));
 }
 
 QSize PositionTable::minimumSizeHint() const
 {
     // "held by" elides: the numbers keep their columns in a pane as narrow as 820 px gives.
-    return QSize(int(columns[4].left + heldByMinimum), sizeHint().height());
+    return QSize(int(columnsFor(m_cells)[4].left + heldByMinimum), sizeHint().height());
 }
 
 QRectF PositionTable::cellRect(qsizetype index, int column) const
 {
-    const Column& c = columns[column];
+    const Column c = columnsFor(m_cells)[column];
     const double width = column == 4 ? std::max(0.0, double(this->width()) - c.left) : c.width;
     const double top = headerHeight() + rowSpacing + index * (rowHeight() + rowSpacing);
     return QRectF(c.left, top, width, rowHeight());
@@ -206,14 +248,14 @@ void PositionTable::paintEvent(QPaintEvent*)
         painter.setFont(font);
         painter.setPen(TessaronPalette::legible(color));
         const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, box.width());
-        PaintedText::draw(painter, box, Qt::AlignVCenter | (trailing ? Qt::AlignRight : Qt::AlignLeft), shown);
+        PaintedText::draw(painter, box, Qt::AlignVCenter | (trailing ? Qt::AlignRight : Qt::AlignLeft), shown, text);
     };
 
-    const QString headers[] = {QString(), loc("committed"), loc("end"), loc("behind"), loc("held by")};
+    const std::array<Column, 5> columns = columnsFor(m_cells);
     for (int c = 0; c < 5; ++c) {
         const QRectF box(columns[c].left, 0, c == 4 ? std::max(0.0, width() - columns[4].left) : columns[c].width,
                          headerHeight());
-        draw(box, columns[c].trailing, headers[c], headerFont(), withOpacity(muted(), 0.8));
+        draw(box, columns[c].trailing, headerText(c), headerFont(), withOpacity(muted(), 0.8));
     }
 
     using Behind = GroupLogic::PositionCells::Behind;

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tessaron {
 
 FlowRow::FlowRow(QWidget* parent, int spacing, int lineSpacing)
@@ -19,6 +21,13 @@ FlowRow::~FlowRow()
 }
 
 void FlowRow::addItem(QLayoutItem* item) { m_items.append(item); }
+
+void FlowRow::insertWidget(int index, QWidget* widget)
+{
+    addChildWidget(widget);
+    m_items.insert(std::clamp<qsizetype>(index, 0, m_items.size()), new QWidgetItem(widget));
+    invalidate();
+}
 
 int FlowRow::count() const { return int(m_items.size()); }
 
@@ -79,7 +88,10 @@ int FlowRow::place(const QRect& rect, bool apply) const
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint().boundedTo(QSize(std::max(1, area.width()), QWIDGETSIZE_MAX));
+        QSize hint = item->sizeHint().boundedTo(QSize(std::max(1, area.width()), QWIDGETSIZE_MAX));
+        // An item that wraps itself (a row of chips) is as tall as the width it is given makes it.
+        if (item->hasHeightForWidth())
+            hint.setHeight(item->heightForWidth(hint.width()));
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
             y += lineHeight + m_lineSpacing;

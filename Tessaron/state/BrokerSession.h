@@ -184,6 +184,9 @@ public:
     // The broker refused the last read for want of permission (the user may see the topic, not read
     // it). Changes with reachedEndChanged.
     bool readRefused() const { return m_reading->readRefused(); }
+    // Where the selected topic's last read started, when the broker stopped answering before it
+    // came back. Changes with reachedEndChanged.
+    std::optional<Position> cutRead() const { return m_reading->cutRead(); }
     // The partitions the read shown could not read, for a reason other than a lost connection;
     // the read has then not reached the end. Ascending.
     const QList<int32_t>& unreadPartitions() const { return m_reading->unreadPartitions(); }

@@ -86,6 +86,18 @@ void SessionReading::setReadRefused(bool value)
 {
     publish(this, m_readRefused, value, &SessionReading::reachedEndChanged);
 }
+void SessionReading::setCut(const QString& topic, const std::optional<ReadPosition>& from)
+{
+    if (m_cutTopic == topic && m_cutFrom == from)
+        return;
+    m_cutTopic = topic;
+    m_cutFrom = from;
+    emit reachedEndChanged();
+}
+std::optional<ReadPosition> SessionReading::cutRead() const
+{
+    return m_cutFrom && m_selection.topic() == m_cutTopic ? m_cutFrom : std::nullopt;
+}
 void SessionReading::setUnreadPartitions(const QList<int32_t>& value)
 {
     publish(this, m_unreadPartitions, value, &SessionReading::unreadPartitionsChanged);
@@ -120,6 +132,7 @@ void SessionReading::reset()
     ++m_generation;
     m_registry.reset();
     setMessages({});
+    setCut({}, std::nullopt);
 }
 
 void SessionReading::addToTally(Pref key, qsizetype count)
@@ -136,6 +149,8 @@ QCoro::Task<> SessionReading::read(std::optional<SessionConnection> connection, 
     if (!connection || !topic)
         co_return;
     const quint64 generation = ++m_generation;
+    if (!continuing)
+        setCut({}, std::nullopt);
     // What is shown belongs to the topic being read: never leave another one's messages under it.
     if (!m_messages.isEmpty() && m_messages.first().topic() != topic->name) {
         setMessages({});

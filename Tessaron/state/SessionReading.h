@@ -58,6 +58,9 @@ public:
     bool reachedEnd() const { return m_reachedEnd; }
     // Changes with reachedEndChanged.
     bool readRefused() const { return m_readRefused; }
+    // Where the selected topic's last fresh read started, when the connection was lost before it
+    // came back; changes with reachedEndChanged.
+    std::optional<ReadPosition> cutRead() const;
     const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
     int pagesRead() const { return m_pagesRead; }
     const QString& messageSearch() const { return m_messageSearch; }
@@ -104,6 +107,7 @@ private:
         QList<Message> collected;
         QList<int32_t> unread;
         bool refused = false;
+        bool cut = false;
         bool allReachedEnd = true;
     };
     // Newly read messages with the Avro payloads decoded, and what could not be decoded, for the
@@ -124,6 +128,8 @@ private:
     void setTimeAnswer(const PartitionOffsets& value);
     void setReachedEnd(bool value);
     void setReadRefused(bool value);
+    // The fresh read of `topic` from `from` was cut by a lost connection (or, with no topic, not).
+    void setCut(const QString& topic, const std::optional<ReadPosition>& from);
     void setUnreadPartitions(const QList<int32_t>& value);
     void setPagesRead(int value);
 
@@ -172,6 +178,8 @@ private:
     PartitionOffsets m_timeAnswer;
     bool m_reachedEnd = true;
     bool m_readRefused = false;
+    QString m_cutTopic;
+    std::optional<ReadPosition> m_cutFrom;
     QList<int32_t> m_unreadPartitions;
     int m_pagesRead = 0;
     QString m_messageSearch;

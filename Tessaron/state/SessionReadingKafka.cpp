@@ -97,6 +97,8 @@ QCoro::Task<bool> SessionReading::lookUp(std::shared_ptr<KafkaReading> kafka, Ka
     auto current = [&] { return self && generation == m_generation; };
     // A failed lookup before the pages ends the read.
     auto giveUp = [&](const CapturedError& failure) {
+        if (failure.lostConnection && !read.continuing)
+            setCut(read.topic.name, read.from);
         m_facts.classify(read.client, read.topic.name, failure);
         setIsLoadingMessages(false);
     };
@@ -186,6 +188,7 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
     // Every other partition would wait out its own time-out on the same lost cluster.
     auto lost = [&](const QString& reason) {
         m_facts.reportLoss(read.client, reason);
+        read.cut = true;
         read.allReachedEnd = false;
     };
     if (failure) {
@@ -236,8 +239,10 @@ void SessionReading::showKafkaRead(KafkaRead& read, QList<Message> decoded)
     setUnreadPartitions(read.unread);
     setReachedEnd(read.allReachedEnd);
     // Only a read from the start is judged anew: a further page of a topic already read was allowed.
-    if (!read.continuing)
+    if (!read.continuing) {
         setReadRefused(read.refused && nothingRead);
+        setCut(read.topic.name, read.cut ? std::optional<ReadPosition>(read.from) : std::nullopt);
+    }
     setPagesRead(m_pagesRead + 1);
     if (!read.continuing)
         setPosition(read.from);

@@ -39,9 +39,10 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
                            : std::nullopt);
     const std::optional<QString> refusal = cost ? cost->refusal() : std::nullopt;
     if (refusal || costFailure) {
-        if (costFailure && costFailure->lostConnection)
+        if (costFailure && costFailure->lostConnection) {
+            setCut(topic.name, ReadPosition::atTail());
             m_facts.reportLoss(connection.identity(), costFailure->message);
-        else if (m_consent.accepted())
+        } else if (m_consent.accepted())
             m_facts.noteUnobservable(topic.name, refusal ? *refusal : costFailure->message);
         setIsLoadingMessages(false);
         // A queue deleted since the listing leaves it.
@@ -79,6 +80,8 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
     if (!current())
         co_return;
     if (!read) {
+        if (failure->lostConnection)
+            setCut(topic.name, ReadPosition::atTail());
         m_facts.classify(connection.identity(), topic.name, *failure);
         setIsLoadingMessages(false);
         if (failure->code == RabbitClient::goneCode) {

@@ -7,6 +7,7 @@
 #include "Tessaron/kit/TessaronPalette.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitFont.h"
 #include "VelkinUI/SymbolView.h"
 
@@ -58,6 +59,19 @@ protected:
     }
 };
 
+// Lists the topics again and, once that answers, reads again the selected topic if its read was
+// cut: asked before, the read would only wait out the same time-out.
+QCoro::Task<> tryAgain(QPointer<BrokerSession> session)
+{
+    const std::optional<BrokerSession::Position> cut = session->cutRead();
+    auto listing = session->refreshTopics();
+    co_await std::move(listing);
+    if (!session || !cut || session->lostConnection() || session->cutRead() != cut)
+        co_return;
+    auto reading = session->read(*cut, Preferences::standard().whole(Pref::messagesPerRead), false);
+    co_await std::move(reading);
+}
+
 } // namespace
 
 LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const QString& reason, QWidget* parent)
@@ -86,7 +100,7 @@ LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const QString
             return;
         m_session->setLostConnection(std::nullopt);
         // Not awaited: the banner is gone at once and comes back if the listing fails again.
-        startDetached(m_session->refreshTopics());
+        startDetached(tryAgain(m_session));
     });
 }
 

@@ -11,7 +11,8 @@ namespace tessaron {
 class BrokerSession;
 
 // The band across the top of the workspace while the session has lost its broker: what it last
-// said stays on screen, and "Try again" clears the banner and lists the topics again.
+// said stays on screen, and "Try again" clears the banner, lists the topics again and reads again a
+// read the loss cut.
 class LostConnectionBanner : public QWidget {
     Q_OBJECT
 public:

@@ -278,7 +278,7 @@ void SidebarRowDelegate::paintTopic(QPainter& p, const QRect& rect, const Entry&
     p.setBrush(white(0.06));
     p.drawRoundedRect(g.badge, g.badge.height() / 2, g.badge.height() / 2);
     p.setFont(m_badge);
-    p.setPen(selected ? white(0.85) : legible(white(0.5)));
+    p.setPen(selected ? white(0.95) : legible(white(0.5)));
     PaintedText::draw(p, g.badge, Qt::AlignCenter, badgeText(topic));
 }
 
@@ -307,7 +307,8 @@ void SidebarRowDelegate::paintGroup(QPainter& p, const QRect& rect, const Entry&
         p.setBrush(white(0.06));
         p.drawRoundedRect(badge, bh / 2, bh / 2);
         p.setFont(m_stateBadge);
-        p.setPen(empty ? amber() : legible(white(0.45)));
+        // On the selected card's tint, amber reads too faint: its badge is as white as its name.
+        p.setPen(selected ? white(0.95) : empty ? amber() : legible(white(0.45)));
         PaintedText::draw(p, badge, Qt::AlignCenter, state);
     }
     const double x = card.left() + padLead + iconBox + gap;

@@ -1,3 +1,4 @@
+#include "VelkinUI/AccessibilitySettings.h"
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/Animation.h"
 #include "VelkinUI/KeyframePlayer.h"
@@ -89,6 +90,33 @@ private slots:
         clock.advance(20);
         QCOMPARE(finished.size(), 3);
         QCOMPARE(v.value(), 1.0);
+    }
+
+    // The desktop's reduced motion arrives after the first frame: what runs by then lands at once.
+    void motionUnderWayLandsWhenMotionIsReduced()
+    {
+        AccessibilitySettings& a11y = AccessibilitySettings::instance();
+        a11y.setReduceMotion(false);
+        AnimatedValue grow(0.0);
+        QSignalSpy grown(&grow, &AnimatedValue::finished);
+        grow.animateTo(1.0, Motion::withSpring(Spring{0.6, 0.8, 0.0}).delayed(0.3));
+        KeyframePlayer slam({KeyframeTrack(1.0, {Keyframe::linear(2.0, 5.0), Keyframe::linear(1.0, 5.0)})});
+        QSignalSpy slammed(&slam, &KeyframePlayer::finished);
+        slam.play();
+        AnimatedValue idle(0.5);
+        QSignalSpy idleDone(&idle, &AnimatedValue::finished);
+        QVERIFY(grow.isAnimating());
+        QVERIFY(slam.isRunning());
+
+        a11y.setReduceMotion(true);
+        QVERIFY(!grow.isAnimating());
+        QCOMPARE(grow.value(), 1.0);
+        QCOMPARE(grown.size(), 1);
+        QVERIFY(!slam.isRunning());
+        QCOMPARE(slam.value(0), 1.0);
+        QCOMPARE(slammed.size(), 1);
+        QCOMPARE(idleDone.size(), 0);
+        a11y.setReduceMotion(false);
     }
 
     void keyframeTracksPassThroughEveryKeyframe()

@@ -551,6 +551,12 @@ private:
                         .arg(w->height());
         else if (!d.whole.isEmpty() && !tooltipCarries(owner, d.whole))
             fault = QStringLiteral("elided from \"%1\" with no tooltip carrying it").arg(d.whole);
+        else if (const qsizetype cut = d.shown.indexOf(QChar(0x2026));
+                 !rows && d.whole.isEmpty() && cut > 0 && cut < d.shown.size() - 1)
+            // A widget's own painting (a table, not a list's rows, whose names elide by design)
+            // shortened in the middle by its painter, which told only what it drew: the box was too
+            // small for the text, and nothing says a tooltip carries it.
+            fault = QStringLiteral("elided in the middle, the text it was elided from not told");
         if (!fault.isEmpty())
             report(QStringLiteral("room"), describe(owner, d.shown), fault);
     }

@@ -113,7 +113,7 @@ private slots:
         auto gate = stage.kafka().gates.hold("offsets billing");
         strip.setTopic("orders");
         QVERIFY(strip.isMeasuring());
-        QCOMPARE(stage.kafka().calls.filter("offsets ").size(), 1);
+        QTRY_COMPARE(stage.kafka().calls.filter("offsets ").size(), 1);
         stage.session->setSelectedTopic(QString("payments"));
         strip.setTopic("payments");
         QVERIFY(strip.lags().isEmpty());
@@ -143,6 +143,68 @@ private slots:
         QCOMPARE(strip.chipIDs(), QStringList{"billing"});
         QTRY_VERIFY(!strip.isMeasuring());
         QCOMPARE(strip.lags().value("billing"), std::optional<int64_t>(12));
+    }
+
+    // A refresh keeps the chips (and the focus one holds) and their figures until the new ones
+    // come; one asked for during a run measures again once the run ends, each group once.
+    void aRefreshUpdatesTheChipsInPlace()
+    {
+        Stage stage = groupsStage();
+        stage.open("orders");
+        QWidget window;
+        auto* strip = new GroupLagStrip(stage.session.get(), &window);
+        strip->setTopic("orders");
+        window.show();
+        QTRY_VERIFY(!strip->isMeasuring());
+        QWidget* audit = strip->chip("audit");
+        audit->setFocus();
+        QVERIFY(audit->hasFocus());
+
+        const qsizetype asked = stage.kafka().calls.filter("offsets ").size();
+        stage.kafka().commits["billing"][{"orders", 0}] = 2;
+        auto gate = stage.kafka().gates.hold("offsets billing");
+        stage.kafka().listedGroups =
+            QList<ConsumerGroup>{{"billing", "Stable", false}, {"audit", "Stable", false}, {"ghost", "Dead", false}};
+        syncWait(stage.session->refreshTopics());
+        QTRY_COMPARE(stage.kafka().calls.filter("offsets ").size(), asked + 1);
+        QCOMPARE(strip->chip("audit"), audit);
+        QVERIFY(audit->hasFocus());
+        QCOMPARE(strip->lags().value("billing"), std::optional<int64_t>(12));
+        // Another refresh while billing's answer is awaited: asked again when it comes.
+        stage.kafka().commits["billing"][{"orders", 1}] = 2;
+        syncWait(stage.session->refreshTopics());
+        gate->release();
+        QTRY_VERIFY(!strip->isMeasuring());
+        QCOMPARE(strip->lags().value("billing"), std::optional<int64_t>(16));
+        QCOMPARE(stage.kafka().calls.filter("offsets billing").size(), 3);
+        QCOMPARE(stage.kafka().calls.filter("offsets ").size(), asked + 4);
+        QVERIFY(audit->hasFocus());
+    }
+
+    // Nothing is asked beside a read: a read the broker stopped answering says what asking would.
+    void aReadLostToAStoppedBrokerIsAskedNothingMore()
+    {
+        Stage stage = groupsStage();
+        auto gate = stage.kafka().gates.hold("page orders 0");
+        stage.session->setSelectedTopic(QString("orders"));
+        GroupLagStrip strip(stage.session.get());
+        strip.setTopic("orders");
+        QTRY_VERIFY(stage.session->isLoadingMessages());
+        QTest::qWait(20);
+        QCOMPARE(stage.kafka().calls.filter("offsets ").size(), 0);
+        stage.kafka().pageErrors.insert(0, KafkaError(-185, "the broker did not answer"));
+        gate->release();
+        QTRY_VERIFY(!stage.session->isLoadingMessages());
+        QTRY_VERIFY(!strip.isMeasuring());
+        QCOMPARE(stage.kafka().calls.filter("offsets ").size(), 0);
+
+        // Once it lists again, every group is measured.
+        stage.kafka().pageErrors.clear();
+        stage.session->setLostConnection(std::nullopt);
+        syncWait(stage.session->refreshTopics());
+        QTRY_VERIFY(!strip.isMeasuring());
+        QCOMPARE(strip.lags().value("billing"), std::optional<int64_t>(12));
+        QCOMPARE(stage.kafka().calls.filter("offsets ").size(), 3);
     }
 
     void bindingsTellFailureFromNothingBoundAndClearOnSelection()

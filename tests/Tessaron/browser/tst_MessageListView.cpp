@@ -112,8 +112,8 @@ private slots:
         QVERIFY(view.header()->isHidden());
     }
 
-    // A read the broker never answered says so under the lost-connection banner, never that
-    // nothing came back from where it started.
+    // A read the broker never answered says so, never that nothing came back from where it
+    // started; and only that read: the pane follows the read, not the banner.
     void aReadCutByALostConnectionSaysSo()
     {
         Stage stage = kafkaStage({fakes::topic("orders", {{0, 3}})});
@@ -127,12 +127,29 @@ private slots:
         QCOMPARE(view.body(), BrowserBody::nothingRetained);
         QCOMPARE(view.emptyPane()->title(), QString("The read was cut off"));
         QVERIFY(!view.emptyPane()->detail().contains("none came back"));
-        // Once the broker answers again, the pane is the read's own.
+        // The banner goes once the broker lists again: the read shown was still cut.
         stage.kafka().pageErrors.clear();
         stage.session->setLostConnection(std::nullopt);
         syncWait(stage.session->refreshTopics());
+        QCOMPARE(view.emptyPane()->title(), QString("The read was cut off"));
         syncWait(stage.session->read(BrokerSession::Position::atBeginning(), 100, false));
         QCOMPARE(view.body(), BrowserBody::columns);
+
+        // A read that came back empty stays the read's own when another request loses the
+        // connection afterwards.
+        syncWait(stage.session->read(BrokerSession::Position::atOffset(50), 100, false));
+        QCOMPARE(view.body(), BrowserBody::nothingRetained);
+        const QString emptyTitle = view.emptyPane()->title();
+        stage.session->setLostConnection(QString("the broker did not answer"));
+        QCOMPARE(view.emptyPane()->title(), emptyTitle);
+        QVERIFY(!stage.session->cutRead());
+
+        // A read cut before its pages (the lookup of its moment) is cut as well.
+        stage.session->setLostConnection(std::nullopt);
+        stage.kafka().timeError = KafkaError(-185, "the broker did not answer");
+        syncWait(stage.session->read(BrokerSession::Position::atTime(QDateTime::currentDateTimeUtc()), 100, false));
+        QCOMPARE(view.emptyPane()->title(), QString("The read was cut off"));
+        QCOMPARE(stage.session->cutRead()->which(), ReadPosition::time);
     }
 
     void theRowsTakeTheirShareOfAWideWindowUntilTheHandleIsDragged()

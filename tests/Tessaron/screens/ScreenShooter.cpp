@@ -1,6 +1,10 @@
 #include "ScreenShooter.h"
 
+#include "Tessaron/app/TessaronApplication.h"
 #include "Tessaron/kit/SheetFit.h"
+#include "Tessaron/kit/TessaronPalette.h"
+#include "Tessaron/workspace/TabBar.h"
+#include "Tessaron/workspace/WorkspaceView.h"
 
 #include "UnnamedButtons.h"
 #include "VelkinUI/KeyframePlayer.h"
@@ -16,6 +20,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -243,6 +248,23 @@ bool ScreenShooter::shoot(const QString& screen, const QString& state, QWidget* 
         }
     }
     return ok;
+}
+
+QWidget* inWorkspace(AppState* app, BrokerSession* session, QSize size)
+{
+    auto* frame = new QWidget;
+    frame->setAutoFillBackground(true);
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, TessaronPalette::canvas());
+    p.setColor(QPalette::WindowText, TessaronPalette::ink());
+    frame->setPalette(p);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new TabBar(app));
+    column->addWidget(new WorkspaceView(app, session, TessaronApplication::standardViews()), 1);
+    frame->resize(size);
+    return frame;
 }
 
 } // namespace tessaron

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace tessaron {
 
+class AppState;
+class BrokerSession;
+
 // Writes one screen in one state to PNG files: "<screen>-<state>.png" at 1x and
 // "<screen>-<state>@2x.png" at 2x, both drawn from the same widget (laid out and polished
 // first). Each family of screens has one function that builds its screens in their states and
@@ -66,6 +69,10 @@ void restFor(int ms);
 void flushEvents();
 // Runs the event loop until no widget under `root` has moved for a few passes, at most `timeoutMs`.
 void settleLayout(QWidget* root, int timeoutMs = 250);
+// The session's workspace under a tab bar, as the main window holds it: a detail pane (the message
+// browser, a group) is audited at the room the window leaves it beside the sidebar, not at the
+// window's whole size.
+QWidget* inWorkspace(AppState* app, BrokerSession* session, QSize size = QSize(1020, 660));
 // Shows `root` and waits for the briefing's chart in it to finish fading in: it fades in only once
 // shown, and a picture taken during the fade shows a card that is not there yet.
 void showBriefingChart(QWidget* root);

@@ -27,33 +27,12 @@ namespace {
 
 using namespace browserfixtures;
 
-// The pane on the window's dark ground, at the size the workspace gives it.
-QWidget* framed(QWidget* content, QSize size = QSize(900, 640))
-{
-    auto* frame = new QWidget;
-    frame->setAutoFillBackground(true);
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, TessaronPalette::canvas());
-    p.setColor(QPalette::WindowText, TessaronPalette::ink());
-    p.setColor(QPalette::Base, TessaronPalette::canvas());
-    p.setColor(QPalette::Text, TessaronPalette::ink());
-    p.setColor(QPalette::ButtonText, TessaronPalette::ink());
-    p.setColor(QPalette::Button, QColor(0x1c, 0x1b, 0x1e));
-    p.setColor(QPalette::Light, QColor(0x2a, 0x29, 0x2d));
-    p.setColor(QPalette::Midlight, QColor(0x24, 0x23, 0x27));
-    p.setColor(QPalette::Mid, QColor(0x18, 0x17, 0x1a));
-    p.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x12));
-    frame->setPalette(p);
-    auto* box = new QVBoxLayout(frame);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(content);
-    frame->resize(size);
-    return frame;
-}
+// The pane where the workspace puts it, beside the sidebar and under the tab bar.
+QWidget* framed(Stage& stage) { return inWorkspace(stage.app.get(), stage.session.get()); }
 
 void shootPane(ScreenShooter& shooter, const QString& screen, const QString& state, Stage& stage)
 {
-    std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+    std::unique_ptr<QWidget> frame(framed(stage));
     shooter.shoot(screen, state, frame.get());
 }
 
@@ -79,7 +58,7 @@ void shootBrowser(ScreenShooter& shooter)
     {
         // A drifting topic with its outliers marked and the groups' lags measured.
         Stage stage = driftingStage();
-        std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+        std::unique_ptr<QWidget> frame(framed(stage));
         frame->show();
         flushEvents();
         shooter.shoot("browser", "kafka-drift", frame.get());
@@ -141,7 +120,7 @@ void shootBrowser(ScreenShooter& shooter)
             keyed("payments", 0, 2, "blob", binary, 2),
         };
         stage.open("payments");
-        std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+        std::unique_ptr<QWidget> frame(framed(stage));
         frame->show();
         for (const auto& [id, state] : {std::pair{"payments/0/0", "avro"}, std::pair{"payments/0/1", "tombstone"},
                                         std::pair{"payments/0/2", "binary"}}) {
@@ -160,7 +139,7 @@ void shootBrowser(ScreenShooter& shooter)
                 + ",\"note\":\"caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x98\x80 e\xCC\x81\"}";
         stage.kafka().held["ledger"][0] = {keyed("ledger", 0, 0, "day-1", payload + "]}", 5)};
         stage.open("ledger");
-        std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+        std::unique_ptr<QWidget> frame(framed(stage));
         frame->show();
         stage.session->setSelectedMessage(QString("ledger/0/0"));
         flushEvents();
@@ -188,7 +167,7 @@ void shootBrowser(ScreenShooter& shooter)
         // RabbitMQ 4's own default limit, which no argument or policy declared.
         stage.rabbit().costs["jobs.v4"] = {QStringLiteral("quorum"), 20, true};
         stage.open("jobs");
-        std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+        std::unique_ptr<QWidget> frame(framed(stage));
         frame->show();
         flushEvents();
         shooter.shoot("consent", "before", frame.get());
@@ -224,7 +203,7 @@ void shootBrowser(ScreenShooter& shooter)
             keyed(topic, 0, 2, hostile.at(2).toUtf8(), hostile.at(2).toUtf8(), 3),
         };
         stage.open(topic);
-        std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+        std::unique_ptr<QWidget> frame(framed(stage));
         frame->show();
         flushEvents();
         shooter.shoot("browser", "hostile", frame.get());
@@ -258,7 +237,7 @@ void shootBrowser(ScreenShooter& shooter)
         stage.session->setSelectedTopic(QString("orders"));
         syncWait(stage.session->read(BrokerSession::Position::atBeginning(), 4, false));
         stage.session->setSelectedMessage(QString("orders/0/1"));
-        std::unique_ptr<QWidget> frame(framed(new MessageListView(stage.app.get(), stage.session.get())));
+        std::unique_ptr<QWidget> frame(framed(stage));
         frame->show();
         flushEvents();
         auto* view = frame->findChild<MessageListView*>();
@@ -282,6 +261,17 @@ void shootBrowser(ScreenShooter& shooter)
             0, KafkaError(-185, "reading orders/0: the broker at broker-1:9092 did not answer within 5 s"));
         syncWait(stage.session->read(BrokerSession::Position::atBeginning(), 100, false));
         shootPane(shooter, "browser", "read-cut", stage);
+    }
+    {
+        // Twenty partitions, nineteen of which would not read: a few named, the rest counted.
+        QList<std::pair<int64_t, int64_t>> marks(20, {0, 5});
+        Stage stage = kafkaStage({fakes::topic("clicks", marks)});
+        stage.kafka().held["clicks"][0] = {keyed("clicks", 0, 0, "home", R"({"at":"/"})", 9),
+                                           keyed("clicks", 0, 1, "cart", R"({"at":"/cart"})", 4)};
+        for (int32_t partition = 1; partition < 20; ++partition)
+            stage.kafka().pageErrors.insert(partition, KafkaError(6, "Broker: Not leader for partition"));
+        stage.open("clicks");
+        shootPane(shooter, "browser", "partitions-unread", stage);
     }
     RelativeTime::setClock({});
 }

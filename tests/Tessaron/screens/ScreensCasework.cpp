@@ -149,6 +149,9 @@ void hostileCasework(ScreenShooter& shooter)
         Ground ground(new TopicNotes(scene.app.get(), scene.session.get()), QSize(400, 640), 0);
         shooter.shoot("notes", "hostile", &ground);
     }
+    // Alone, not in the workspace: there the broker's own hostile name would be planted in the
+    // sidebar's labels as well, and laying those out loads what they name. The group screen's room
+    // in the workspace is audited in the other group states.
     Ground ground(new ConsumerGroupView(scene.app.get(), scene.session.get()), QSize(780, 700), 0);
     scene.selectGroup(hostile.at(0));
     shooter.shoot("group", "hostile", &ground);
@@ -301,8 +304,8 @@ void groups(ScreenShooter& shooter)
         "locked", KafkaError(30, "reading locked's offsets: Broker: Group authorization failed"));
     scene.open(kafkaBroker());
 
-    auto* view = new ConsumerGroupView(scene.app.get(), scene.session.get());
-    Ground ground(view, QSize(780, 700), 0);
+    std::unique_ptr<QWidget> workspace(inWorkspace(scene.app.get(), scene.session.get()));
+    QWidget& ground = *workspace;
     scene.selectGroup("billing");
     shooter.shoot("group", "stable-lagging", &ground);
     scene.selectGroup("archiver");

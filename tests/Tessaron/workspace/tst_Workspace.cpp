@@ -244,6 +244,36 @@ private slots:
         QVERIFY(!workspace.banner()->isVisible());
     }
 
+    // "Try again" reads again the topic whose read the loss cut, once the listing answers, from
+    // where that read started; a read that came back is not asked again.
+    void tryAgainReadsACutReadAgain()
+    {
+        BrokerSession* session = openKafka();
+        WorkspaceView workspace(m_app.get(), session, m_views);
+        workspace.resize(1020, 660);
+        workspace.show();
+        FakeKafka& kafka = *m_clients->kafka;
+        session->setSelectedTopic(QString("orders"));
+        kafka.pageErrors.insert(0, KafkaError(-185, "timed out"));
+        syncWait(session->read(BrokerSession::Position::atBeginning(), 100, false));
+        QVERIFY(session->cutRead());
+        QVERIFY(workspace.banner()->isVisible());
+
+        kafka.pageErrors.clear();
+        const qsizetype pages = kafka.calls.filter("page orders").size();
+        QTest::mouseClick(workspace.banner()->tryAgainButton(), Qt::LeftButton);
+        QTRY_COMPARE(session->messages().size(), 3);
+        QCOMPARE(kafka.calls.filter("page orders 0 beginning").size(), 2);
+        QCOMPARE(kafka.calls.filter("page orders").size(), pages + 1);
+        QVERIFY(!session->cutRead());
+
+        // The read was whole; the loss came from elsewhere: the listing only.
+        session->setLostConnection(QString("timed out"));
+        QTest::mouseClick(workspace.banner()->tryAgainButton(), Qt::LeftButton);
+        QTRY_VERIFY(!session->isLoadingTopics());
+        QCOMPARE(kafka.calls.filter("page orders").size(), pages + 1);
+    }
+
     void theActionSheetFollowsTheActionAndClearsItOnClosing()
     {
         QStringList built;
