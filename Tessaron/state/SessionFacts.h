@@ -23,6 +23,8 @@ public:
     // Views may clear the facts; the session never does.
     void setUnobservable(const QList<Unobservable>& facts);
     void noteUnobservable(const QString& subject, const QString& reason);
+    // What answers now is seen: every fact noted under `subject` goes.
+    void forget(const QString& subject);
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
     void setLostConnection(const std::optional<QString>& reason);
     // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`.
