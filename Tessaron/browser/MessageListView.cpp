@@ -1,6 +1,7 @@
 #include "Tessaron/browser/MessageListView.h"
 
 #include "Tessaron/browser/BrowserStyle.h"
+#include "Tessaron/kit/TopicQuip.h"
 #include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/browser/CapsuleButtonStyle.h"
 #include "Tessaron/kit/EmptyPane.h"
@@ -284,7 +285,8 @@ std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, cons
         return {loc("Nothing retained"),
                 loc("Either nothing was ever produced here, or retention aged it out. "
                     "Tessaron can't tell which — and won't pretend to.")};
-    const QString count = L10n::interfaceLocale().toString(qint64(retained));
+    // "≥" when some partition's figures could not be read.
+    const QString count = markedCount(topic, L10n::interfaceLocale().toString(qint64(retained)));
     if (position.which() == BrokerSession::Position::time && !timeAnswer.isEmpty()) {
         // Only a lookup that answered "none" for every partition says the messages are older.
         const bool noneAfter = std::all_of(topic.partitions.begin(), topic.partitions.end(),

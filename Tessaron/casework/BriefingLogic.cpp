@@ -128,24 +128,34 @@ std::optional<QString> BriefingLogic::emptySentence() const
 std::optional<QString> BriefingLogic::countsSentence() const
 {
     const bool rabbit = wording == Wording::rabbit;
+    QStringList said;
     if (unreadableTopics.size() == 1)
-        return L10n::t("I couldn't read every partition of %@: its count is only what the others hold.",
-                       L10n::isolated(unreadableTopics.first().name));
-    if (!unreadableTopics.isEmpty())
-        return L10n::t("%d topics have partitions I couldn't read: their counts are only what the others hold.",
-                       unreadableTopics.size());
+        said << L10n::t("I couldn't read every partition of %@: its count is only what the others hold.",
+                        L10n::isolated(unreadableTopics.first().name));
+    else if (!unreadableTopics.isEmpty())
+        said << L10n::t("%d topics have partitions I couldn't read: their counts are only what the others hold.",
+                        unreadableTopics.size());
     if (!uncountedTopics.isEmpty())
-        return rabbit ? loc("Counting what each queue holds — the figures shown are the last I had.")
-                      : loc("Counting what each topic holds — the figures shown are the last I had.");
-    return std::nullopt;
+        said << (rabbit ? loc("Counting what each queue holds — the figures shown are the last I had.")
+                        : loc("Counting what each topic holds — the figures shown are the last I had."));
+    if (said.isEmpty())
+        return std::nullopt;
+    return said.join(QLatin1Char(' '));
 }
 
 TessaronChart BriefingLogic::retainedChart() const
 {
     const QList<Topic> ordered = byRetained(briefed);
     TessaronChart chart;
-    for (qsizetype i = 0; i < std::min<qsizetype>(ordered.size(), 6); ++i)
-        chart.bars.append({ordered[i].name, double(ordered[i].retained()), std::nullopt});
+    for (qsizetype i = 0; i < std::min<qsizetype>(ordered.size(), 6); ++i) {
+        // A bar of what could be read says so beside its figure.
+        std::optional<QString> note;
+        if (ordered[i].figuresUnknown())
+            note = ordered[i].retained() > 0 ? QStringLiteral("or more") : QStringLiteral("unread");
+        else if (ordered[i].figures() == Topic::Figures::counting && ordered[i].retained() == 0)
+            note = QStringLiteral("counting");
+        chart.bars.append({ordered[i].name, double(ordered[i].retained()), note});
+    }
     const int64_t top = ordered.isEmpty() ? 0 : ordered.first().retained();
     // The chart card looks its texts up when it draws them: these are keys.
     if (!uncountedTopics.isEmpty() || !unreadableTopics.isEmpty()) {

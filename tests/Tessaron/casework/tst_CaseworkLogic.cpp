@@ -160,6 +160,8 @@ private slots:
                  std::optional<QString>("2 topics have partitions I couldn't read: their "
                                         "counts are only what the others hold."));
         QVERIFY(text.retainedChart().footnote.startsWith("At least"));
+        QCOMPARE(text.retainedChart().bars.first().note, std::optional<QString>("or more"));
+        QCOMPARE(text.retainedChart().bars.last().note, std::optional<QString>("unread"));
         QCOMPARE(markedCount(spread, "40"), QString("≥40"));
         QCOMPARE(markedCount(offline, "0"), QString("—"));
         QVERIFY(!topicQuip(BrokerKind::kafka, offline).startsWith("Empty"));
@@ -178,6 +180,7 @@ private slots:
         QVERIFY(!refreshing.emptySentence());
         QVERIFY(refreshing.countsSentence()->startsWith("Counting what each topic holds"));
         QCOMPARE(refreshing.retainedChart().title, QString("By what each one is holding"));
+        QCOMPARE(refreshing.retainedChart().bars.last().note, std::optional<QString>("counting"));
         QCOMPARE(markedCount(counting, "30"), QString("30…"));
         QCOMPARE(markedCount(fresh, "0"), QString("…"));
         QCOMPARE(PartitionSkew::verdict(fakes::topic("t", {{0, 50}, {0, 50}})).tag(), SkewVerdict::Case::even);
