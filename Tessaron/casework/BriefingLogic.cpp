@@ -88,7 +88,10 @@ QString BriefingLogic::arrivalSentence() const
     QString second;
     if (!waitingDeadLetters.isEmpty()) {
         const Topic& fullest = waitingDeadLetters.first();
-        second = fullest.retained() == 1
+        second = fullest.figuresUnknown()
+            ? L10n::t("%@ has at least %lld messages waiting. That's usually why you're here.",
+                      L10n::isolated(fullest.name), CaseworkLogic::groupedCount(fullest.retained()))
+            : fullest.retained() == 1
             ? L10n::t("%@ has 1 message waiting. That's usually why you're here.", L10n::isolated(fullest.name))
             : L10n::t("%@ has %lld messages waiting. That's usually why you're here.", L10n::isolated(fullest.name),
                       CaseworkLogic::groupedCount(fullest.retained()));

@@ -217,6 +217,8 @@ std::span<const L10nRow> rowsCasework()
          "qual."},
         {"%@ has %lld messages waiting. That's usually why you're here.",
          "%@ tem %lld mensagens esperando. Normalmente é por isso que você está aqui."},
+        {"%@ has at least %lld messages waiting. That's usually why you're here.",
+         "%@ tem pelo menos %lld mensagens esperando. Normalmente é por isso que você está aqui."},
         {"The dead letters are all empty. Good so far.", "As cartas mortas estão todas vazias. Até aqui, tudo bem."},
         {"I can't count every dead letter right now.", "Não consigo contar todas as cartas mortas agora."},
         {"Nothing I'd call a dead letter. Which doesn't mean there isn't one.",

@@ -165,6 +165,10 @@ private slots:
         QCOMPARE(markedCount(spread, "40"), QString("≥40"));
         QCOMPARE(markedCount(offline, "0"), QString("—"));
         QVERIFY(!topicQuip(BrokerKind::kafka, offline).startsWith("Empty"));
+        spread.name = "spread.dlq";
+        QVERIFY(BriefingLogic::of(BriefingLogic::Wording::kafka, {spread}, {}, {})
+                    .arrivalSentence()
+                    .contains("has at least 40 messages waiting"));
 
         const SkewVerdict skew = PartitionSkew::verdict(spread);
         QCOMPARE(skew.tag(), SkewVerdict::Case::unknown);

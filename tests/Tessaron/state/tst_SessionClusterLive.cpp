@@ -48,20 +48,13 @@ class TestSessionClusterLive : public QObject {
     Q_OBJECT
 
     std::unique_ptr<LiveCluster> cluster;
-    QString replicated;
-    QString single;
 
 private slots:
     void initTestCase()
     {
-        cluster = LiveCluster::fromEnvironment();
-        if (!cluster)
-            QSKIP("TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP is not set: these tests need the services' cluster of three "
-                  "nodes (TESSARON_KAFKA_CLUSTER=1)");
-        replicated = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-r3-"));
-        single = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-r1-"));
-        cluster->createTopic(replicated, 3, seeds(3));
-        cluster->createTopicOn(doomed, single, 1, seeds(1));
+        if (!(cluster = LiveCluster::fromEnvironment()))
+            QSKIP("TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP is not set: this needs the services' cluster of three nodes "
+                  "(TESSARON_KAFKA_CLUSTER=1)");
     }
 
     void cleanupTestCase() { cluster.reset(); }
@@ -70,6 +63,10 @@ private slots:
     // published as empty: its count is the earlier one being counted, a lower bound, or unknown.
     void aKilledNodesTopicIsUnknownNeverEmpty()
     {
+        const QString replicated = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-r3-"));
+        const QString single = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-r1-"));
+        cluster->createTopic(replicated, 3, seeds(3));
+        cluster->createTopicOn(doomed, single, 1, seeds(1));
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
         QVERIFY2(session.isConnected(), qPrintable(session.connectionError().value_or(QString())));
