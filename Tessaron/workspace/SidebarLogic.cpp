@@ -28,7 +28,8 @@ QString retainedLine(int64_t retained, Topic::Figures figures)
     case Topic::Figures::counting:
         return loc("counting…");
     case Topic::Figures::lowerBound:
-        return L10n::t("at least %d retained", retained);
+        // As the badges mark it, where the footer has little room.
+        return L10n::t("≥%d retained", retained);
     }
     return L10n::t("%d retained", retained);
 }

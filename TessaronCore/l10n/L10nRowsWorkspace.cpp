@@ -23,7 +23,7 @@ std::span<const L10nRow> rowsWorkspace()
          "diz nada do resto."},
         {"Nothing matches \"%@\".", "Nada bate com \"%@\"."},
         {"%d retained", "%d retidas"},
-        {"at least %d retained", "pelo menos %d retidas"},
+        {"≥%d retained", "≥%d retidas"},
         {"counting…", "contando…"},
         {"Under-replicated", "Sub-replicado"},
         {"Where am I looking?", "Onde estou olhando?"},

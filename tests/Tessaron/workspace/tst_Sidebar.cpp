@@ -493,7 +493,7 @@ private slots:
         QCOMPARE(badge("orders"), QString("—"));
         QCOMPARE(badge("billing.events"), QString("≥2.5M"));
         QCOMPARE(badge("billing.retries"), QString("5"));
-        QCOMPARE(view.retainedText(), QString("at least 2500008 retained"));
+        QCOMPARE(view.retainedText(), QString("≥2500008 retained"));
     }
 
     void rabbitSpeaksOfQueues()
