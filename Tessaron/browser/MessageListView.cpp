@@ -1,6 +1,7 @@
 #include "Tessaron/browser/MessageListView.h"
 
 #include "Tessaron/browser/BrowserStyle.h"
+#include "Tessaron/kit/TopicQuip.h"
 #include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/browser/CapsuleButtonStyle.h"
 #include "Tessaron/kit/EmptyPane.h"
@@ -288,11 +289,16 @@ std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, cons
     // The watermarks say whether the topic holds anything; a read that found nothing from its
     // start says only that nothing is there from that start.
     const int64_t retained = topic.retained();
+    if (retained <= 0 && topic.figures() != Topic::Figures::exact)
+        return {loc("No count to go by"),
+                loc("Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is not "
+                    "known, and nothing came back from this read.")};
     if (retained <= 0)
         return {loc("Nothing retained"),
                 loc("Either nothing was ever produced here, or retention aged it out. "
                     "Tessaron can't tell which — and won't pretend to.")};
-    const QString count = L10n::interfaceLocale().toString(qint64(retained));
+    // "≥" when some partition's figures could not be read.
+    const QString count = markedCount(topic, L10n::interfaceLocale().toString(qint64(retained)));
     if (position.which() == BrokerSession::Position::time && !timeAnswer.isEmpty()) {
         // Only a lookup that answered "none" for every partition says the messages are older.
         const bool noneAfter = std::all_of(topic.partitions.begin(), topic.partitions.end(),

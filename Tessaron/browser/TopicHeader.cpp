@@ -185,7 +185,7 @@ void TopicHeader::refreshTiles()
         retainedWord = retained == 1 ? loc("message") : loc("messages");
     else
         retainedWord = retained == 1 ? loc("retained message") : loc("retained");
-    add(L10n::interfaceLocale().toString(qint64(retained)), retainedWord, accent);
+    add(markedCount(topic, L10n::interfaceLocale().toString(qint64(retained))), retainedWord, accent);
     // Counted in the depth, but out of a read's reach until they come back: said beside the count,
     // or a read shows fewer than it and no reason.
     if (topic.unacknowledged && *topic.unacknowledged > 0) {
@@ -217,6 +217,9 @@ void TopicHeader::reread()
         return;
     startDetached(m_session->read(BrokerSession::Position::atTail(),
                                   Preferences::standard().whole(Pref::messagesPerRead), false));
+    // The count above the list is read again with it: the header never lags the page it heads.
+    if (m_topic)
+        startDetached(m_session->refreshCounts(m_topic->name));
 }
 
 } // namespace tessaron

@@ -24,7 +24,12 @@ BriefingLogic BriefingLogic::of(Wording wording, const QList<Topic>& topics, con
             continue;
         text.briefed.append(topic);
         const int64_t retained = topic.retained();
-        if (retained == 0)
+        // Only what was counted whole can be called empty.
+        if (topic.figures() == Topic::Figures::counting)
+            text.uncountedTopics.append(topic);
+        else if (topic.figuresUnknown())
+            text.unreadableTopics.append(topic);
+        else if (retained == 0)
             text.emptyTopics.append(topic);
         const auto consumers = queueConsumers.constFind(topic.name);
         if (retained >= 1 && consumers != queueConsumers.constEnd() && *consumers == 0)
@@ -83,10 +88,17 @@ QString BriefingLogic::arrivalSentence() const
     QString second;
     if (!waitingDeadLetters.isEmpty()) {
         const Topic& fullest = waitingDeadLetters.first();
-        second = fullest.retained() == 1
+        second = fullest.figuresUnknown()
+            ? L10n::t("%@ has at least %lld messages waiting. That's usually why you're here.",
+                      L10n::isolated(fullest.name), CaseworkLogic::groupedCount(fullest.retained()))
+            : fullest.retained() == 1
             ? L10n::t("%@ has 1 message waiting. That's usually why you're here.", L10n::isolated(fullest.name))
             : L10n::t("%@ has %lld messages waiting. That's usually why you're here.", L10n::isolated(fullest.name),
                       CaseworkLogic::groupedCount(fullest.retained()));
+    } else if (!deadLetters.isEmpty() && std::any_of(deadLetters.cbegin(), deadLetters.cend(), [](const Topic& t) {
+                   return t.figures() != Topic::Figures::exact;
+               })) {
+        second = loc("I can't count every dead letter right now.");
     } else if (!deadLetters.isEmpty()) {
         second = loc("The dead letters are all empty. Good so far.");
     } else {
@@ -116,15 +128,46 @@ std::optional<QString> BriefingLogic::emptySentence() const
                             e);
 }
 
+std::optional<QString> BriefingLogic::countsSentence() const
+{
+    const bool rabbit = wording == Wording::rabbit;
+    QStringList said;
+    if (unreadableTopics.size() == 1)
+        said << L10n::t("I couldn't read every partition of %@: its count is only what the others hold.",
+                        L10n::isolated(unreadableTopics.first().name));
+    else if (!unreadableTopics.isEmpty())
+        said << L10n::t("%d topics have partitions I couldn't read: their counts are only what the others hold.",
+                        unreadableTopics.size());
+    if (!uncountedTopics.isEmpty())
+        said << (rabbit ? loc("Counting what each queue holds — the figures shown are the last I had.")
+                        : loc("Counting what each topic holds — the figures shown are the last I had."));
+    if (said.isEmpty())
+        return std::nullopt;
+    return said.join(QLatin1Char(' '));
+}
+
 TessaronChart BriefingLogic::retainedChart() const
 {
     const QList<Topic> ordered = byRetained(briefed);
     TessaronChart chart;
-    for (qsizetype i = 0; i < std::min<qsizetype>(ordered.size(), 6); ++i)
-        chart.bars.append({ordered[i].name, double(ordered[i].retained()), std::nullopt});
+    for (qsizetype i = 0; i < std::min<qsizetype>(ordered.size(), 6); ++i) {
+        // A bar of what could be read says so beside its figure.
+        std::optional<QString> note;
+        if (ordered[i].figuresUnknown())
+            note = ordered[i].retained() > 0 ? QStringLiteral("or more") : QStringLiteral("unread");
+        else if (ordered[i].figures() == Topic::Figures::counting && ordered[i].retained() == 0)
+            note = QStringLiteral("counting");
+        chart.bars.append({ordered[i].name, double(ordered[i].retained()), note});
+    }
     const int64_t top = ordered.isEmpty() ? 0 : ordered.first().retained();
     // The chart card looks its texts up when it draws them: these are keys.
-    if (top > 0) {
+    if (!uncountedTopics.isEmpty() || !unreadableTopics.isEmpty()) {
+        // Zero bars are no evidence of zero while a count is missing.
+        chart.title = QStringLiteral("By what each one is holding");
+        chart.footnote = unreadableTopics.isEmpty()
+            ? QStringLiteral("Still counting — these are the last figures I had.")
+            : QStringLiteral("At least this much: some partitions couldn't be read.");
+    } else if (top > 0) {
         chart.title = QStringLiteral("By what each one is holding");
         chart.footnote = QStringLiteral("Retained right now — not what was produced.");
     } else {

@@ -25,7 +25,9 @@ struct BriefingLogic {
     QList<Topic> briefed;             // listed topics without the internal ones, in listing order
     QList<Topic> deadLetters;         // fullest first, equal counts in listing order
     QList<Topic> waitingDeadLetters;  // dead letters retaining something
-    QList<Topic> emptyTopics;         // retaining exactly 0
+    QList<Topic> emptyTopics;         // counted whole, retaining exactly 0
+    QList<Topic> uncountedTopics;     // some partition not counted yet
+    QList<Topic> unreadableTopics;    // some partition (or the topic) could not be read
     QList<Topic> unattendedQueues;    // messages and a consumer count of 0 (a queue missing from the map is attended)
     QList<ConsumerGroup> groups;      // as listed
     QList<ConsumerGroup> emptyGroups; // state exactly "Empty"
@@ -43,6 +45,8 @@ struct BriefingLogic {
     QString arrivalSentence() const;
     // Only when some topic is empty.
     std::optional<QString> emptySentence() const;
+    // Only when some topic's count is still coming or could not be read whole.
+    std::optional<QString> countsSentence() const;
     // The six fullest topics.
     TessaronChart retainedChart() const;
 

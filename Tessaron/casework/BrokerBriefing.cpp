@@ -9,6 +9,7 @@
 #include "Tessaron/kit/Eyebrow.h"
 #include "Tessaron/kit/ScreenTitle.h"
 #include "Tessaron/kit/TessaronPalette.h"
+#include "Tessaron/kit/TopicQuip.h"
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/l10n/L10n.h"
@@ -55,7 +56,7 @@ CaseLink* linkRow(const QString& name, QLabel* badge, double nameOpacity)
 
 CaseLink* topicLink(BrokerSession* session, const Topic& topic, const QColor& tint)
 {
-    auto* badge = label(CaseworkLogic::groupedCount(topic.retained()),
+    auto* badge = label(markedCount(topic, CaseworkLogic::groupedCount(topic.retained())),
                         KitFont::font(10.5, QFont::DemiBold, FontDesign::monospaced), tint);
     CaseLink* link = linkRow(topic.name, badge, 0.82);
     link->setObjectName(QStringLiteral("topicLink"));
@@ -139,6 +140,11 @@ void BrokerBriefing::refresh()
         auto* second = label(*empty, KitFont::font(12), muted(), true);
         second->setObjectName(QStringLiteral("emptySentence"));
         arrival->addWidget(second);
+    }
+    if (const auto counts = text.countsSentence()) {
+        auto* third = label(*counts, KitFont::font(12), muted(), true);
+        third->setObjectName(QStringLiteral("countsSentence"));
+        arrival->addWidget(third);
     }
     page->addLayout(arrival);
 

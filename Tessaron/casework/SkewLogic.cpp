@@ -13,6 +13,7 @@ Shows shows(const SkewVerdict& verdict)
         return Shows::nothing;
     case SkewVerdict::Case::allEmpty:
     case SkewVerdict::Case::notEnoughEvidence:
+    case SkewVerdict::Case::unknown:
         return Shows::line;
     case SkewVerdict::Case::even:
     case SkewVerdict::Case::skewed:
@@ -31,6 +32,13 @@ std::optional<QString> sentence(const SkewVerdict& verdict)
         return std::nullopt;
     case SkewVerdict::Case::allEmpty:
         return L10n::t("%d partitions, all empty. Nothing to chart yet.", verdict.partitions());
+    case SkewVerdict::Case::unknown:
+        if (verdict.unreadable().isEmpty())
+            return L10n::t("Still counting %d partitions. No spread to call yet.", verdict.partitions());
+        if (verdict.unreadable().size() == 1)
+            return L10n::t("p%d's figures couldn't be read, so I won't call the spread.", verdict.unreadable().first());
+        return L10n::t("%d partitions' figures couldn't be read, so I won't call the spread.",
+                       verdict.unreadable().size());
     case SkewVerdict::Case::notEnoughEvidence:
         return L10n::t("%lld across %d partitions — too few to call the spread.",
                        CaseworkLogic::groupedCount(verdict.total()), verdict.partitions());

@@ -25,7 +25,10 @@ QString topicQuip(BrokerKind kind, const Topic& topic)
         return L10n::t("Messages that failed everyone else. Somebody should look at these.");
     if (topic.partitions.isEmpty())
         return L10n::t("No partitions. Nothing to spread, nothing to chart.");
-    if (retained == 0)
+    if (topic.figuresUnknown())
+        return L10n::t("Some partitions wouldn't give their figures: the count is only what the rest hold.");
+    // Not counted yet is no evidence of empty.
+    if (retained == 0 && topic.figures() == Topic::Figures::exact)
         return L10n::t("Empty — or aged out. Either way, no evidence retained.");
     if (topic.hasUnderReplicated())
         return L10n::t("Under-replicated. Living dangerously.");
@@ -33,6 +36,22 @@ QString topicQuip(BrokerKind kind, const Topic& topic)
         return L10n::t("One partition. Strictly in order, strictly single-file.");
     return L10n::t("%d partitions. Order is per-partition — don't let anyone tell you otherwise.",
                    qint64(topic.partitions.size()));
+}
+
+QString markedCount(const Topic& topic, const QString& figure)
+{
+    const bool nothing = topic.retained() == 0;
+    if (topic.error)
+        return QStringLiteral("—");
+    switch (topic.figures()) {
+    case Topic::Figures::exact:
+        break;
+    case Topic::Figures::counting:
+        return nothing ? QStringLiteral("…") : figure + u'…';
+    case Topic::Figures::lowerBound:
+        return nothing ? QStringLiteral("—") : u'≥' + figure;
+    }
+    return figure;
 }
 
 } // namespace tessaron

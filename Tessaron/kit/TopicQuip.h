@@ -11,4 +11,9 @@ namespace tessaron {
 // already localised. Never empty.
 QString topicQuip(BrokerKind kind, const Topic& topic);
 
+// A topic's count, written as `figure` writes its retained messages, marked as far as it can be
+// taken at its word: "≥" before it when some partition could not be read, "…" after it while the
+// partitions are counted again; "—" when nothing that could be read holds anything.
+QString markedCount(const Topic& topic, const QString& figure);
+
 } // namespace tessaron

@@ -101,6 +101,8 @@ QString build(const QString& question, const AskTopic::Evidence& evidence, qsize
     lines << QStringLiteral("\nTOPIC: ") + evidence.topic.name;
     lines << QStringLiteral("partitions: %1").arg(evidence.topic.partitions.size());
     lines << QStringLiteral("messages retained (not total ever produced): %1").arg(evidence.topic.retained());
+    if (evidence.topic.figures() != Topic::Figures::exact)
+        lines << QStringLiteral("that count is only a lower bound: some partitions' figures could not be read");
     if (evidence.topic.looksLikeDeadLetter())
         lines << QStringLiteral("named like a dead-letter queue");
     if (!evidence.groups.isEmpty()) {

@@ -38,6 +38,11 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
         return m_clients->makeWriter(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs);
     });
     forwardSignals();
+    // A group's own screen looks at it more recently than the listing did.
+    connect(m_groups.get(), &SessionGroups::groupDetailChanged, this, [this] {
+        if (const std::optional<ConsumerGroupDetail>& detail = m_groups->groupDetail())
+            m_listing->noteGroupState(detail->id, detail->state);
+    });
     // A Kafka handle whose broker stopped answering may never connect again once it answers (the
     // library can drop every broker it knew and not bootstrap anew): the next request after a lost
     // connection ("Try again", "Look again", a read) starts from a fresh one. Every report counts,

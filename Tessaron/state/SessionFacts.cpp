@@ -19,6 +19,13 @@ void SessionFacts::noteUnobservable(const QString& subject, const QString& reaso
     emit unobservableChanged();
 }
 
+void SessionFacts::forget(const QString& subject)
+{
+    QList<Unobservable> facts = m_unobservable;
+    facts.removeIf([&](const Unobservable& fact) { return fact.subject == subject; });
+    setUnobservable(facts);
+}
+
 void SessionFacts::setLostConnection(const std::optional<QString>& reason)
 {
     publish(this, m_lostConnection, reason, &SessionFacts::lostConnectionChanged);

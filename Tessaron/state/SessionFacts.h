@@ -23,6 +23,8 @@ public:
     // Views may clear the facts; the session never does.
     void setUnobservable(const QList<Unobservable>& facts);
     void noteUnobservable(const QString& subject, const QString& reason);
+    // What answers now is seen: every fact noted under `subject` goes.
+    void forget(const QString& subject);
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
     void setLostConnection(const std::optional<QString>& reason);
     // The client the session asks through now. A client it replaced can still answer late: its

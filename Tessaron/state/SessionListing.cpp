@@ -36,6 +36,42 @@ QList<qsizetype> batchEnds(const QList<Topic>& listed)
     return ends;
 }
 
+// The listed topics, every partition uncounted until its watermarks come, carrying what the
+// listing before counted of it: a refresh shows the earlier figures while it counts, not zeros.
+QList<Topic> countedEarlier(QList<Topic> listed, const QList<Topic>& earlier)
+{
+    QHash<QString, const Topic*> byName;
+    for (const Topic& topic : earlier)
+        byName.insert(topic.name, &topic);
+    for (Topic& topic : listed) {
+        const Topic* before = byName.value(topic.name);
+        for (Partition& partition : topic.partitions) {
+            partition.uncounted = true;
+            if (!before)
+                continue;
+            for (const Partition& old : before->partitions) {
+                if (old.id == partition.id && !old.error) {
+                    partition.low = old.low;
+                    partition.high = old.high;
+                }
+            }
+        }
+    }
+    return listed;
+}
+
+// A topic whose watermarks never came: its uncounted partitions could not be read.
+Topic notCounted(Topic topic, const QString& why)
+{
+    for (Partition& partition : topic.partitions) {
+        if (partition.uncounted) {
+            partition.uncounted = false;
+            partition.error = why;
+        }
+    }
+    return topic;
+}
+
 } // namespace
 
 SessionListing::SessionListing(QUuid brokerId, SessionFacts& facts, QObject* parent)
@@ -130,6 +166,16 @@ void SessionListing::noteDepth(const QString& queue, int64_t depth)
     setTopics(topics);
 }
 
+void SessionListing::noteGroupState(const QString& group, const QString& state)
+{
+    QList<ConsumerGroup> groups = m_groups;
+    for (ConsumerGroup& listed : groups) {
+        if (listed.id == group && !state.isEmpty())
+            listed.state = state;
+    }
+    setGroups(groups);
+}
+
 QCoro::Task<> SessionListing::load(std::optional<SessionConnection> connection)
 {
     if (!connection)
@@ -179,6 +225,7 @@ QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, qui
     if (listed) {
         m_facts.setLostConnection(std::nullopt);
         m_watermarked.clear();
+        *listed = countedEarlier(std::move(*listed), m_topics);
         setTopics(*listed);
         setTopicsListed(true);
         auto marking = markWatermarks(kafka, *listed, generation);
@@ -241,7 +288,7 @@ QCoro::Task<bool> SessionListing::markWatermarks(std::shared_ptr<KafkaReading> k
         // Waiting out every remaining topic would only repeat the time-out: keep what was read and
         // the rest as listed, and skip the groups too.
         for (qsizetype i = marking.collected.size(); i < listed.size(); ++i)
-            marking.collected.append(listed.at(i));
+            marking.collected.append(notCounted(listed.at(i), *marking.lost));
         m_watermarked = marking.marked;
         setTopics(marking.collected);
         m_facts.reportLoss(kafka.get(), *marking.lost);
@@ -271,7 +318,9 @@ void SessionListing::takeWave(Marking& marking, const QList<Topic>& listed, cons
                 marking.lost = answer->failure->message();
                 break;
             } else {
-                marking.collected.append(listed.at(index));
+                marking.collected.append(notCounted(listed.at(index),
+                                                    answer && answer->failure ? answer->failure->message()
+                                                                              : loc("its watermarks never came")));
             }
         }
         if (!marking.lost && batchEnd < listed.size()) {

@@ -62,6 +62,8 @@ public:
     [[nodiscard]] QCoro::Task<> refreshCounts(std::optional<SessionConnection> connection, QString topic);
     // A queue's depth asked again after a filing.
     void noteDepth(const QString& queue, int64_t depth);
+    // A group's state as a fresh look at it found it: its row follows.
+    void noteGroupState(const QString& group, const QString& state);
     // The connection closed: what is still in flight is dropped and what was listed goes.
     void reset();
 

@@ -177,10 +177,12 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
 {
     // A partition that could not be read has not been read to its end: a further page asks it
     // again (from where the read's position puts it).
+    auto subjectOf = [&](int32_t partition) {
+        return L10n::t("%@ partition %d", L10n::isolated(read.topic.name), partition);
+    };
     auto unobservablePartition = [&](int32_t partition, const CapturedError& failure) {
         read.refused = read.refused || failure.code == KafkaError::topicAuthorizationFailed;
-        m_facts.noteUnobservable(L10n::t("%@ partition %d", L10n::isolated(read.topic.name), partition),
-                                 failure.message);
+        m_facts.noteUnobservable(subjectOf(partition), failure.message);
         read.allReachedEnd = false;
         if (!read.unread.contains(partition))
             read.unread.append(partition);
@@ -201,6 +203,8 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
     }
     for (const KafkaReading::PartitionPage& answer : answers) {
         if (answer.page) {
+            // What an earlier read could not see of this partition, it has just seen.
+            m_facts.forget(subjectOf(answer.partition));
             read.collected.append(answer.page->messages);
             for (auto it = answer.page->next.cbegin(); it != answer.page->next.cend(); ++it)
                 read.next.insert(it.key(), it.value());

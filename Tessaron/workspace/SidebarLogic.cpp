@@ -1,5 +1,6 @@
 #include "Tessaron/workspace/SidebarLogic.h"
 
+#include "Tessaron/kit/TopicQuip.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Preferences.h"
 
@@ -15,6 +16,22 @@ QString compactCount(int64_t count)
     if (count > 999999)
         return QString::number(double(count) / 1000000.0, 'f', 1) + u'M';
     return QString::number(double(count) / 1000.0, 'f', 1) + u'k';
+}
+
+QString badgeText(const Topic& topic) { return markedCount(topic, compactCount(topic.retained())); }
+
+QString retainedLine(int64_t retained, Topic::Figures figures)
+{
+    switch (figures) {
+    case Topic::Figures::exact:
+        break;
+    case Topic::Figures::counting:
+        return loc("counting…");
+    case Topic::Figures::lowerBound:
+        // As the badges mark it, where the footer has little room.
+        return L10n::t("≥%d retained", retained);
+    }
+    return L10n::t("%d retained", retained);
 }
 
 QString trimmedSearch(const QString& search)

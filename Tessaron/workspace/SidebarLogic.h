@@ -23,6 +23,10 @@ namespace Sidebar {
 
 // A short count for a row's badge: 999, 1.0k, 2.5M. Always with a full stop, whatever the locale.
 QString compactCount(int64_t count);
+// A topic's badge: its compact count, marked by `markedCount`.
+QString badgeText(const Topic& topic);
+// The line under the topic list: the total of `retained` as `figures` allow it to be said.
+QString retainedLine(int64_t retained, Topic::Figures figures);
 
 // Groups whose id contains the search (trimmed of spaces and tabs only) in any letter case, in
 // listing order; all of them for an empty search.

@@ -45,9 +45,12 @@ void SidebarModel::rebuild()
     TopicFilter::Sections sections = m_session->topicSections();
     qsizetype count = 0;
     qint64 total = 0;
+    Topic::Figures figures = Topic::Figures::exact;
     auto add = [&](const Topic& topic) {
         ++count;
         total = Saturating::add(total, topic.retained());
+        // One unreadable topic makes the total a lower bound; one being counted, a total to come.
+        figures = std::max(figures, topic.figures());
     };
     QSet<QString> pinnedSeen;
     for (const Topic& topic : sections.pinned) {
@@ -62,6 +65,7 @@ void SidebarModel::rebuild()
         add(topic);
     m_visibleCount = count;
     m_retainedTotal = total;
+    m_retainedFigures = figures;
     m_body = Sidebar::body(m_session->isConnecting(), m_session->isLoadingTopics(), !m_session->topics().isEmpty(),
                            count > 0);
     beginResetModel();

@@ -28,6 +28,8 @@ public:
     bool speaksOfQueues() const;
     qsizetype visibleCount() const { return m_visibleCount; }
     qint64 retainedTotal() const { return m_retainedTotal; }
+    // How far the total can be taken at its word.
+    Topic::Figures retainedFigures() const { return m_retainedFigures; }
     int rowOfKey(const QString& key) const;
 
     bool isSelected(const Sidebar::Entry& entry) const;
@@ -54,6 +56,7 @@ private:
     Sidebar::Body m_body = Sidebar::Body::empty;
     qsizetype m_visibleCount = 0;
     qint64 m_retainedTotal = 0;
+    Topic::Figures m_retainedFigures = Topic::Figures::exact;
 };
 
 } // namespace tessaron

@@ -48,10 +48,7 @@ void paintSymbol(QPainter& painter, const QString& name, QPointF centre, double 
 
 double lineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
 
-QString badgeText(const Topic& topic)
-{
-    return topic.error ? QStringLiteral("—") : Sidebar::compactCount(topic.retained());
-}
+QString badgeText(const Topic& topic) { return Sidebar::badgeText(topic); }
 
 void fillCard(QPainter& p, const QRectF& card, const QColor& color)
 {

@@ -416,7 +416,7 @@ void TopicListView::refreshBody()
         m_list->setFixedHeight(h);
     }
     m_count->setText(QString::number(m_model->visibleCount()));
-    m_retained->setText(L10n::t("%d retained", m_model->retainedTotal()));
+    m_retained->setText(Sidebar::retainedLine(m_model->retainedTotal(), m_model->retainedFigures()));
     refreshTexts();
 }
 

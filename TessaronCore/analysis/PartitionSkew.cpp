@@ -15,6 +15,9 @@ SkewVerdict verdict(const Topic& topic)
         return SkewVerdict::notPartitioned();
     if (n == 1)
         return SkewVerdict::nothingToCompare();
+    // A partition without figures would read as an empty one: "almost nothing" of what is unknown.
+    if (std::any_of(partitions.cbegin(), partitions.cend(), [](const Partition& p) { return !p.counted(); }))
+        return SkewVerdict::unknown(topic.unreadablePartitions(), n);
 
     int64_t total = 0;
     for (const Partition& p : partitions)

@@ -15,7 +15,8 @@ inline constexpr double skewFactor = 2.0;
 // A partition holding at most this fraction of its fair share is idle.
 inline constexpr double idleFraction = 0.1;
 
-// Reads only the partitions' id, low and high; the declared depth of a queue plays no part.
+// Reads only the partitions' id, low, high and whether they were counted; the declared depth of a
+// queue plays no part.
 // Counts saturate at the 64-bit limit instead of overflowing.
 SkewVerdict verdict(const Topic& topic);
 

@@ -22,7 +22,7 @@ public:
     };
 
     // In declaration order.
-    enum class Case { allEmpty, notEnoughEvidence, even, skewed, starved, notPartitioned, nothingToCompare };
+    enum class Case { allEmpty, notEnoughEvidence, even, skewed, starved, notPartitioned, nothingToCompare, unknown };
 
     static SkewVerdict allEmpty(qsizetype partitions)
     {
@@ -60,6 +60,15 @@ public:
     }
     static SkewVerdict notPartitioned() { return SkewVerdict(Case::notPartitioned); }
     static SkewVerdict nothingToCompare() { return SkewVerdict(Case::nothingToCompare); }
+    // Some partition's figures are not known (could not be read, or not counted yet): no spread is
+    // called from the others.
+    static SkewVerdict unknown(QList<int32_t> unreadable, qsizetype partitions)
+    {
+        SkewVerdict v(Case::unknown);
+        v.m_unreadable = std::move(unreadable);
+        v.m_partitions = partitions;
+        return v;
+    }
 
     Case tag() const { return m_case; }
     // The bars of even, skewed and starved; empty for every other case.
@@ -68,8 +77,10 @@ public:
     const std::optional<Bar>& worst() const { return m_worst; }
     // skewed (may be empty) and starved.
     const QList<Bar>& idle() const { return m_idle; }
-    // allEmpty and notEnoughEvidence; 0 otherwise.
+    // allEmpty, notEnoughEvidence and unknown; 0 otherwise.
     qsizetype partitions() const { return m_partitions; }
+    // unknown: the partitions that could not be read (none while they are only being counted).
+    const QList<int32_t>& unreadable() const { return m_unreadable; }
     // notEnoughEvidence; 0 otherwise.
     int64_t total() const { return m_total; }
 
@@ -84,6 +95,7 @@ private:
     QList<Bar> m_bars;
     std::optional<Bar> m_worst;
     QList<Bar> m_idle;
+    QList<int32_t> m_unreadable;
     qsizetype m_partitions = 0;
     int64_t m_total = 0;
 };

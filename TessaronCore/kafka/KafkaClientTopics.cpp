@@ -67,6 +67,7 @@ Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype fi
         copy.error = mark.error == RD_KAFKA_RESP_ERR_NO_ERROR
             ? std::nullopt
             : std::optional<QString>(partitionReason(mark.error, copy.leader, timeoutMs));
+        copy.uncounted = false;
         partitions.append(std::move(copy));
     }
     return Topic(topic.name, std::move(partitions), topic.isInternal, topic.error, std::nullopt);
@@ -86,8 +87,9 @@ QCoro::Task<QList<Topic>> KafkaClient::topics(int32_t timeoutMs)
             partitions.reserve(source.partition_cnt);
             for (int p = 0; p < source.partition_cnt; ++p) {
                 const rd_kafka_metadata_partition_t& part = source.partitions[p];
+                // Listed without watermarks: the partition is not counted until they are read.
                 partitions.append(
-                    Partition(part.id, part.leader, part.replica_cnt, part.isr_cnt, 0, 0, errorText(part.err)));
+                    Partition(part.id, part.leader, part.replica_cnt, part.isr_cnt, 0, 0, errorText(part.err), true));
             }
             std::stable_sort(partitions.begin(), partitions.end(),
                              [](const Partition& a, const Partition& b) { return a.id < b.id; });

@@ -53,6 +53,11 @@ std::span<const L10nRow> rowsBrowser()
         {"retained", "retidas"},
         {"under-replicated", "sub-replicada"},
         {"Nothing retained", "Nada retido"},
+        {"No count to go by", "Sem contagem pra se guiar"},
+        {"Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is not known, and "
+         "nothing came back from this read.",
+         "Os números de algumas partições não puderam ser lidos, ou ainda não foram contados: não se sabe o que este "
+         "tópico guarda, e nada voltou desta leitura."},
         {"Either nothing was ever produced here, or retention aged it out. Tessaron can't tell which — and won't "
          "pretend "
          "to.",

@@ -23,6 +23,8 @@ std::span<const L10nRow> rowsWorkspace()
          "diz nada do resto."},
         {"Nothing matches \"%@\".", "Nada bate com \"%@\"."},
         {"%d retained", "%d retidas"},
+        {"≥%d retained", "≥%d retidas"},
+        {"counting…", "contando…"},
         {"Under-replicated", "Sub-replicado"},
         {"Where am I looking?", "Onde estou olhando?"},
         {"Everything", "Tudo"},

@@ -18,10 +18,15 @@ struct Partition {
     int64_t inSyncCount = 0;
     int64_t low = 0;
     int64_t high = 0;
+    // Why the watermarks could not be read: low and high are then no figures at all.
     std::optional<QString> error;
+    // Listed, its watermarks not read (yet): low and high are an earlier listing's, or 0.
+    bool uncounted = false;
 
     // Messages still held: high - low, never negative.
     int64_t retained() const { return Saturating::span(low, high); }
+    // Whether low and high are what the broker holds now.
+    bool counted() const { return !error && !uncounted; }
     bool underReplicated() const { return inSyncCount < replicaCount; }
 
     friend bool operator==(const Partition&, const Partition&) = default;
@@ -29,7 +34,8 @@ struct Partition {
 
 inline size_t qHash(const Partition& p, size_t seed = 0)
 {
-    return qHashMulti(seed, p.id, p.leader, p.replicaCount, p.inSyncCount, p.low, p.high, qHashOptional(p.error));
+    return qHashMulti(seed, p.id, p.leader, p.replicaCount, p.inSyncCount, p.low, p.high, qHashOptional(p.error),
+                      p.uncounted);
 }
 
 } // namespace tessaron

@@ -10,9 +10,37 @@ int64_t Topic::retained() const
     if (declaredDepth)
         return *declaredDepth;
     int64_t total = 0;
-    for (const Partition& p : partitions)
-        total = Saturating::add(total, p.retained());
+    for (const Partition& p : partitions) {
+        if (!p.error)
+            total = Saturating::add(total, p.retained());
+    }
     return total;
+}
+
+Topic::Figures Topic::figures() const
+{
+    if (declaredDepth)
+        return Figures::exact;
+    if (error)
+        return Figures::lowerBound;
+    Figures figures = Figures::exact;
+    for (const Partition& p : partitions) {
+        if (p.error)
+            return Figures::lowerBound;
+        if (p.uncounted)
+            figures = Figures::counting;
+    }
+    return figures;
+}
+
+QList<int32_t> Topic::unreadablePartitions() const
+{
+    QList<int32_t> ids;
+    for (const Partition& p : partitions) {
+        if (p.error)
+            ids.append(p.id);
+    }
+    return ids;
 }
 
 bool Topic::hasUnderReplicated() const

@@ -25,8 +25,21 @@ struct Topic {
 
     const QString& id() const { return name; }
 
-    // The declared depth when present (even 0); otherwise the sum of each partition's clamped span.
+    // How far `retained` can be taken at its word.
+    enum class Figures {
+        exact,      // every partition counted, or a declared depth
+        counting,   // some partition not counted yet, none failed: `retained` holds earlier figures
+        lowerBound, // some partition (or the topic) could not be read: `retained` is what the others hold
+    };
+
+    // The declared depth when present (even 0); otherwise the sum of each partition's clamped span,
+    // leaving out the partitions whose watermarks could not be read.
     int64_t retained() const;
+    Figures figures() const;
+    // Some partition (or the whole topic) could not be read.
+    bool figuresUnknown() const { return figures() == Figures::lowerBound; }
+    // The ids of the partitions whose watermarks could not be read.
+    QList<int32_t> unreadablePartitions() const;
     bool hasUnderReplicated() const;
     // The lower-cased name contains "dlq", "dead-letter", "dead_letter", "deadletter", ".dlt" or "-dlt".
     bool looksLikeDeadLetter() const;

@@ -383,6 +383,21 @@ private slots:
         QCOMPARE(field->edit()->text(), QString());
     }
 
+    // The page's own re-read counts again: its header says what the topic holds now, not what the
+    // listing found; a partition that could not be read leaves a lower bound, never an exact count.
+    void theRereadCountsAgainAndAnUnreadablePartitionIsALowerBound()
+    {
+        Stage stage = kafkaStage({fakes::topic("orders", {{0, 265}, {0, 0}})});
+        stage.open("orders");
+        MessageListView view(stage.app.get(), stage.session.get());
+        QCOMPARE(view.header()->tileTexts().at(1), QLocale().toString(265) + " retained");
+        Topic grown = fakes::topic("orders", {{0, 326}, {0, 0}});
+        grown.partitions[1].error = "leader not available";
+        stage.kafka().listed = QList<Topic>{grown};
+        QTest::mouseClick(view.header()->rereadButton(), Qt::LeftButton);
+        QTRY_COMPARE(view.header()->tileTexts().at(1), "≥" + QLocale().toString(326) + " retained");
+    }
+
     void headerTilesAndReadRowFollowTheBroker()
     {
         Stage kafka = kafkaStage({fakes::topic("orders.dlq", {{0, 1}})});

@@ -8,6 +8,8 @@
 #include "Tessaron/casework/NotesLogic.h"
 #include "Tessaron/casework/SkewLogic.h"
 #include "Tessaron/casework/VerdictLogic.h"
+#include "Tessaron/kit/TopicQuip.h"
+#include "TessaronCore/analysis/PartitionSkew.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
@@ -140,6 +142,62 @@ private slots:
         QCOMPARE(zero.title, QString("Everything is at zero."));
         QCOMPARE(zero.scale, 1.0);
         QCOMPARE(zero.bars.size(), 2);
+    }
+
+    // A partition whose watermarks could not be read holds an unknown number, not none: nothing
+    // that includes it is called empty, exact or skewed; one not counted yet is no zero either.
+    void unknownAndUncountedFiguresAreNeverCalledEmptyOrSkewed()
+    {
+        Topic offline = topicOf("offline", 0);
+        offline.partitions[0].error = "leader not available";
+        Topic spread = fakes::topic("spread", {{0, 20}, {0, 20}, {0, 0}});
+        spread.partitions[2].error = "leader not available";
+        QCOMPARE(spread.retained(), 40);
+        const BriefingLogic text = BriefingLogic::of(BriefingLogic::Wording::kafka, {offline, spread}, {}, {});
+        QVERIFY(text.emptyTopics.isEmpty());
+        QVERIFY(!text.emptySentence());
+        QCOMPARE(text.countsSentence(),
+                 std::optional<QString>("2 topics have partitions I couldn't read: their "
+                                        "counts are only what the others hold."));
+        QVERIFY(text.retainedChart().footnote.startsWith("At least"));
+        QCOMPARE(text.retainedChart().bars.first().note, std::optional<QString>("or more"));
+        QCOMPARE(text.retainedChart().bars.last().note, std::optional<QString>("unread"));
+        QCOMPARE(markedCount(spread, "40"), QString("≥40"));
+        QCOMPARE(markedCount(offline, "0"), QString("—"));
+        QVERIFY(!topicQuip(BrokerKind::kafka, offline).startsWith("Empty"));
+        spread.name = "spread.dlq";
+        QVERIFY(BriefingLogic::of(BriefingLogic::Wording::kafka, {spread}, {}, {})
+                    .arrivalSentence()
+                    .contains("has at least 40 messages waiting"));
+
+        const SkewVerdict skew = PartitionSkew::verdict(spread);
+        QCOMPARE(skew.tag(), SkewVerdict::Case::unknown);
+        QCOMPARE(SkewLogic::shows(skew), SkewLogic::Shows::line);
+        QCOMPARE(SkewLogic::sentence(skew),
+                 std::optional<QString>("p2's figures couldn't be read, so I won't call the spread."));
+
+        // While a refresh counts again, a topic carries its earlier figures and says so.
+        Topic counting = topicOf("counting", 30);
+        Topic fresh = topicOf("fresh", 0);
+        counting.partitions[0].uncounted = fresh.partitions[0].uncounted = true;
+        const BriefingLogic refreshing = BriefingLogic::of(BriefingLogic::Wording::kafka, {counting, fresh}, {}, {});
+        QVERIFY(!refreshing.emptySentence());
+        QVERIFY(refreshing.countsSentence()->startsWith("Counting what each topic holds"));
+        QCOMPARE(refreshing.retainedChart().title, QString("By what each one is holding"));
+        QCOMPARE(refreshing.retainedChart().bars.last().note, std::optional<QString>("counting"));
+        QCOMPARE(markedCount(counting, "30"), QString("30…"));
+        QCOMPARE(markedCount(fresh, "0"), QString("…"));
+        QCOMPARE(PartitionSkew::verdict(fakes::topic("t", {{0, 50}, {0, 50}})).tag(), SkewVerdict::Case::even);
+        Topic recount = fakes::topic("t", {{0, 50}, {0, 50}});
+        recount.partitions[1].uncounted = true;
+        QCOMPARE(SkewLogic::sentence(PartitionSkew::verdict(recount)),
+                 std::optional<QString>("Still counting 2 partitions. No spread to call yet."));
+
+        // Counted whole, zero is still empty.
+        const BriefingLogic empty =
+            BriefingLogic::of(BriefingLogic::Wording::kafka, {topicOf("a", 0), topicOf("b", 0)}, {}, {});
+        QVERIFY(empty.emptySentence()->startsWith("All of them empty"));
+        QVERIFY(!empty.countsSentence());
     }
 
     void briefingFindsUnattendedQueuesOnly()

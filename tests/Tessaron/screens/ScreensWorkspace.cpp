@@ -167,6 +167,45 @@ void shootDemo(ScreenShooter& shooter)
         prefs.remove(Prefs::onboarded);
 }
 
+// One broker of three down: the partitions it led have no figures. The briefing, the sidebar and a
+// topic's header and skew card say what could not be counted; then a refresh still counting.
+void shootUnknownFigures(ScreenShooter& shooter, AppState& app, BrokerSession* session, FakeKafka& kafka)
+{
+    const std::optional<QList<Topic>> listed = kafka.listed;
+    auto offline = [](Topic topic, QList<int32_t> partitions) {
+        for (int32_t p : partitions)
+            topic.partitions[p].error = QStringLiteral("leader not available");
+        return topic;
+    };
+    kafka.listed =
+        QList<Topic>{sized("orders.events", {48210, 51877, 47302}), offline(sized("inventory.snapshots", {30}), {0}),
+                     offline(sized("clicks", {1200, 1310, 20, 1250, 1190, 1300}), {2}),
+                     offline(sized("payments.settled", {880412, 902211}), {1}), sized("user.signups", {0})};
+    syncWait(session->refreshTopics());
+    std::unique_ptr<QWidget> frame(host({1020, 660}));
+    session->setSelectedTopic(std::nullopt);
+    auto* workspace = new WorkspaceView(&app, session, TessaronApplication::standardViews(), frame.get());
+    workspace->setGeometry(frame->rect());
+    showBriefingChart(frame.get());
+    shooter.shoot(QStringLiteral("briefing"), QStringLiteral("unknown-partition"), frame.get());
+    session->setSelectedTopic(QStringLiteral("clicks"));
+    waitUntil([&] { return !session->isLoadingMessages(); });
+    QCoreApplication::processEvents();
+    shooter.shoot(QStringLiteral("workspace"), QStringLiteral("unknown-partition"), frame.get());
+
+    // Counted again: what was read before stays, marked, until the new figures come.
+    auto counting = kafka.gates.hold(QStringLiteral("watermarks inventory.snapshots"));
+    kafka.listed = listed;
+    kafka.calls.clear();
+    auto refreshing = session->refreshTopics();
+    waitUntil([&] { return kafka.calls.contains(QStringLiteral("watermarks inventory.snapshots")); });
+    session->setSelectedTopic(std::nullopt);
+    showBriefingChart(frame.get());
+    shooter.shoot(QStringLiteral("briefing"), QStringLiteral("counting"), frame.get());
+    counting->release();
+    syncWait(std::move(refreshing));
+}
+
 } // namespace
 
 void shootWorkspace(ScreenShooter& shooter)
@@ -280,6 +319,7 @@ void shootWorkspace(ScreenShooter& shooter)
         shooter.shoot(QStringLiteral("sidebar"), state, frame.get());
     }
     prefs.remove(Prefs::sidebarWidth);
+    shootUnknownFigures(shooter, app, kafkaSession, kafka);
 
     // RabbitMQ: queues with their depths, a dead-letter queue, no groups.
     clients->rabbit = std::make_shared<FakeRabbit>(rabbitDef);

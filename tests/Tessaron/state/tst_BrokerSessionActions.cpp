@@ -74,6 +74,15 @@ private slots:
         QCOMPARE(f.session->groupDetail()->positions[0].heldBy, std::optional<QString>("member-1"));
         QCOMPARE(f.session->groupDetail()->positions[1].end, std::optional<int64_t>(7));
         QVERIFY(f.session->groupBlindSpots().isEmpty());
+        // The consumer stopped: a fresh look finds the group empty, and its row in the listing says so.
+        GroupDescription stopped = description("billing");
+        stopped.state = "Empty";
+        stopped.members.clear();
+        f.clients->kafka->descriptions.insert("billing", stopped);
+        syncWait(f.session->loadGroupDetail());
+        QCOMPARE(f.session->groups().first(), (ConsumerGroup{"billing", "Empty", false}));
+        f.clients->kafka->descriptions.insert("billing", description("billing"));
+        syncWait(f.session->loadGroupDetail());
         // The offsets follow the description.
         QCOMPARE(f.clients->kafka->calls.mid(f.clients->kafka->calls.indexOf("describe billing"), 2),
                  (QStringList{"describe billing", "committed billing"}));

@@ -222,6 +222,8 @@ private slots:
         QVERIFY(f.pageCalls().contains("page orders 1 offset 0 limit 10"));
         QVERIFY(f.session->unreadPartitions().isEmpty());
         QVERIFY(f.session->reachedEnd());
+        // The partition answered: what could not be seen of it is seen now.
+        QVERIFY(f.session->unobservable().isEmpty());
         f.clients->kafka->pageErrors.insert(1, KafkaError(-1, "could not open topic orders"));
 
         // Read further from an offset: the partition that failed starts at that offset, not at 0.

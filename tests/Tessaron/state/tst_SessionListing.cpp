@@ -89,6 +89,47 @@ private slots:
         QCOMPARE(f.listing.groups().size(), 1);
     }
 
+    // A refresh shows the figures it had while it counts again, marked as being counted, never zeros;
+    // a partition whose watermarks could not be read holds an unknown number, not none.
+    void figuresAreCountedAgainOrUnknownNeverZero()
+    {
+        Fixture f;
+        Topic offline = topic("offline", {{0, 0}});
+        offline.partitions[0].error = "leader not available";
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 30}, {10, 40}}), offline};
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.topic("orders")->retained(), 60);
+        QCOMPARE(f.listing.topic("orders")->figures(), Topic::Figures::exact);
+        QCOMPARE(f.listing.topic("offline")->figures(), Topic::Figures::lowerBound);
+
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 35}, {10, 40}}), topic("new", {{0, 5}})};
+        const std::shared_ptr<Gate> counting = f.kafka->gates.hold("watermarks orders");
+        auto refreshing = f.listing.load(f.connection);
+        QTRY_VERIFY(f.kafka->calls.contains("watermarks orders"));
+        QCOMPARE(f.listing.topic("orders")->retained(), 60);
+        QCOMPARE(f.listing.topic("orders")->figures(), Topic::Figures::counting);
+        QCOMPARE(f.listing.topic("new")->retained(), 0);
+        QCOMPARE(f.listing.topic("new")->figures(), Topic::Figures::counting);
+        counting->release();
+        syncWait(std::move(refreshing));
+        QCOMPARE(f.listing.topic("orders")->retained(), 65);
+        QCOMPARE(f.listing.topic("orders")->figures(), Topic::Figures::exact);
+        QCOMPARE(f.listing.topic("new")->figures(), Topic::Figures::exact);
+
+        // Watermarks that never came leave their topics unknown, whether refused or lost on the way.
+        f.kafka->watermarkErrors.insert("orders", KafkaError(-1, "not leader for partition"));
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.topic("orders")->figures(), Topic::Figures::lowerBound);
+        QCOMPARE(f.listing.topic("orders")->partitions[0].error, std::optional<QString>("not leader for partition"));
+        QCOMPARE(f.listing.topic("new")->figures(), Topic::Figures::exact);
+        f.kafka->watermarkErrors.insert("new", KafkaError(-185, "timed out"));
+        f.kafka->watermarkErrors.remove("orders");
+        f.kafka->listed = QList<Topic>{topic("new", {{0, 5}}), topic("orders", {{0, 35}})};
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.topic("orders")->figures(), Topic::Figures::lowerBound);
+        QCOMPARE(f.listing.topic("new")->figures(), Topic::Figures::lowerBound);
+    }
+
     // What the listing could not see goes to the session's facts, and a lost connection there skips
     // the groups, which would only wait out the same time-out.
     void failuresGoToTheFacts()

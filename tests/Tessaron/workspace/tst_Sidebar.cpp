@@ -458,6 +458,44 @@ private slots:
         QVERIFY(model.isSelected(model.entry(rowOf(model, "group:audit-sink"))));
     }
 
+    // A refresh never says every topic is empty while it counts; a partition whose figures could not
+    // be read makes its topic's badge and the total a lower bound, or unknown.
+    void countsBeingReadOrUnreadableAreNeverZero()
+    {
+        BrokerSession* session = openKafka();
+        TopicListView view(m_app.get(), session);
+        view.resize(320, 700);
+        view.show();
+        auto badge = [&](const QString& name) {
+            for (const Topic& t : session->topics()) {
+                if (t.name == name)
+                    return Sidebar::badgeText(t);
+            }
+            return QString();
+        };
+        auto counting = m_clients->kafka->gates.hold("watermarks orders");
+        m_clients->kafka->calls.clear();
+        startDetached(session->loadTopics());
+        QTRY_VERIFY(m_clients->kafka->calls.contains("watermarks orders"));
+        QCOMPARE(view.retainedText(), QString("counting…"));
+        QCOMPARE(badge("billing.events"), QString("2.5M…"));
+        counting->release();
+        QTRY_VERIFY(!session->isLoadingTopics());
+        QCOMPARE(view.retainedText(), QString("2501208 retained"));
+
+        QList<Topic> topics = kafkaTopics();
+        topics[0].partitions[0].error = "leader not available";
+        topics[2].partitions.append(topics[2].partitions[0]);
+        topics[2].partitions[1].id = 1;
+        topics[2].partitions[1].error = "leader not available";
+        m_clients->kafka->listed = topics;
+        syncWait(session->loadTopics());
+        QCOMPARE(badge("orders"), QString("—"));
+        QCOMPARE(badge("billing.events"), QString("≥2.5M"));
+        QCOMPARE(badge("billing.retries"), QString("5"));
+        QCOMPARE(view.retainedText(), QString("≥2500008 retained"));
+    }
+
     void rabbitSpeaksOfQueues()
     {
         m_clients->rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
