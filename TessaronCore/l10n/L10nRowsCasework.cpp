@@ -311,8 +311,19 @@ std::span<const L10nRow> rowsCasework()
          "%d mensagens Avro e nenhum Schema Registry pra ler elas. Adiciona um no formulário do broker e eu abro."},
         {"Case notes", "Anotações do caso"},
         {"No routing key on any of these.", "Nenhuma dessas tem routing key."},
-        {"One routing key is on about %d%% of these — in a queue that says who sent them, not where they pile up.",
-         "Uma routing key está em uns %d%% dessas — numa fila isso diz quem mandou, não onde elas se acumulam."},
+        {"Every one has its own routing key — %d of them, no repeats.",
+         "Cada uma tem sua própria routing key — %d delas, sem repetição."},
+        {"One has a routing key; the other has none.", "Uma tem routing key; a outra não tem nenhuma."},
+        {"One has a routing key; the other %d have none.", "Uma tem routing key; as outras %d não têm nenhuma."},
+        {"%d have a routing key each, no repeats; the other one has none.",
+         "%d têm uma routing key cada, sem repetir; a outra não tem nenhuma."},
+        {"%d have a routing key each, no repeats; the other %d have none.",
+         "%d têm uma routing key cada, sem repetir; as outras %d não têm nenhuma."},
+        {"One routing key is on about %d%% of these — in a queue it says how the publisher addressed them, not where "
+         "they pile up.",
+         "Uma routing key está em uns %d%% dessas — numa fila ela diz como quem publicou as endereçou, não onde elas "
+         "se "
+         "acumulam."},
         {"No single routing key stands out in this queue.", "Nenhuma routing key sozinha se destaca nesta fila."},
         {"Arrival report", "Relatório de chegada"},
         {nullptr, nullptr},

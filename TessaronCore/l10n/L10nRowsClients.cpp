@@ -39,6 +39,8 @@ std::span<const L10nRow> rowsClients()
          "would now be marked redelivered.",
          "%@ não respondeu à leitura (%@) depois de recebê-la, então pode ter pegado e devolvido as mensagens: agora "
          "elas estariam marcadas como reentregues."},
+        {"the broker refused these credentials", "o broker recusou estas credenciais"},
+        {"the broker refused these credentials: %@", "o broker recusou estas credenciais: %@"},
         {"the broker has no virtual host \u201c%@\u201d", "o broker não tem o virtual host \u201c%@\u201d"},
         {"The RabbitMQ management API cannot address a virtual host named \u201c%@\u201d: its web server drops that "
          "name from every request's address, so I can't browse it here.",

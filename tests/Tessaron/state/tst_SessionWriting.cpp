@@ -89,6 +89,30 @@ private slots:
         QCOMPARE(aftermath(f.clients->rabbit->calls), QStringList());
     }
 
+    // The read after a filing shows the new message before the node counts it: the depth follows
+    // what the read saw, never below it.
+    void aQueueFilingShowsInItsDepthAsSoonAsTheReadSeesIt()
+    {
+        Fixture f(rabbitBroker());
+        f.session->setAcceptedRabbitReadCost(true);
+        f.session->setSelectedTopic(QString("orders"));
+        f.clients->rabbit->queued = {message("orders", 0, 0, std::nullopt, "one"),
+                                     message("orders", 0, 1, std::nullopt, "two"),
+                                     message("orders", 0, 2, std::nullopt, "three")};
+        syncWait(f.session->readLatest());
+        QCOMPARE(f.session->topics().first().declaredDepth, std::optional<int64_t>(3));
+
+        f.clients->rabbit->queued.append(message("orders", 0, 3, std::nullopt, "filed"));
+        QVERIFY(syncWait(f.session->produce("orders", std::nullopt, "filed", "r")).isDone());
+        QCOMPARE(f.session->messages().size(), 4);
+        QCOMPARE(f.session->topics().first().declaredDepth, std::optional<int64_t>(4));
+
+        // A read that stops at its limit says nothing of what lies past it.
+        f.clients->rabbit->queued.append(message("orders", 0, 4, std::nullopt, "more"));
+        syncWait(f.session->read(BrokerSession::Position::atTail(), 5, false));
+        QCOMPARE(f.session->topics().first().declaredDepth, std::optional<int64_t>(4));
+    }
+
     // A move answered after the connection closed reloads no group; one answered on its own
     // connection reloads the group shown.
     void aMoveReloadsTheSelectedGroupOnItsOwnConnection()

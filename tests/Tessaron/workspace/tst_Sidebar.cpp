@@ -481,6 +481,11 @@ private slots:
         view.togglePopover(Popover::brokerMenu);
         SidebarPopover* options = view.togglePopover(Popover::listMenu);
         QVERIFY(options->findChild<PopoverToggle*>());
+
+        // A virtual host without queues says so in its own words.
+        m_clients->rabbit->listing.queues.clear();
+        syncWait(session->loadTopics());
+        QCOMPARE(view.noticeText(), QString("No queues in this virtual host."));
     }
 
     void emptyNoticesAndWhatCannotBeSeen()
