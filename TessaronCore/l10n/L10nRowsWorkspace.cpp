@@ -13,7 +13,7 @@ std::span<const L10nRow> rowsWorkspace()
         {"I couldn't list the topics on this broker.", "Não consegui listar os tópicos deste broker."},
         {"I couldn't list the queues on this broker.", "Não consegui listar as filas deste broker."},
         {"Broker", "O broker"},
-        {"Namespace", "Espaço de nomes"},
+        {"Namespace", "Namespace"},
         {"Search topics", "Buscar tópicos"},
         {"Dead letters", "Cartas mortas"},
         {"No topics on this broker.", "Nenhum tópico neste broker."},
