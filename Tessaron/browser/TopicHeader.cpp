@@ -214,8 +214,7 @@ void TopicHeader::reread()
 {
     if (!m_session)
         return;
-    startDetached(m_session->read(BrokerSession::Position::atTail(),
-                                  Preferences::standard().whole(Pref::messagesPerRead), false));
+    startDetached(m_session->read(BrokerSession::Position::atTail(), BrokerSession::messagesPerRead(), false));
 }
 
 } // namespace tessaron
