@@ -123,6 +123,7 @@ KeyCard keyCard(const QList<Message>& messages, const QList<Partition>& partitio
 KeyCard keyCard(const QList<Message>& messages, const KeyShareEstimate::Result& estimate, bool queue)
 {
     KeyCard card;
+    card.title = queue ? loc("HOW THEY WERE ADDRESSED") : loc("WHO'S SENDING");
     const QList<KeyShare> top = estimate.ranked.mid(0, 4);
     const double topShare = top.isEmpty() ? 0.0 : top.first().share;
     card.hot = !queue && topShare >= 0.5 && estimate.keyed >= 10;

@@ -282,6 +282,7 @@ std::span<const L10nRow> rowsCasework()
         {"Start here", "Começa por aqui"},
         {"…and %d more, marked in the list.", "…e mais %d, marcadas na lista."},
         {"WHO'S SENDING", "QUEM ESTÁ ENVIANDO"},
+        {"HOW THEY WERE ADDRESSED", "COMO FORAM ENDEREÇADAS"},
         {"Nothing read yet.", "Nada lido ainda."},
         {"No keys on any of these. Without a key the partitioner deals round-robin, so where a message landed is luck, "
          "not "

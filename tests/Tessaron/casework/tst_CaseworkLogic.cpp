@@ -438,6 +438,8 @@ private slots:
         estimate.ranked[0].share = 0.6;
         const NotesLogic::KeyCard queueCard = NotesLogic::keyCard(read, estimate, true);
         QVERIFY(!queueCard.hot);
+        QCOMPARE(queueCard.title, QString("HOW THEY WERE ADDRESSED"));
+        QCOMPARE(NotesLogic::keyCard(read, estimate).title, QString("WHO'S SENDING"));
         QCOMPARE(queueCard.crowding,
                  QString("One routing key is on about 60% of these — in a queue it says how the publisher addressed "
                          "them, not where they pile up."));
