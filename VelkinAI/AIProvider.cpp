@@ -100,6 +100,8 @@ QCoro::Task<std::optional<AICLI>> AIProvider::resolveBackend() const
     return resolveChoice(choice);
 }
 
+QCoro::Task<std::optional<AICLI>> AIProvider::resolveBackend(const QString& choice) { return resolveChoice(choice); }
+
 QCoro::Task<QString> AIProvider::run(QString prompt, AICLI cli) const
 {
     return runTool(std::move(prompt), cli, m_limits);

@@ -40,6 +40,8 @@ public:
     QCoro::Task<std::optional<AICLI>> detectBackend() const;
     // The tool the next run will use: the stored choice when it is installed, else detection.
     QCoro::Task<std::optional<AICLI>> resolveBackend() const;
+    // The same for a choice read elsewhere (a tool's raw value; anything else means detection).
+    static QCoro::Task<std::optional<AICLI>> resolveBackend(const QString& choice);
     // Runs one tool and returns its trimmed standard output. Throws AIError.
     QCoro::Task<QString> run(QString prompt, AICLI cli) const;
     // Resolves the tool, then runs it. Throws AIError (noProvider when there is none).

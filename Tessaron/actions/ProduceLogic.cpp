@@ -22,11 +22,13 @@ QString title(const std::optional<Message>& source)
     return source ? L10n::t("File a corrected copy") : L10n::t("File a message");
 }
 
-QString subtitle(const std::optional<Topic>& currentTopic)
+QString subtitle(const QString& destination)
 {
-    // Without a topic the docket number stays blank; the line is still the sheet's.
-    const QString docket = currentTopic ? currentTopic->name.left(24).toUpper() : QString();
-    return L10n::t("DOCKET %@ · A NEW ENTRY ON THE RECORD", docket);
+    // Without a topic there is no docket to number: the line says only what the sheet is.
+    const QString docket = TextRules::trimmed(destination).left(24).toUpper();
+    if (docket.isEmpty())
+        return L10n::t("A NEW ENTRY ON THE RECORD");
+    return L10n::t("DOCKET %@ · A NEW ENTRY ON THE RECORD", L10n::isolated(docket));
 }
 
 Prefill prefill(const std::optional<Message>& source, const std::optional<Topic>& currentTopic)

@@ -37,8 +37,8 @@ bool sourceIsCut(const std::optional<Message>& source);
 // `refused`: the source is one of those above.
 bool canFile(const Form& form, bool refused);
 QString title(const std::optional<Message>& source);
-// From the topic selected in the workspace, not the destination field.
-QString subtitle(const std::optional<Topic>& currentTopic);
+// The docket is the topic the entry goes to, as typed in the destination field.
+QString subtitle(const QString& destination);
 Prefill prefill(const std::optional<Message>& source, const std::optional<Topic>& currentTopic);
 
 } // namespace ProduceLogic

@@ -82,8 +82,7 @@ QString refusalOf(const Message& source)
 } // namespace
 
 ProduceSheet::ProduceSheet(std::optional<Message> source, AppState*, BrokerSession* session, QWidget* parent)
-    : WritingSheet(ProduceLogic::title(source),
-                   ProduceLogic::subtitle(session ? session->currentTopic() : std::nullopt), false, session, parent)
+    : WritingSheet(ProduceLogic::title(source), QString(), false, session, parent)
     , m_source(std::move(source))
     , m_refused(ProduceLogic::sourceIsAvro(m_source) || ProduceLogic::sourceIsCut(m_source))
     , m_keyed(!session || session->broker().kind != BrokerKind::rabbitmq)
@@ -142,8 +141,7 @@ ProduceSheet::ProduceSheet(std::optional<Message> source, AppState*, BrokerSessi
 void ProduceSheet::retranslate()
 {
     WritingSheet::retranslate();
-    setTitles(ProduceLogic::title(m_source),
-              ProduceLogic::subtitle(session() ? session()->currentTopic() : std::nullopt));
+    setTitles(ProduceLogic::title(m_source), ProduceLogic::subtitle(m_topic->text()));
     m_where->setText(L10n::t("Where"));
     m_topic->setAccessibleName(L10n::t("Where"));
     m_what->setText(L10n::t("What"));
@@ -168,7 +166,11 @@ ProduceLogic::Form ProduceSheet::form() const
 
 bool ProduceSheet::canFile() const { return !isWorking() && ProduceLogic::canFile(form(), m_refused); }
 
-void ProduceSheet::refresh() { fileButton()->setEnabled(canFile()); }
+void ProduceSheet::refresh()
+{
+    fileButton()->setEnabled(canFile());
+    setTitles(ProduceLogic::title(m_source), ProduceLogic::subtitle(m_topic->text()));
+}
 
 void ProduceSheet::file()
 {

@@ -5,7 +5,6 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Preferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,8 +70,7 @@ AppCommands::AppCommands(AppState* app, WindowsService* windows, QObject* parent
         BrokerSession* session = m_app->activeSession();
         // Always from the newest messages, whatever position the session last read from.
         if (session && session->currentTopic())
-            startDetached(session->read(BrokerSession::Position::atTail(),
-                                        Preferences::standard().whole(Pref::messagesPerRead), false));
+            startDetached(session->read(BrokerSession::Position::atTail(), BrokerSession::messagesPerRead(), false));
     });
 
     connect(m_app, &AppState::sessionsChanged, this, [this] { follow(m_app->activeSession()); });

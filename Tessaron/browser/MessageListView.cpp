@@ -553,8 +553,7 @@ QCoro::Task<> MessageListView::runReadFurther()
     QPointer<MessageListView> self(this);
     QPointer<BrokerSession> session = m_session;
     ++m_furtherInFlight;
-    auto task =
-        session->read(BrokerSession::Position::atOffset(0), Preferences::standard().whole(Pref::messagesPerRead), true);
+    auto task = session->read(BrokerSession::Position::atOffset(0), BrokerSession::messagesPerRead(), true);
     // After the read is on its way: drawing the button's spinner need not hold it up.
     refreshFooter();
     co_await std::move(task);

@@ -186,7 +186,7 @@ void PositionPicker::readFrom(int position)
     const BrokerSession::Position from = position == BrokerSession::Position::beginning
         ? BrokerSession::Position::atBeginning()
         : BrokerSession::Position::atTail();
-    startDetached(m_session->read(from, Preferences::standard().whole(Pref::messagesPerRead), false));
+    startDetached(m_session->read(from, BrokerSession::messagesPerRead(), false));
 }
 
 void PositionPicker::goThere()
@@ -195,8 +195,7 @@ void PositionPicker::goThere()
     m_popover->hide();
     if (!m_session)
         return;
-    startDetached(m_session->read(BrokerSession::Position::atTime(m_chosen),
-                                  Preferences::standard().whole(Pref::messagesPerRead), false));
+    startDetached(m_session->read(BrokerSession::Position::atTime(m_chosen), BrokerSession::messagesPerRead(), false));
 }
 
 } // namespace tessaron

@@ -215,8 +215,7 @@ void TopicHeader::reread()
 {
     if (!m_session)
         return;
-    startDetached(m_session->read(BrokerSession::Position::atTail(),
-                                  Preferences::standard().whole(Pref::messagesPerRead), false));
+    startDetached(m_session->read(BrokerSession::Position::atTail(), BrokerSession::messagesPerRead(), false));
     // The count above the list is read again with it: the header never lags the page it heads.
     if (m_topic)
         startDetached(m_session->refreshCounts(m_topic->name));

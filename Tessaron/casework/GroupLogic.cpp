@@ -46,10 +46,7 @@ QString explanation(const GroupVerdict& verdict)
             return L10n::t("%@ behind, all of it on %@, its one partition.", groupedCount(verdict.total()),
                            L10n::isolated(verdict.worst()->topic) + QLatin1Char(' ')
                                + CaseworkLogic::partitionName(verdict.worst()->partition));
-        // Of two lagging partitions the worst always carries half: it stands out only at twice the
-        // other's lag. Of more, carrying half is already more than all the others together.
-        const double standsOut = verdict.partitions() == 2 ? 2.0 / 3.0 : 0.5;
-        if (verdict.share() >= standsOut && verdict.worst()) {
+        if (verdict.standsOut() && verdict.worst()) {
             const GroupPosition& worst = *verdict.worst();
             const QString label =
                 L10n::isolated(worst.topic) + QLatin1Char(' ') + CaseworkLogic::partitionName(worst.partition);

@@ -123,6 +123,7 @@ KeyCard keyCard(const QList<Message>& messages, const QList<Partition>& partitio
 KeyCard keyCard(const QList<Message>& messages, const KeyShareEstimate::Result& estimate, bool queue)
 {
     KeyCard card;
+    card.title = queue ? loc("HOW THEY WERE ADDRESSED") : loc("WHO'S SENDING");
     const QList<KeyShare> top = estimate.ranked.mid(0, 4);
     const double topShare = top.isEmpty() ? 0.0 : top.first().share;
     card.hot = !queue && topShare >= 0.5 && estimate.keyed >= 10;
@@ -143,6 +144,19 @@ KeyCard keyCard(const QList<Message>& messages, const KeyShareEstimate::Result& 
     // Messages without a key (or with one that isn't text) are counted apart: "every one" would
     // speak for them too.
     const qsizetype unkeyed = std::max<qsizetype>(0, messages.size() - estimate.keyed);
+    // A queue has no partitions to crowd: its routing keys only say how the publishers addressed them.
+    if (queue && estimate.allUnique) {
+        if (unkeyed == 0)
+            card.sentence = L10n::t("Every one has its own routing key — %d of them, no repeats.", estimate.keyed);
+        else if (estimate.keyed == 1)
+            card.sentence = unkeyed == 1 ? loc("One has a routing key; the other has none.")
+                                         : L10n::t("One has a routing key; the other %d have none.", unkeyed);
+        else
+            card.sentence = unkeyed == 1
+                ? L10n::t("%d have a routing key each, no repeats; the other one has none.", estimate.keyed)
+                : L10n::t("%d have a routing key each, no repeats; the other %d have none.", estimate.keyed, unkeyed);
+        return card;
+    }
     if (estimate.allUnique && unkeyed == 1) {
         card.sentence = estimate.keyed == 1
             ? loc("One has a key; the other has none I can read. Nothing is crowding a partition.")
@@ -172,8 +186,8 @@ KeyCard keyCard(const QList<Message>& messages, const KeyShareEstimate::Result& 
     }
     if (queue)
         card.crowding = topShare >= 0.5
-            ? L10n::t("One routing key is on about %d%% of these — in a queue that says who sent them, not where "
-                      "they pile up.",
+            ? L10n::t("One routing key is on about %d%% of these — in a queue it says how the publisher addressed "
+                      "them, not where they pile up.",
                       CaseworkLogic::wholePercent(topShare))
             : loc("No single routing key stands out in this queue.");
     else

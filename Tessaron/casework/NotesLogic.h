@@ -42,6 +42,8 @@ struct KeyCard {
         QString percent; // "~42%"
         bool hot = false;
     };
+    // A topic's keys say who is sending; a queue's routing keys only how each message was addressed.
+    QString title;
     bool hot = false;
     Tone tone = Tone::neutral;
     std::optional<QString> sentence; // alone, instead of rows, crowding and footnote

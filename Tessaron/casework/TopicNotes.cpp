@@ -125,7 +125,7 @@ void TopicNotes::refresh()
 
     const NotesLogic::KeyCard keys = NotesLogic::keyCard(messages, topic ? topic->partitions : QList<Partition>(),
                                                          session.broker().kind == BrokerKind::rabbitmq);
-    auto* sending = new CaseCard(loc("WHO'S SENDING"), toneColor(keys.tone));
+    auto* sending = new CaseCard(keys.title, toneColor(keys.tone));
     sending->setObjectName(QStringLiteral("sendingCard"));
     if (keys.sentence) {
         sending->addWidget(label(*keys.sentence, KitFont::font(11.5), muted(), true));

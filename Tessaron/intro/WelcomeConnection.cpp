@@ -159,7 +159,6 @@ void WelcomeConnection::retranslate()
     m_password->setPlaceholder(L10n::t("Password"));
     m_rabbitHint->setText(L10n::t("Use the management port (15672), not the AMQP port (5672)."));
     m_save->setText(L10n::t("Save this broker"));
-    m_reasonTitle->setText(L10n::t("Nobody answered. No dramatic conclusions."));
     m_formLink->setText(L10n::t("Need TLS, SASL or certificates?"));
 }
 
@@ -338,6 +337,8 @@ void WelcomeConnection::sync()
         }
         m_resultLine->setVisible(answered);
         m_resultIcon->setVisible(answered && m_refusal.isEmpty());
+        m_reasonTitle->setText(m_result->isRefused() ? L10n::t("Somebody's home, but they won't let you in.")
+                                                     : L10n::t("Nobody answered. No dramatic conclusions."));
         m_reasonTitle->setVisible(!answered);
         m_reason->setVisible(!answered);
         m_reason->setText(answered ? QString() : m_result->reason());

@@ -13,7 +13,7 @@ class AnimatedValue;
 class ChartBarRow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double labelWidth = 190.0;
+    static constexpr double labelWidth = 204.0;
     // Three digits and the longest note beside them.
     static constexpr double valueWidth = 102.0;
     static constexpr double columnSpacing = 12.0;

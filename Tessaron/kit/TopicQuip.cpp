@@ -2,6 +2,8 @@
 
 #include "TessaronCore/l10n/L10n.h"
 
+#include <algorithm>
+
 namespace tessaron {
 
 QString topicQuip(BrokerKind kind, const Topic& topic)
@@ -13,11 +15,15 @@ QString topicQuip(BrokerKind kind, const Topic& topic)
             return L10n::t("RabbitMQ's own plumbing. Not yours to read.");
         if (topic.looksLikeDeadLetter())
             return L10n::t("Messages that failed everyone else. Somebody should look at these.");
+        // Messages a consumer holds, unacknowledged, are taken already: only the rest wait.
+        const qint64 waiting = retained - std::clamp<qint64>(topic.unacknowledged.value_or(0), 0, retained);
         if (retained == 0)
             return L10n::t("Empty. Either nobody produced, or a consumer got there first.");
-        if (retained == 1)
+        if (waiting == 0)
+            return L10n::t("Nothing waiting: consumers hold every message here, unacknowledged.");
+        if (waiting == 1)
             return L10n::t("One message, waiting for someone to take it.");
-        return L10n::t("%d messages waiting. First in, first out — and only once.", retained);
+        return L10n::t("%d messages waiting. First in, first out — and only once.", waiting);
     }
     if (topic.isInternal)
         return L10n::t("Kafka's own bookkeeping. Read-only, and frankly none of our business.");

@@ -24,7 +24,15 @@ BrokerFormLogic::BrokerFormLogic(Broker original, bool isNew, QObject* parent)
     , m_clientKeyPath(m_original.clientKeyPath)
     , m_registryURL(m_original.schemaRegistryURL)
     , m_registryUsername(m_original.schemaRegistryUsername)
-{ }
+{
+    // An answer vouches only for the values it was asked about: a change to one of them takes it away.
+    connect(this, &BrokerFormLogic::changed, this, [this] {
+        if (m_testResult && testInputs() != m_tested) {
+            m_testResult.reset();
+            emit testChanged();
+        }
+    });
+}
 
 BrokerFormLogic::~BrokerFormLogic() = default;
 
@@ -170,7 +178,13 @@ QString BrokerFormLogic::fileNumber() const { return uuidText(m_original.id).lef
 
 BrokerFormLogic::TestInputs BrokerFormLogic::testInputs() const
 {
-    return TestInputs{assembledBroker(), m_passwordEdited, m_password, m_keyPassphraseEdited, m_keyPassphrase};
+    // The name, the favourite mark and the registry play no part in a connection test.
+    Broker broker = assembledBroker();
+    broker.name.clear();
+    broker.isFavorite = false;
+    broker.schemaRegistryURL.clear();
+    broker.schemaRegistryUsername.clear();
+    return TestInputs{broker, m_passwordEdited, m_password, m_keyPassphraseEdited, m_keyPassphrase};
 }
 
 QCoro::Task<> BrokerFormLogic::runTest(AppState* app)
@@ -204,6 +218,7 @@ QCoro::Task<> BrokerFormLogic::runTest(AppState* app)
     // An answer about values the user has since changed would vouch for the wrong broker.
     if (testInputs() == asked) {
         m_testResult = result;
+        m_tested = asked;
         ++m_stampStrikes;
     }
     emit testChanged();

@@ -104,7 +104,8 @@ public:
     const std::optional<AppState::TestResult>& testResult() const { return m_testResult; }
     int stampStrikes() const { return m_stampStrikes; }
     // Tests the typed broker. An answer is dropped when the values it was asked about have been
-    // edited meanwhile, or the test was abandoned (the form closed).
+    // edited meanwhile, or the test was abandoned (the form closed); a shown answer goes when one of
+    // them is edited afterwards.
     [[nodiscard]] QCoro::Task<> runTest(AppState* app);
     void abandonTest();
 
@@ -163,6 +164,8 @@ private:
 
     bool m_testing = false;
     std::optional<AppState::TestResult> m_testResult;
+    // What the shown result was asked about.
+    std::optional<TestInputs> m_tested;
     int m_stampStrikes = 0;
     quint64 m_testGeneration = 0;
     std::optional<QString> m_refusal;

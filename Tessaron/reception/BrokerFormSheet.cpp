@@ -297,9 +297,11 @@ void BrokerFormSheet::syncTest()
         const bool slam = m.stampStrikes() != m_shownStrikes;
         delete m_stamp;
         // A child of the card itself, so its tilted edges are not clipped by the row.
-        m_stamp =
-            new SlamStamp(result->isAnswered() ? QStringLiteral("ANSWERED") : QStringLiteral("NO ANSWER"),
-                          result->isAnswered() ? jade() : amber(), slam ? 0 : m.stampStrikes(), m_test->parentWidget());
+        const QString word = result->isAnswered() ? QStringLiteral("ANSWERED")
+            : result->isRefused()                 ? QStringLiteral("REFUSED")
+                                                  : QStringLiteral("NO ANSWER");
+        m_stamp = new SlamStamp(word, result->isAnswered() ? jade() : amber(), slam ? 0 : m.stampStrikes(),
+                                m_test->parentWidget());
         m_knockRow->insertWidget(1, m_stamp);
         m_stamp->setTrigger(m.stampStrikes());
         m_shownStrikes = m.stampStrikes();
@@ -312,7 +314,8 @@ void BrokerFormSheet::syncTest()
         m_testReason->hide();
     } else {
         reception::setTextColor(m_testLine, amber());
-        m_testLine->setText(L10n::t("Nobody answered. No dramatic conclusions."));
+        m_testLine->setText(result->isRefused() ? L10n::t("Somebody's home, but they won't let you in.")
+                                                : L10n::t("Nobody answered. No dramatic conclusions."));
         m_testReason->setText(result->reason());
         m_testReason->show();
     }

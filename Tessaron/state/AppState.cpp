@@ -404,6 +404,7 @@ QCoro::Task<AppState::TestResult> AppState::test(Broker broker, std::optional<QS
     }
     std::optional<TestResult> result;
     QString refusal;
+    bool credentialsRefused = false;
     try {
         QList<Topic> listed;
         if (broker.kind == BrokerKind::rabbitmq) {
@@ -418,8 +419,12 @@ QCoro::Task<AppState::TestResult> AppState::test(Broker broker, std::optional<QS
             int(std::count_if(listed.begin(), listed.end(), [](const Topic& t) { return !t.isInternal; })));
     } catch (const std::exception& error) {
         refusal = errorMessage(error);
+        const auto* kafka = dynamic_cast<const KafkaError*>(&error);
+        credentialsRefused = kafka && kafka->refusedCredentials();
     }
-    co_return result ? *result : TestResult::refused(refusal);
+    if (result)
+        co_return *result;
+    co_return credentialsRefused ? TestResult::refused(refusal) : TestResult::unanswered(refusal);
 }
 
 QCoro::Task<> AppState::refreshAIAvailability()

@@ -79,22 +79,27 @@ public:
     };
 
     // The result of a connection test.
+    // A test's outcome: the broker answered with its topics, answered and turned the credentials
+    // away, or never answered (or the client could not be made); the last two with the reason.
     class TestResult {
     public:
-        static TestResult answered(int topics) { return TestResult(true, topics, {}); }
-        static TestResult refused(QString reason) { return TestResult(false, 0, std::move(reason)); }
-        bool isAnswered() const { return m_answered; }
+        static TestResult answered(int topics) { return TestResult(Outcome::answered, topics, {}); }
+        static TestResult refused(QString reason) { return TestResult(Outcome::refused, 0, std::move(reason)); }
+        static TestResult unanswered(QString reason) { return TestResult(Outcome::unanswered, 0, std::move(reason)); }
+        bool isAnswered() const { return m_outcome == Outcome::answered; }
+        bool isRefused() const { return m_outcome == Outcome::refused; }
         int topics() const { return m_topics; }
         const QString& reason() const { return m_reason; }
         friend bool operator==(const TestResult&, const TestResult&) = default;
 
     private:
-        TestResult(bool answered, int topics, QString reason)
-            : m_answered(answered)
+        enum class Outcome { answered, refused, unanswered };
+        TestResult(Outcome outcome, int topics, QString reason)
+            : m_outcome(outcome)
             , m_topics(topics)
             , m_reason(std::move(reason))
         { }
-        bool m_answered;
+        Outcome m_outcome;
         int m_topics;
         QString m_reason;
     };

@@ -1,9 +1,9 @@
 #include "Tessaron/state/AskTopic.h"
+#include "TessaronCore/prefs/Preferences.h"
 
 #include "VelkinAI/AIError.h"
 #include "VelkinAI/AIProvider.h"
 #include "VelkinAI/AIText.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QStringList>
 
@@ -150,8 +150,10 @@ QString AskTopic::prompt(const QString& question, const Evidence& evidence)
 QCoro::Task<QString> AskTopic::ask(QString question, Evidence evidence)
 {
     const QString text = prompt(question, evidence);
-    const AIProvider provider(PrefsStore(QStringLiteral("tessaron"), UserDefaults::standard()));
-    const std::optional<AICLI> cli = co_await provider.resolveBackend();
+    // The tool chosen in the settings, through the preferences table as every other reader.
+    const AIProvider provider;
+    const std::optional<AICLI> cli =
+        co_await AIProvider::resolveBackend(Preferences::standard().text(Pref::aiProvider));
     if (!cli)
         throw AIError::makeNoProvider();
     const QString answer = co_await provider.run(text, *cli);

@@ -7,7 +7,7 @@
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/model/MessageAddress.h"
-#include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinAI/AIError.h"
 
 #include <QPointer>
@@ -34,7 +34,7 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
     , m_groups(std::make_unique<SessionGroups>(*m_facts, *m_selection, *m_listing))
 {
     // The writer is made with the secrets in force when the write is asked for.
-    m_writing = std::make_unique<SessionWriting>(*this, *m_listing, *m_facts, [this] {
+    m_writing = std::make_unique<SessionWriting>(*m_listing, *m_facts, [this] {
         return m_clients->makeWriter(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs);
     });
     forwardSignals();
@@ -164,7 +164,7 @@ void BrokerSession::followTopic()
     const quint64 asked = m_reading->generation();
     QTimer::singleShot(0, this, [this, asked] {
         if (asked == m_reading->generation())
-            startDetached(read(Position::atTail(), Prefs::messageLimit(), false));
+            startDetached(read(Position::atTail(), messagesPerRead(), false));
     });
 }
 
@@ -273,21 +273,51 @@ QCoro::Task<> BrokerSession::read(Position from, qint64 limit, bool continuing)
 {
     return m_reading->read(requestConnection(), currentTopic(), from, limit, continuing);
 }
-QCoro::Task<> BrokerSession::readLatest() { return read(Position::atTail(), Prefs::messageLimit(), false); }
+QCoro::Task<> BrokerSession::readLatest() { return read(Position::atTail(), messagesPerRead(), false); }
+qint64 BrokerSession::messagesPerRead() { return Preferences::standard().whole(Pref::messagesPerRead); }
 QCoro::Task<> BrokerSession::loadGroupDetail() { return m_groups->load(requestConnection()); }
 QCoro::Task<std::optional<int64_t>> BrokerSession::groupOffsets(QString group)
 {
     return m_groups->offsets(requestConnection(), group, currentTopic());
 }
+// A write's follow-ups read again what it changed, over the connection in force, unless the one it
+// went out on closed meanwhile (the writing room's generation says so).
 QCoro::Task<AppOutcome> BrokerSession::produce(QString topic, std::optional<QString> key, QString payload,
                                                QString reason)
 {
-    return m_writing->produce(topic, key, payload, reason);
+    QPointer<BrokerSession> self(this);
+    auto writing = m_writing->produce(m_connection, topic, key, payload, reason);
+    const SessionWriting::Written written = co_await std::move(writing);
+    if (!self || !written.readAgain)
+        co_return written.outcome;
+    const quint64 generation = m_writing->generation();
+    auto current = [&] { return self && generation == m_writing->generation(); };
+    auto refreshing = refreshCounts(topic);
+    co_await std::move(refreshing);
+    // The listing may predate the node's next count; ask again until the filing shows.
+    if (current() && m_connection && m_connection->kind() == Connection::rabbit) {
+        const std::optional<Topic> listed = m_listing->topic(topic);
+        if ((listed ? listed->declaredDepth : std::nullopt) == written.depthBefore)
+            startDetached(m_writing->followDepth(*m_connection, topic, written.depthBefore));
+    }
+    if (current()) {
+        auto reading = readLatest();
+        co_await std::move(reading);
+    }
+    co_return written.outcome;
 }
 QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional<Topic> topic,
                                                     std::optional<int64_t> target, QString reason)
 {
-    return m_writing->resetOffsets(group, topic, target, reason);
+    QPointer<BrokerSession> self(this);
+    auto writing =
+        m_writing->resetOffsets(m_connection, m_broker.kind, group, topic ? topic : currentTopic(), target, reason);
+    const SessionWriting::Written written = co_await std::move(writing);
+    if (self && written.readAgain && m_selection->group() == group) {
+        auto loading = loadGroupDetail();
+        co_await std::move(loading);
+    }
+    co_return written.outcome;
 }
 
 QCoro::Task<AppOutcome> BrokerSession::ask(QString question)

@@ -234,6 +234,9 @@ public:
     // Reading.
     [[nodiscard]] QCoro::Task<> read(Position from, qint64 limit, bool continuing);
     [[nodiscard]] QCoro::Task<> readLatest();
+    // How many messages a read asks for, as the preferences hold it: every read the person starts
+    // and every read the session starts itself takes it from here.
+    static qint64 messagesPerRead();
 
     // Groups, writes and asking.
     [[nodiscard]] QCoro::Task<> loadGroupDetail();

@@ -96,6 +96,14 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
         co_return;
     for (const Unobservable& fact : decoded.facts)
         m_facts.noteUnobservable(fact.subject, fact.reason);
+    // Fewer than asked is every message the queue had ready: the node's own count, taken every few
+    // seconds, may not include a filing the read already shows.
+    if (const std::optional<Topic> listed = m_listing.topic(topic.name);
+        listed && listed->declaredDepth && qint64(read->size()) < limit) {
+        const int64_t depth = int64_t(read->size()) + listed->unacknowledged.value_or(0);
+        if (depth > *listed->declaredDepth)
+            m_listing.noteDepth(topic.name, depth);
+    }
     if (m_selection.topic() == topic.name) {
         setMessages(decoded.messages);
         setPosition(ReadPosition::atTail());

@@ -1,11 +1,9 @@
 #include "Tessaron/state/SessionWriting.h"
 
-#include "Tessaron/state/BrokerSession.h"
 #include "Tessaron/state/SessionFacts.h"
 #include "Tessaron/state/SessionListing.h"
 #include "Tessaron/state/SessionText.h"
 #include "Tessaron/state/SessionTimeouts.h"
-#include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
 
@@ -50,21 +48,10 @@ QString beforeStartRefusal(const QList<Partition>& before)
                    before.size(), names.join(QStringLiteral(", ")), QString::number(latest));
 }
 
-std::optional<int64_t> listedDepth(const QList<Topic>& topics, const QString& name)
-{
-    for (const Topic& topic : topics) {
-        if (topic.name == name)
-            return topic.declaredDepth;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-SessionWriting::SessionWriting(BrokerSession& session, SessionListing& listing, SessionFacts& facts,
-                               MakeWriter makeWriter, QObject* parent)
+SessionWriting::SessionWriting(SessionListing& listing, SessionFacts& facts, MakeWriter makeWriter, QObject* parent)
     : QObject(parent)
-    , m_session(session)
     , m_listing(listing)
     , m_facts(facts)
     , m_makeWriter(std::move(makeWriter))
@@ -90,61 +77,48 @@ QCoro::Task<> SessionWriting::send(SessionConnection connection, QString topic, 
     co_await writer->produce(topic, std::nullopt, keyBytes, body, noHeaders, mandate, SessionTimeouts::clientMs);
 }
 
-QCoro::Task<AppOutcome> SessionWriting::produce(QString topic, std::optional<QString> key, QString payload,
-                                                QString reason)
+QCoro::Task<SessionWriting::Written> SessionWriting::produce(std::optional<SessionConnection> connection, QString topic,
+                                                             std::optional<QString> key, QString payload,
+                                                             QString reason)
 {
     QPointer<SessionWriting> self(this);
-    const std::optional<SessionConnection> connection = m_session.connection();
     if (!connection)
-        co_return AppOutcome::makeRefused(notConnected());
+        co_return Written{AppOutcome::makeRefused(notConnected())};
     // The sheet may be gone and the tab closed before the broker answers: nothing of the session
     // is read after the write unless it still exists.
     const quint64 generation = m_generation;
-    auto current = [&] { return self && generation == m_generation; };
     const bool rabbit = connection->kind() == SessionConnection::rabbit;
-    const std::optional<int64_t> before = rabbit ? listedDepth(m_listing.topics(), topic) : std::nullopt;
+    const std::optional<Topic> listed = rabbit ? m_listing.topic(topic) : std::nullopt;
+    const std::optional<int64_t> before = listed ? listed->declaredDepth : std::nullopt;
     auto sending = attempt(send(*connection, topic, key, payload, reason));
     const auto [failure] = co_await std::move(sending);
     // A RabbitMQ server gone mid-publish is a lost connection like any other.
     if (failure && rabbit && failure->lostConnection && self)
         m_facts.reportLoss(connection->identity(), failure->message);
     if (failure && (failure->uncertain || (rabbit && failure->code == RabbitClient::uncertainCode)))
-        co_return AppOutcome::makeUncertain(failure->message);
+        co_return Written{AppOutcome::makeUncertain(failure->message)};
     if (failure)
-        co_return AppOutcome::makeRefused(failure->message);
-    const QString sentence = L10n::t("Filed on %@. The broker acknowledged it.", L10n::isolated(topic));
-    if (current()) {
-        auto refreshing = m_session.refreshCounts(topic);
-        co_await std::move(refreshing);
-    }
-    // The listing may predate the node's next count; ask again until the filing shows.
-    if (current() && rabbit && m_session.connection() && listedDepth(m_listing.topics(), topic) == before)
-        startDetached(followDepth(topic, before));
-    if (current()) {
-        auto reading = m_session.readLatest();
-        co_await std::move(reading);
-    }
-    co_return AppOutcome::makeDone(sentence);
+        co_return Written{AppOutcome::makeRefused(failure->message)};
+    co_return Written{AppOutcome::makeDone(L10n::t("Filed on %@. The broker acknowledged it.", L10n::isolated(topic))),
+                      self && generation == m_generation, before};
 }
 
-QCoro::Task<> SessionWriting::followDepth(QString queue, std::optional<int64_t> before)
+QCoro::Task<> SessionWriting::followDepth(SessionConnection connection, QString queue, std::optional<int64_t> before)
 {
     QPointer<SessionWriting> self(this);
-    const std::optional<SessionConnection>& connection = m_session.connection();
-    const std::shared_ptr<RabbitClient> rabbit = connection ? connection->rabbitClient() : nullptr;
+    const std::shared_ptr<RabbitClient> rabbit = connection.rabbitClient();
     if (!rabbit)
         co_return;
-    auto sameConnection = [&] {
-        return self && m_session.connection() && m_session.connection()->rabbitClient() == rabbit;
-    };
+    const quint64 generation = m_generation;
+    auto current = [&] { return self && generation == m_generation; };
     for (int second = 0; second < depthFollowSeconds; ++second) {
         co_await QCoro::sleepFor(std::chrono::seconds(1));
-        if (!sameConnection())
+        if (!current())
             co_return;
         auto asking = attempt(rabbit->depth(queue));
         auto [depth, failure] = co_await std::move(asking);
         // A write never reports a failure of its own aftermath: the next listing will.
-        if (!sameConnection() || failure)
+        if (!current() || failure)
             co_return;
         if (!*depth)
             continue;
@@ -154,14 +128,14 @@ QCoro::Task<> SessionWriting::followDepth(QString queue, std::optional<int64_t> 
     }
 }
 
-QCoro::Task<> SessionWriting::moveOffsets(QString group, Topic topic, std::optional<int64_t> target, QString reason)
+QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString group, Topic topic,
+                                          std::optional<int64_t> target, QString reason)
 {
     if (target && *target < 0)
         throw KafkaError(-1, L10n::t("An offset can't be negative. Type 0 or more, or choose “The beginning”."));
     const std::shared_ptr<KafkaWriting> writer = m_makeWriter();
     // Taken now: the tab may close or disconnect while the move waits on the broker.
-    const std::optional<SessionConnection>& connection = m_session.connection();
-    const std::shared_ptr<KafkaReading> kafka = connection ? connection->kafkaClient() : nullptr;
+    const std::shared_ptr<KafkaReading> kafka = connection.kafkaClient();
     // Asked here as well as by the writer, so the refusal reads in the interface's language.
     const QString state = co_await writer->groupState(group, SessionTimeouts::clientMs);
     if (state != QLatin1String("Empty"))
@@ -204,33 +178,30 @@ QCoro::Task<> SessionWriting::moveOffsets(QString group, Topic topic, std::optio
     }
 }
 
-QCoro::Task<AppOutcome> SessionWriting::resetOffsets(QString group, std::optional<Topic> topic,
-                                                     std::optional<int64_t> target, QString reason)
+QCoro::Task<SessionWriting::Written> SessionWriting::resetOffsets(std::optional<SessionConnection> connection,
+                                                                  BrokerKind kind, QString group,
+                                                                  std::optional<Topic> topic,
+                                                                  std::optional<int64_t> target, QString reason)
 {
     QPointer<SessionWriting> self(this);
-    const std::optional<Topic> chosen = topic ? topic : m_session.currentTopic();
-    if (!chosen)
-        co_return AppOutcome::makeRefused(noTopic());
-    if (m_session.broker().kind != BrokerKind::kafka)
-        co_return AppOutcome::makeRefused(kafkaOnly());
-    if (!m_session.connection())
-        co_return AppOutcome::makeRefused(notConnected());
+    if (!topic)
+        co_return Written{AppOutcome::makeRefused(noTopic())};
+    if (kind != BrokerKind::kafka)
+        co_return Written{AppOutcome::makeRefused(kafkaOnly())};
+    if (!connection)
+        co_return Written{AppOutcome::makeRefused(notConnected())};
 
     const quint64 generation = m_generation;
-    auto moving = attempt(moveOffsets(group, *chosen, target, reason));
+    auto moving = attempt(moveOffsets(*connection, group, *topic, target, reason));
     const auto [failure] = co_await std::move(moving);
     if (failure && failure->uncertain)
-        co_return AppOutcome::makeUncertain(failure->message);
+        co_return Written{AppOutcome::makeUncertain(failure->message)};
     if (failure)
-        co_return AppOutcome::makeRefused(failure->message);
+        co_return Written{AppOutcome::makeRefused(failure->message)};
     const QString sentence = target
         ? L10n::t("%@ will resume from offset %d.", L10n::isolated(group), *target)
         : L10n::t("%@ will resume from the start of each partition.", L10n::isolated(group));
-    if (self && generation == m_generation && m_session.selectedGroup() == group) {
-        auto loading = m_session.loadGroupDetail();
-        co_await std::move(loading);
-    }
-    co_return AppOutcome::makeDone(sentence);
+    co_return Written{AppOutcome::makeDone(sentence), self && generation == m_generation};
 }
 
 } // namespace tessaron

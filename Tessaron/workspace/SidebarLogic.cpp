@@ -99,7 +99,7 @@ QString emptyNotice(const QString& search, bool listed, bool queues, bool filter
     if (filtered)
         return L10n::t("The broker shows this user no topics. It lists only what the user's ACLs allow, and says "
                        "nothing of the rest.");
-    return L10n::t("No topics on this broker.");
+    return queues ? L10n::t("No queues in this virtual host.") : L10n::t("No topics on this broker.");
 }
 
 bool offersAsk(bool aiAvailable, bool hasCurrentTopic) { return aiAvailable && hasCurrentTopic; }

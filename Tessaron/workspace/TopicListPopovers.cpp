@@ -7,6 +7,7 @@
 #include "Tessaron/workspace/SidebarChips.h"
 #include "Tessaron/workspace/SidebarControls.h"
 #include "Tessaron/workspace/SidebarLogic.h"
+#include "Tessaron/kit/PrefBinder.h"
 #include "Tessaron/kit/SecuritySentence.h"
 #include "Tessaron/kit/PlainText.h"
 #include "Tessaron/kit/TessaronPalette.h"
@@ -240,8 +241,8 @@ SidebarPopover* TopicListView::buildListMenu()
     auto* toggle = new PopoverToggle(
         L10n::t("Show Kafka's internal topics"), L10n::t("__consumer_offsets and friends. His bookkeeping, not yours."),
         QStringLiteral("eye"), Preferences::standard().flag(Pref::showInternalTopics), pop);
-    connect(toggle, &PopoverToggle::toggled, this,
-            [](bool on) { Preferences::standard().set(Pref::showInternalTopics, on); });
+    // Bound as the settings bind it: it writes a real change only, and follows one made there.
+    (new PrefBinder(toggle))->toggle(toggle->toggle(), Pref::showInternalTopics);
     pop->addRow(toggle);
     PopoverRow::Look refresh;
     refresh.icon = QStringLiteral("arrow.clockwise");

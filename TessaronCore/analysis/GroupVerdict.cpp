@@ -2,6 +2,8 @@
 
 #include "TessaronCore/model/Saturating.h"
 
+#include <algorithm>
+
 namespace tessaron {
 
 GroupVerdict GroupVerdict::verdict(const ConsumerGroupDetail& detail)
@@ -47,14 +49,22 @@ GroupVerdict GroupVerdict::verdict(const ConsumerGroupDetail& detail)
 
     qsizetype lagging = 0;
     const Known* worst = nullptr;
+    int64_t next = 0;
     for (const Known& k : known) {
         if (k.lag <= 0)
             continue;
         ++lagging;
-        if (!worst || k.lag > worst->lag)
+        if (!worst || k.lag > worst->lag) {
+            if (worst)
+                next = worst->lag;
             worst = &k;
+        } else {
+            next = std::max(next, k.lag);
+        }
     }
-    return behind(total, lagging, *worst->position, double(worst->lag) / double(total));
+    // Against the next one, not the total: of 5, 4 and 1 the worst carries half, yet 4 is as far behind.
+    const bool standsOut = worst->lag - next >= next;
+    return behind(total, lagging, *worst->position, double(worst->lag) / double(total), standsOut);
 }
 
 } // namespace tessaron

@@ -23,14 +23,16 @@ public:
         v.m_count = partitions;
         return v;
     }
-    // `total` waits over `partitions` lagging positions; `worst` lags most, holding `share` of the total.
-    static GroupVerdict behind(int64_t total, qsizetype partitions, GroupPosition worst, double share)
+    // `total` waits over `partitions` lagging positions; `worst` lags most, holding `share` of the total;
+    // `standsOut`: its lag is at least twice the next one's.
+    static GroupVerdict behind(int64_t total, qsizetype partitions, GroupPosition worst, double share, bool standsOut)
     {
         GroupVerdict v(Case::behind);
         v.m_total = total;
         v.m_count = partitions;
         v.m_worst = std::move(worst);
         v.m_share = share;
+        v.m_standsOut = standsOut;
         return v;
     }
     static GroupVerdict nobodyHome(int64_t total)
@@ -86,6 +88,8 @@ public:
     // behind only.
     const std::optional<GroupPosition>& worst() const { return m_worst; }
     double share() const { return m_share; }
+    // behind only: one partition lags at least twice as far as any other.
+    bool standsOut() const { return m_standsOut; }
     // rebalancing, and neverCommitted of a group the broker no longer knows ("Dead"); empty otherwise.
     const QString& state() const { return m_state; }
     bool gone() const { return m_case == Case::neverCommitted && !m_state.isEmpty(); }
@@ -103,6 +107,7 @@ private:
     qsizetype m_seen = 0;
     std::optional<GroupPosition> m_worst;
     double m_share = 0;
+    bool m_standsOut = false;
     QString m_state;
 };
 

@@ -240,6 +240,9 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
         if (notes->allBrokersDown() && (definite || clock.elapsed() >= refusalGraceMs))
             break;
     }
+    if (cause && cause->code == RD_KAFKA_RESP_ERR__AUTHENTICATION)
+        throw KafkaError::credentialsRefused(
+            result, context + QStringLiteral(": ") + connectionCause(cause->code, cause->text));
     if (cause)
         throw KafkaError(result, context + QStringLiteral(": ") + connectionCause(cause->code, cause->text));
     // The whole time went by without an answer, whether the request waited at a broker or for a

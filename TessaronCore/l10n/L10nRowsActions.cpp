@@ -102,6 +102,7 @@ std::span<const L10nRow> rowsActions()
         {"File a message", "Protocolar uma mensagem"},
         {"Filing…", "Protocolando…"},
         {"DOCKET %@ · A NEW ENTRY ON THE RECORD", "PROCESSO %@ · UMA NOVA ENTRADA NOS AUTOS"},
+        {"A NEW ENTRY ON THE RECORD", "UMA NOVA ENTRADA NOS AUTOS"},
         {"Where", "Onde"},
         {"What", "O quê"},
         {"Why", "Por quê"},

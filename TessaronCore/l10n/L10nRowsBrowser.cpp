@@ -35,8 +35,8 @@ std::span<const L10nRow> rowsBrowser()
         {"p%d at offset %@", "p%d no offset %@"},
         {"1 more partition", "mais 1 partição"},
         {"%d more partitions", "mais %d partições"},
-        {"Avro, schema %d", "Avro, esquema %d"},
-        {"Avro, schema %d — %@", "Avro, esquema %d — %@"},
+        {"Avro, schema %d", "Avro, schema %d"},
+        {"Avro, schema %d — %@", "Avro, schema %d — %@"},
         {"lag %d", "lag de %d"},
         {"<binary>", "<binário>"},
         {"Messages", "Mensagens"},
@@ -51,7 +51,7 @@ std::span<const L10nRow> rowsBrowser()
         {"partitions", "partições"},
         {"retained message", "mensagem retida"},
         {"retained", "retidas"},
-        {"under-replicated", "sub-replicada"},
+        {"under-replicated", "sub-replicado"},
         {"Nothing retained", "Nada retido"},
         {"No count to go by", "Sem contagem pra se guiar"},
         {"Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is not known, and "
@@ -61,7 +61,8 @@ std::span<const L10nRow> rowsBrowser()
         {"Either nothing was ever produced here, or retention aged it out. Tessaron can't tell which — and won't "
          "pretend "
          "to.",
-         "Ou nunca produziram nada aqui, ou a retenção apagou tudo. O Tessaron não sabe dizer qual — e não vai fingir "
+         "Ou este tópico nunca recebeu nada, ou a retenção apagou tudo. O Tessaron não sabe dizer qual — e não vai "
+         "fingir "
          "que "
          "sabe."},
         {"tombstone — this key is deleted", "tombstone — esta chave foi apagada"},
@@ -90,7 +91,7 @@ std::span<const L10nRow> rowsBrowser()
         {"Asked once per open broker.", "Pergunto uma vez por broker aberto."},
         {"message", "mensagem"},
         {"consumer", "consumidor"},
-        {"At a moment in time…", "Num momento no tempo…"},
+        {"At a moment in time…", "A partir de um momento…"},
         {"Read from a moment", "Ler a partir de um momento"},
         {"Previous month", "Mês anterior"},
         {"Next month", "Próximo mês"},
@@ -103,7 +104,7 @@ std::span<const L10nRow> rowsBrowser()
         {"Read further", "Ler mais"},
         {"%d read · the end of every partition", "%d lidas · o fim de todas as partições"},
         {"%d read · there is more", "%d lidas · tem mais"},
-        {"The read was cut off", "A leitura foi cortada"},
+        {"The read was cut off", "A leitura foi interrompida"},
         {"The broker stopped answering before this read came back, so nothing of it is shown. Try again once it "
          "answers.",
          "O broker parou de responder antes desta leitura voltar, então nada dela aparece. Tenta de novo quando ele "

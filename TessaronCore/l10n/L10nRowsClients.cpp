@@ -46,6 +46,8 @@ std::span<const L10nRow> rowsClients()
          "would now be marked redelivered.",
          "%@ não respondeu à leitura (%@) depois de recebê-la, então pode ter pegado e devolvido as mensagens: agora "
          "elas estariam marcadas como reentregues."},
+        {"the broker refused these credentials", "o broker recusou estas credenciais"},
+        {"the broker refused these credentials: %@", "o broker recusou estas credenciais: %@"},
         {"%@: the broker did not answer within %d s", "%@: o broker não respondeu em %d s"},
         {"%@: the broker at %@ did not answer within %d s", "%@: o broker em %@ não respondeu em %d s"},
         {"%@: %@, the leader of %@, did not answer within %d s", "%@: %@, líder de %@, não respondeu em %d s"},

@@ -12,7 +12,7 @@ std::span<const L10nRow> rowsReception()
     static const L10nRow table[] = {
         {"Virtual host", "Host virtual"},
         {"Key passphrase", "Senha da chave"},
-        {"Schema Registry", "Registro de schemas"},
+        {"Schema Registry", "Schema Registry"},
         {"SIGNED", "ASSINADO"},
         {"Bootstrap servers", "Servidores de bootstrap"},
         {"One broker on file", "Um broker registrado"},

@@ -37,7 +37,7 @@ std::span<const L10nRow> rowsSettings()
         {"A SECOND OPINION", "UMA SEGUNDA OPINIÃO"},
         {"MEET YOUR COUNSEL", "CONHEÇA SEU ADVOGADO"},
         {"On the record.", "Tudo registrado."},
-        {"Make yourself at home", "Fica à vontade"},
+        {"Make yourself at home", "Fique à vontade"},
         {"Better together", "Melhor juntos"},
         {"I'll handle the queues. You call the shots.", "Eu cuido das filas. Você dá as cartas."},
         {"Your local assistant. No extra API key, no ceremony.",

@@ -13,10 +13,11 @@ std::span<const L10nRow> rowsWorkspace()
         {"I couldn't list the topics on this broker.", "Não consegui listar os tópicos deste broker."},
         {"I couldn't list the queues on this broker.", "Não consegui listar as filas deste broker."},
         {"Broker", "O broker"},
-        {"Namespace", "Espaço de nomes"},
+        {"Namespace", "Namespace"},
         {"Search topics", "Buscar tópicos"},
         {"Dead letters", "Cartas mortas"},
         {"No topics on this broker.", "Nenhum tópico neste broker."},
+        {"No queues in this virtual host.", "Nenhuma fila neste virtual host."},
         {"The broker shows this user no topics. It lists only what the user's ACLs allow, and says nothing of the "
          "rest.",
          "O broker não mostra nenhum tópico pra este usuário. Ele só lista o que as ACLs do usuário permitem, e não "

@@ -29,6 +29,14 @@ public:
     bool isTimeout() const { return m_code == -195 || m_code == -187 || m_code == -185; }
     // A write whose request went out and whose answer never came: the broker may have done it.
     bool isUncertain() const { return m_uncertain; }
+    // The broker answered and turned away who this client said it was.
+    static KafkaError credentialsRefused(int32_t code, QString message)
+    {
+        KafkaError error(code, std::move(message));
+        error.m_credentialsRefused = true;
+        return error;
+    }
+    bool refusedCredentials() const { return m_credentialsRefused; }
     // The broker's refusal of a topic this user may not read (or write) for its ACLs.
     static constexpr int32_t topicAuthorizationFailed = 29;
     // A request that one broker left unanswered while the rest of the cluster answers: what that
@@ -45,6 +53,7 @@ private:
     QString m_message;
     QByteArray m_utf8;
     bool m_uncertain = false;
+    bool m_credentialsRefused = false;
 };
 
 // A fact the application knows it cannot observe (a listing, a partition) and why.

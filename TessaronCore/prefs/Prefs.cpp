@@ -11,8 +11,6 @@ QString pinnedTopics(const QString& brokerId)
 
 QString pinnedTopics(const QUuid& brokerId) { return pinnedTopics(brokerId.toString(QUuid::WithoutBraces).toUpper()); }
 
-qint64 messageLimit(const UserDefaults& store) { return Preferences::read(store, Pref::messagesPerRead).toLongLong(); }
-
 int32_t timeoutMs(const UserDefaults& store)
 {
     return int32_t(Preferences::read(store, Pref::requestTimeoutMs).toLongLong());

@@ -30,9 +30,6 @@ QString pinnedTopics(const QString& brokerId);
 // The same key for a broker's UUID, written in upper-case canonical form.
 QString pinnedTopics(const QUuid& brokerId);
 
-// Messages per read: the stored number when it is a whole number of at least 1, otherwise 100.
-qint64 messageLimit(const UserDefaults& store = UserDefaults::standard());
-
 // The stored time-out when it is a whole number that fits in 32 bits, otherwise 10000.
 int32_t timeoutMs(const UserDefaults& store = UserDefaults::standard());
 

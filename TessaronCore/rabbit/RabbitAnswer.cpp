@@ -544,12 +544,14 @@ QString RabbitAnswer::reason(const QByteArray& body)
 KafkaError RabbitAnswer::statusError(int status, const QByteArray& body, const QUrl& base)
 {
     if (status == 401) {
-        // A wrong password says "Login failed"; anything else (a user without the management tag,
-        // a virtual host the user may not use) is worth reading as the server put it.
+        // A wrong password says "Login failed" (RabbitMQ 4: the bare token "Not_Authorized"); anything
+        // else (a user without the management tag, a virtual host the user may not use) is worth
+        // reading as the server put it.
         const QString why = reason(body);
-        if (why.isEmpty() || why == QLatin1String("Login failed"))
-            return KafkaError(-1, QStringLiteral("the broker refused these credentials"));
-        return KafkaError(-1, QStringLiteral("the broker refused these credentials: ") + why);
+        if (why.isEmpty() || why == QLatin1String("Login failed")
+            || why.compare(QLatin1String("Not_Authorized"), Qt::CaseInsensitive) == 0)
+            return KafkaError::credentialsRefused(-1, L10n::t("the broker refused these credentials"));
+        return KafkaError::credentialsRefused(-1, L10n::t("the broker refused these credentials: %@", why));
     }
     if (status == 404) {
         // The management API itself answers 404 for a missing queue or virtual host and says

@@ -49,9 +49,10 @@ private slots:
         ProduceLogic::Prefill fresh = ProduceLogic::prefill(std::nullopt, current);
         QCOMPARE(fresh.topic, current.name);
         QVERIFY(fresh.key.isEmpty() && fresh.payload.isEmpty() && !fresh.keyNotText);
-        QCOMPARE(ProduceLogic::subtitle(current),
-                 QString("DOCKET A-TOPIC-WHOSE-NAME-IS-RA · A NEW ENTRY ON THE RECORD"));
-        QCOMPARE(ProduceLogic::subtitle(std::nullopt), QString("DOCKET  · A NEW ENTRY ON THE RECORD"));
+        QCOMPARE(ProduceLogic::subtitle(fresh.topic),
+                 QString("DOCKET \u2068A-TOPIC-WHOSE-NAME-IS-RA\u2069 · A NEW ENTRY ON THE RECORD"));
+        // No topic, no docket number left blank.
+        QCOMPARE(ProduceLogic::subtitle(" "), QString("A NEW ENTRY ON THE RECORD"));
         QCOMPARE(ProduceLogic::prefill(std::nullopt, std::nullopt).topic, QString());
         QCOMPARE(ProduceLogic::title(std::nullopt), QString("File a message"));
 

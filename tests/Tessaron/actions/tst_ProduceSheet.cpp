@@ -171,6 +171,19 @@ private slots:
         QVERIFY(m_clients->writer->produced.isEmpty());
     }
 
+    // The docket names the topic the entry goes to, whether it came selected or was typed.
+    void theDocketNamesTheTopicFiledTo()
+    {
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        ProduceSheet sheet(std::nullopt, nullptr, m_session.get());
+        QCOMPARE(sheet.page()->subtitle(), QString("PROCESSO \u2068ORDERS\u2069 · UMA NOVA ENTRADA NOS AUTOS"));
+        sheet.topicField()->clear();
+        QCOMPARE(sheet.page()->subtitle(), QString("UMA NOVA ENTRADA NOS AUTOS"));
+        QTest::keyClicks(sheet.topicField(), "payments");
+        QCOMPARE(sheet.page()->subtitle(), QString("PROCESSO \u2068PAYMENTS\u2069 · UMA NOVA ENTRADA NOS AUTOS"));
+    }
+
     void onlyKafkaIsOfferedAKey()
     {
         ProduceSheet kafka(source(QByteArray("k-1"), "{}"), nullptr, m_session.get());

@@ -243,27 +243,35 @@ private slots:
     void groupVerdictSentencesAtTheirBoundaries()
     {
         const GroupPosition worst = position("orders", 3, 0, 100);
-        const QString half = GroupLogic::explanation(GroupVerdict::behind(300, 3, worst, 0.5));
+        const QString half = GroupLogic::explanation(GroupVerdict::behind(300, 3, worst, 0.5, true));
         QCOMPARE(
             half,
             QString("300 behind across 3 partitions, and \u2068orders\u2069 p3 carries 50% of it. Start there — one "
                     "partition far behind the rest is usually one consumer, not the whole group."));
-        // Of two, the worst always carries half: 4 against 3 is spread, 7 against 3 stands out.
-        QCOMPARE(GroupLogic::explanation(GroupVerdict::behind(7, 2, worst, 4.0 / 7.0)),
-                 QString("7 behind, spread across 2 partitions with no one of them standing out. That's the shape "
-                         "of consumers that are simply slower than the producers."));
-        QCOMPARE(GroupLogic::explanation(GroupVerdict::behind(200, 2, worst, 0.5)),
-                 QString("200 behind, spread across 2 partitions with no one of them standing out. That's the shape "
-                         "of consumers that are simply slower than the producers."));
-        QVERIFY(GroupLogic::explanation(GroupVerdict::behind(10, 2, worst, 0.7)).contains("far behind the rest"));
         QCOMPARE(
-            GroupLogic::explanation(GroupVerdict::behind(5'000'000'000LL, 3, worst, 0.625)),
+            GroupLogic::explanation(GroupVerdict::behind(5'000'000'000LL, 3, worst, 0.625, true)),
             QString(
                 "5,000,000,000 behind across 3 partitions, and \u2068orders\u2069 p3 carries 63% of it. Start there — "
                 "one partition far behind the rest is usually one consumer, not the whole group."));
-        QCOMPARE(GroupLogic::explanation(GroupVerdict::behind(1000, 4, worst, 0.499)),
-                 QString("1,000 behind, spread across 4 partitions with no one of them standing out. That's the "
-                         "shape of consumers that are simply slower than the producers."));
+        // The worst is measured against the next one: of 5, 4 and 1 it carries half, and still 4 is as far
+        // behind; of two, 4 against 3 is spread and 7 against 3 stands out.
+        const auto lags = [](QList<int64_t> each) {
+            ConsumerGroupDetail d;
+            d.id = "g";
+            d.state = "Stable";
+            d.members.append(GroupMember{"m", {}, {}, std::nullopt, {}});
+            for (qsizetype i = 0; i < each.size(); ++i)
+                d.positions.append(position("orders", int32_t(i), 0, each[i]));
+            return GroupLogic::explanation(GroupVerdict::verdict(d));
+        };
+        const QString spread = "spread across %1 partitions with no one of them standing out";
+        QVERIFY(lags({5, 4, 1}).contains(spread.arg(3)));
+        QVERIFY(lags({4, 3}).contains(spread.arg(2)));
+        QVERIFY(lags({100, 100}).contains(spread.arg(2)));
+        QVERIFY(lags({300, 200, 200, 200, 100}).contains(spread.arg(5)));
+        QVERIFY(lags({7, 3}).contains("far behind the rest"));
+        QVERIFY(lags({8, 4, 1}).contains("p0 carries 62% of it"));
+        QVERIFY(lags({1, 0, 40, 19, 20}).contains("p2 carries 50% of it"));
         QCOMPARE(GroupLogic::explanation(GroupVerdict::caughtUp(1)),
                  QString("Its one partition is read to the end. Whatever's wrong, it isn't this group."));
         QCOMPARE(GroupLogic::explanation(GroupVerdict::caughtUp(3)),
@@ -273,7 +281,7 @@ private slots:
         QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(2)).startsWith("2 members and nothing committed"));
         QCOMPARE(GroupLogic::headline(GroupVerdict::neverCommitted(0, true)), QString("Gone."));
         QVERIFY(!GroupLogic::explanation(GroupVerdict::neverCommitted(0, true)).contains("remembers the name"));
-        QCOMPARE(GroupLogic::explanation(GroupVerdict::behind(7, 1, worst, 1.0)),
+        QCOMPARE(GroupLogic::explanation(GroupVerdict::behind(7, 1, worst, 1.0, true)),
                  QString("7 behind, all of it on \u2068orders\u2069 p3, its one partition."));
         QVERIFY(GroupLogic::explanation(GroupVerdict::rebalancing("PreparingRebalance"))
                     .startsWith("PreparingRebalance. "));
@@ -474,6 +482,25 @@ private slots:
         QVERIFY(NotesLogic::keyCard(mostlyKeyless, estimate)
                     .sentence->startsWith("3 have a key each, no repeats; the "
                                           "other 97 have none"));
+        // A queue's routing keys crowd no partition, and say how they were addressed, not who sent them.
+        QCOMPARE(NotesLogic::keyCard(read, estimate, true).sentence,
+                 std::optional<QString>("Every one has its own routing key — 3 of them, no repeats."));
+        QCOMPARE(NotesLogic::keyCard(mostlyKeyless.mid(0, 4), estimate, true).sentence,
+                 std::optional<QString>("3 have a routing key each, no repeats; the other one has none."));
+        QCOMPARE(NotesLogic::keyCard(mostlyKeyless, KeyShareEstimate::estimate(mostlyKeyless, {}), true).sentence,
+                 std::optional<QString>("One has a routing key; the other 99 have none."));
+        QCOMPARE(NotesLogic::keyCard(mostlyKeyless, estimate, true).sentence,
+                 std::optional<QString>("3 have a routing key each, no repeats; the other 97 have none."));
+        estimate.allUnique = false;
+        estimate.keyed = 10;
+        estimate.ranked[0].share = 0.6;
+        const NotesLogic::KeyCard queueCard = NotesLogic::keyCard(read, estimate, true);
+        QVERIFY(!queueCard.hot);
+        QCOMPARE(queueCard.title, QString("HOW THEY WERE ADDRESSED"));
+        QCOMPARE(NotesLogic::keyCard(read, estimate).title, QString("WHO'S SENDING"));
+        QCOMPARE(queueCard.crowding,
+                 QString("One routing key is on about 60% of these — in a queue it says how the publisher addressed "
+                         "them, not where they pile up."));
         estimate.keyed = 0;
         QVERIFY(NotesLogic::keyCard(read, estimate).sentence->startsWith("No keys on any of these."));
         QCOMPARE(NotesLogic::keyCard({}, estimate).sentence, std::optional<QString>("Nothing read yet."));

@@ -232,7 +232,7 @@ private slots:
         type(wrong.addressField(), url);
         type(wrong.passwordField(), "not-the-password");
         QVERIFY(test(wrong));
-        QVERIFY(wrong.result() && !wrong.result()->isAnswered());
+        QVERIFY(wrong.result() && wrong.result()->isRefused());
         QVERIFY(wrong.saveButton()->isHidden());
     }
 };

@@ -131,7 +131,7 @@ private slots:
             {"Messages that changed shape on their own", "Mensagens que mudaram de formato sozinhas"},
             {"Things I can sniff out", "Coisas que eu farejo"},
             {"Committed an offset", "Commitei um offset"},
-            {"Joined a consumer group", "Entrei num consumer group"},
+            {"Joined a consumer group", "Entrei num grupo de consumidores"},
             {"Called \"don't know\" zero", "Chamei \"não sei\" de zero"},
             {"Seen Sasquatch", "Vi o Pé-Grande"},
             {"(yet)", "(ainda)"},

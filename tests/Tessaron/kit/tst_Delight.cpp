@@ -226,6 +226,13 @@ private slots:
         // Beyond 32 bits the count is still printed whole.
         QCOMPARE(topicQuip(rabbit, topic("jobs", {}, false, 6000000000LL)),
                  QString("6000000000 messages waiting. First in, first out — and only once."));
+        // What consumers hold, unacknowledged, is taken already: it does not wait.
+        Topic held = topic("jobs", {}, false, 3);
+        held.unacknowledged = 2;
+        QCOMPARE(topicQuip(rabbit, held), QString("One message, waiting for someone to take it."));
+        held.unacknowledged = 3;
+        QCOMPARE(topicQuip(rabbit, held),
+                 QString("Nothing waiting: consumers hold every message here, unacknowledged."));
     }
 
     void quipsSpeakPortuguese()

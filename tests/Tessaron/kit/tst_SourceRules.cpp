@@ -109,12 +109,10 @@ class TestSourceRules : public QObject {
 private slots:
     void viewsReachPreferencesOnlyThroughTheTable()
     {
-        // The state's own objects are no view; every family of screens, the kit and the app are.
+        // Every family of screens, the kit, the app and the state alike.
         QStringList found;
         int files = 0;
         for (const auto& [path, code] : sources({QStringLiteral("Tessaron")})) {
-            if (path.startsWith(QLatin1String("Tessaron/state/")))
-                continue;
             ++files;
             found << matches(path, code, rawPreferences);
         }

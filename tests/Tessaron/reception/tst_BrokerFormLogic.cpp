@@ -235,7 +235,7 @@ private slots:
 
         m_clients->kafka->topicsError = KafkaError(-195, "broker transport failure");
         syncWait(form.runTest(&app));
-        QCOMPARE(form.testResult(), std::optional(AppState::TestResult::refused("broker transport failure")));
+        QCOMPARE(form.testResult(), std::optional(AppState::TestResult::unanswered("broker transport failure")));
         QCOMPARE(form.stampStrikes(), 3);
     }
 

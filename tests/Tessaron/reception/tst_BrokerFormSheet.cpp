@@ -6,6 +6,7 @@
 #include "Tessaron/reception/BrokerFormSheet.h"
 #include "Tessaron/reception/ConfirmSheet.h"
 #include "Tessaron/reception/FormCard.h"
+#include "Tessaron/kit/SlamStamp.h"
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/storage/AppSupport.h"
@@ -334,6 +335,44 @@ private slots:
         QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
         QTRY_VERIFY(sheet->model()->testResult());
         QCOMPARE(sheet->testLine()->text(), QString("It answered. One topic."));
+    }
+
+    void aRefusalIsStampedAsOneAndAChangeTakesTheStampAway()
+    {
+        AppState app(m_clients);
+        auto sheet = present(app, newBroker());
+        type(sheet->nameField(), "orders");
+        type(sheet->addressField(), "localhost:9092");
+        QTest::mouseClick(sheet->securityButtons()[2], Qt::LeftButton);
+        type(sheet->userField(), "svc");
+        const auto stamp = [&]() -> QString {
+            const QList<SlamStamp*> stamps = sheet->findChildren<SlamStamp*>();
+            return stamps.isEmpty() ? QString() : stamps.first()->accessibleName();
+        };
+
+        // The broker answered and turned the password away: not silence.
+        m_clients->kafka->topicsError =
+            KafkaError::credentialsRefused(-195, "listing topics: the broker refused the user name or password");
+        QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
+        QTRY_VERIFY(sheet->model()->testResult());
+        QCOMPARE(stamp(), QString("REFUSED"));
+        QCOMPARE(sheet->testLine()->text(), QString("Somebody's home, but they won't let you in."));
+        m_clients->kafka->topicsError = KafkaError(-195, "listing topics: broker transport failure");
+        QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
+        QTRY_COMPARE(stamp(), QString("NO ANSWER"));
+        QCOMPARE(sheet->testLine()->text(), QString("Nobody answered. No dramatic conclusions."));
+
+        // An answer vouches for what it was asked: a new mechanism takes it away, a new name does not.
+        m_clients->kafka->topicsError.reset();
+        QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
+        QTRY_COMPARE(stamp(), QString("ANSWERED"));
+        type(sheet->nameField(), "orders, renamed");
+        QCOMPARE(stamp(), QString("ANSWERED"));
+        QTest::mouseClick(sheet->mechanismButtons()[1], Qt::LeftButton);
+        QVERIFY(!sheet->model()->testResult());
+        QCOMPARE(stamp(), QString());
+        QCOMPARE(sheet->testLine()->text(),
+                 QString("Nothing is read in this step. He only checks that somebody is home."));
     }
 
     void rabbitMQHasNoRegistryCard()

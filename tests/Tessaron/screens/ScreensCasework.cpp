@@ -216,6 +216,20 @@ void allNotes(ScreenShooter& shooter)
     notes(shooter, "consistent", same, QSize(400, 520));
     notes(shooter, "too-few", {keyed("orders", 0, 1, {}, "{\"id\":1}"), keyed("orders", 1, 2, {}, "{\"id\":2}")},
           QSize(400, 420));
+
+    // A queue whose messages each came with their own routing key.
+    Scene scene;
+    const Broker broker = rabbitBroker("Billing queues");
+    scene.clients->rabbit = std::make_shared<FakeRabbit>(broker);
+    scene.clients->rabbit->listing.queues = {queue("invoices", 12)};
+    for (int i = 0; i < 12; ++i)
+        scene.clients->rabbit->queued.append(keyed("invoices", 0, i, "invoice." + QByteArray::number(4100 + i),
+                                                   "{\"id\":" + QByteArray::number(i) + ",\"amount\":3}"));
+    scene.open(broker);
+    scene.session->setAcceptedRabbitReadCost(true);
+    scene.read("invoices");
+    Ground ground(new TopicNotes(scene.app.get(), scene.session.get()), QSize(400, 520), 0);
+    shooter.shoot("notes", "rabbit-keys", &ground);
 }
 
 ShapeVerdict::Drift drift(qsizetype outliers, qsizetype sampled, qsizetype differences)

@@ -224,6 +224,21 @@ void shootReception(ScreenShooter& shooter)
         shootForm(
             shooter, app, QStringLiteral("kafka-tested"), app.brokers()[1],
             [&app](BrokerFormLogic& form) { testing::syncWait(form.runTest(&app)); }, true);
+        // Turned away by the broker, and never answered: a refusal is not silence.
+        clients->kafka->topicsError = KafkaError::credentialsRefused(
+            -195,
+            QStringLiteral("listing topics: the broker refused the user name or password (SASL authentication "
+                           "error: Authentication failed during authentication due to invalid credentials with "
+                           "SASL mechanism SCRAM-SHA-256)"));
+        shootForm(
+            shooter, app, QStringLiteral("kafka-refused"), sasl,
+            [&app](BrokerFormLogic& form) { testing::syncWait(form.runTest(&app)); }, true);
+        clients->kafka->topicsError =
+            KafkaError(-185, QStringLiteral("listing topics: the broker at 10.4.0.12:9092 did not answer within 8 s"));
+        shootForm(
+            shooter, app, QStringLiteral("kafka-unanswered"), app.brokers()[1],
+            [&app](BrokerFormLogic& form) { testing::syncWait(form.runTest(&app)); }, true);
+        clients->kafka->topicsError.reset();
     }
 }
 

@@ -369,6 +369,17 @@ void shootWorkspace(ScreenShooter& shooter)
         std::unique_ptr<QWidget> frame(sidebarAlone(&guarded, session));
         shooter.shoot(QStringLiteral("sidebar"), QStringLiteral("restricted"), frame.get());
     }
+    {
+        // A virtual host without queues.
+        auto bare = std::make_shared<FakeFactory>();
+        bare->rabbit = std::make_shared<FakeRabbit>(rabbitDef);
+        AppState vhost(bare);
+        vhost.open(rabbitDef);
+        BrokerSession* session = vhost.activeSession();
+        waitUntil([&] { return session->topicsListed() && !session->isLoadingTopics(); });
+        std::unique_ptr<QWidget> frame(sidebarAlone(&vhost, session));
+        shooter.shoot(QStringLiteral("sidebar"), QStringLiteral("rabbit-empty"), frame.get());
+    }
 
     {
         // Topic and group names that look like markup or turn text around, and a search for one.

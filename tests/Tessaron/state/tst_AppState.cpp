@@ -151,10 +151,14 @@ private slots:
         QCOMPARE(syncWait(state.test(kafkaBroker(), std::nullopt)), AppState::TestResult::answered(1));
         m_clients->kafka->topicsError = KafkaError(-195, "listing topics: transport failure");
         QCOMPARE(syncWait(state.test(kafkaBroker(), std::nullopt)),
-                 AppState::TestResult::refused("listing topics: transport failure"));
+                 AppState::TestResult::unanswered("listing topics: transport failure"));
+        // The broker answered and turned the credentials away: a refusal, not silence.
+        m_clients->kafka->topicsError = KafkaError::credentialsRefused(-195, "listing topics: the broker refused");
+        QCOMPARE(syncWait(state.test(kafkaBroker(), std::nullopt)),
+                 AppState::TestResult::refused("listing topics: the broker refused"));
         m_clients->makeError = KafkaError(-1, "ssl.ca.location: no such file");
         QCOMPARE(syncWait(state.test(kafkaBroker(), std::nullopt)),
-                 AppState::TestResult::refused("ssl.ca.location: no such file"));
+                 AppState::TestResult::unanswered("ssl.ca.location: no such file"));
         m_clients->makeError.reset();
         const Broker rabbit = rabbitBroker();
         m_clients->rabbit = std::make_shared<FakeRabbit>(rabbit);

@@ -48,7 +48,7 @@ private slots:
         const QList<Broker> before = app.brokers();
         const AppState::TestResult result =
             syncWait(app.test(signingIn(env("TESSARON_TEST_KAFKA_ADMIN_USER")), QStringLiteral("not-the-password")));
-        QVERIFY(!result.isAnswered());
+        QVERIFY(result.isRefused());
         QVERIFY2(result.reason().startsWith("listing topics: the broker refused the user name or password"),
                  qPrintable(result.reason()));
         QCOMPARE(app.brokers(), before);

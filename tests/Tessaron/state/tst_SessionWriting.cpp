@@ -3,6 +3,9 @@
 #include "support/SessionFakes.h"
 
 #include "Tessaron/state/BrokerSession.h"
+#include "Tessaron/state/SessionFacts.h"
+#include "Tessaron/state/SessionListing.h"
+#include "Tessaron/state/SessionWriting.h"
 
 #include <QTest>
 
@@ -38,6 +41,39 @@ QStringList aftermath(const QStringList& calls)
 class TestSessionWriting : public QObject {
     Q_OBJECT
 private slots:
+    // The room on its own: it writes over the connection it is handed and says whether what it
+    // changed is to be read again, which it never does itself.
+    void theRoomReturnsItsOutcomeAndReadsNothingItself()
+    {
+        auto clients = std::make_shared<FakeFactory>();
+        SessionFacts facts;
+        SessionListing listing(QUuid::createUuid(), facts);
+        auto held = std::make_shared<HeldWriter>();
+        SessionWriting writing(listing, facts, [held] { return held; });
+        const SessionConnection connection = SessionConnection::ofKafka(clients->kafka);
+
+        auto filing = writing.produce(connection, "orders", std::nullopt, "{}", "r");
+        held->gate->release();
+        const SessionWriting::Written filed = syncWait(std::move(filing));
+        QCOMPARE(filed.outcome, AppOutcome::makeDone("Filed on \u2068orders\u2069. The broker acknowledged it."));
+        QVERIFY(filed.readAgain);
+        QCOMPARE(aftermath(clients->kafka->calls), QStringList());
+
+        // Answered after its connection closed: still told, nothing to read again.
+        held->gate = std::make_shared<Gate>();
+        auto moving = writing.resetOffsets(connection, BrokerKind::kafka, "audit", topic("orders", {{0, 9}}), 0, "r");
+        writing.reset();
+        held->gate->release();
+        const SessionWriting::Written moved = syncWait(std::move(moving));
+        QVERIFY(moved.outcome.isDone());
+        QVERIFY(!moved.readAgain);
+
+        QCOMPARE(syncWait(writing.produce(std::nullopt, "orders", std::nullopt, "{}", "r")).outcome,
+                 AppOutcome::makeRefused("not connected to this broker"));
+        QCOMPARE(syncWait(writing.resetOffsets(connection, BrokerKind::kafka, "audit", std::nullopt, 0, "r")).outcome,
+                 AppOutcome::makeRefused("no topic selected"));
+    }
+
     // A filing refreshes the counts it changed and reads the newest messages again, over the
     // connection it went out on only: closed, or closed and opened anew, before the broker
     // answered, the filing is still told, and nothing is read again for it.
@@ -87,6 +123,30 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(f.clients->rabbit->depthAsks, asked);
         QCOMPARE(aftermath(f.clients->rabbit->calls), QStringList());
+    }
+
+    // The read after a filing shows the new message before the node counts it: the depth follows
+    // what the read saw, never below it.
+    void aQueueFilingShowsInItsDepthAsSoonAsTheReadSeesIt()
+    {
+        Fixture f(rabbitBroker());
+        f.session->setAcceptedRabbitReadCost(true);
+        f.session->setSelectedTopic(QString("orders"));
+        f.clients->rabbit->queued = {message("orders", 0, 0, std::nullopt, "one"),
+                                     message("orders", 0, 1, std::nullopt, "two"),
+                                     message("orders", 0, 2, std::nullopt, "three")};
+        syncWait(f.session->readLatest());
+        QCOMPARE(f.session->topics().first().declaredDepth, std::optional<int64_t>(3));
+
+        f.clients->rabbit->queued.append(message("orders", 0, 3, std::nullopt, "filed"));
+        QVERIFY(syncWait(f.session->produce("orders", std::nullopt, "filed", "r")).isDone());
+        QCOMPARE(f.session->messages().size(), 4);
+        QCOMPARE(f.session->topics().first().declaredDepth, std::optional<int64_t>(4));
+
+        // A read that stops at its limit says nothing of what lies past it.
+        f.clients->rabbit->queued.append(message("orders", 0, 4, std::nullopt, "more"));
+        syncWait(f.session->read(BrokerSession::Position::atTail(), 5, false));
+        QCOMPARE(f.session->topics().first().declaredDepth, std::optional<int64_t>(4));
     }
 
     // A move answered after the connection closed reloads no group; one answered on its own

@@ -8,6 +8,7 @@
 #include "Tessaron/workspace/TabBar.h"
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/workspace/TopicListView.h"
+#include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/async/Detached.h"
 #include "Tessaron/kit/TessaronWorking.h"
 #include "VelkinUI/AccessibilitySettings.h"
@@ -343,6 +344,11 @@ private slots:
         QTest::mouseClick(toggle->toggle(), Qt::LeftButton);
         QCOMPARE(UserDefaults::standard().boolean(Prefs::showInternalTopics), std::optional<bool>(true));
         QVERIFY(options->isVisible()); // the switch does not close its popover
+        // Changed in the settings while the popover is open, the switch follows.
+        Preferences::standard().set(Pref::showInternalTopics, false);
+        QVERIFY(!toggle->isOn());
+        Preferences::standard().set(Pref::showInternalTopics, true);
+        QVERIFY(toggle->isOn());
         QCOMPARE(rowOf(model, "topic:__consumer_offsets"), rowOf(model, "topic:billing.retries") + 1);
         QCOMPARE(view.countText(), QString("6"));
         view.togglePopover(Popover::listMenu);
@@ -519,6 +525,11 @@ private slots:
         view.togglePopover(Popover::brokerMenu);
         SidebarPopover* options = view.togglePopover(Popover::listMenu);
         QVERIFY(options->findChild<PopoverToggle*>());
+
+        // A virtual host without queues says so in its own words.
+        m_clients->rabbit->listing.queues.clear();
+        syncWait(session->loadTopics());
+        QCOMPARE(view.noticeText(), QString("No queues in this virtual host."));
     }
 
     void emptyNoticesAndWhatCannotBeSeen()

@@ -105,7 +105,7 @@ private slots:
     {
         const QList<GroupPosition> positions = lagging({3, 0, 7, std::nullopt, 7});
         const GroupVerdict v = GroupVerdict::verdict(detail("Stable", 1, positions));
-        QCOMPARE(v, GroupVerdict::behind(17, 3, positions[2], 7.0 / 17.0));
+        QCOMPARE(v, GroupVerdict::behind(17, 3, positions[2], 7.0 / 17.0, false));
         QCOMPARE(v.worst()->partition, 2);
         QCOMPARE(v.partitions(), 3);
     }

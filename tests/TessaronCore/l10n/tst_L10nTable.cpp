@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tessaron;
 
 namespace {
@@ -15,6 +17,13 @@ QStringList placeholders(const QString& text)
     for (auto it = re.globalMatch(text); it.hasNext();)
         found << it.next().captured();
     return found;
+}
+
+// Terms a Brazilian reader knows by their English name, as the rest of the table uses them.
+const QSet<QString>& keptInEnglish()
+{
+    static const QSet<QString> terms{"Schema Registry", "Namespace", "Avro, schema %d", "Avro, schema %d — %@"};
+    return terms;
 }
 } // namespace
 
@@ -44,7 +53,7 @@ private slots:
             const QString pt = QString::fromUtf8(row.portuguese);
             if (en.trimmed().isEmpty() || pt.trimmed().isEmpty())
                 faults << QStringLiteral("empty: ") + en;
-            else if (en == pt)
+            else if (en == pt && !keptInEnglish().contains(en))
                 faults << QStringLiteral("translated into itself: ") + en;
             else if (placeholders(en) != placeholders(pt))
                 faults << QStringLiteral("placeholders differ: ") + en + QStringLiteral(" | ") + pt;
@@ -91,6 +100,37 @@ private slots:
             for (const L10nRow& row : L10nTable::rows()) {
                 if (QString::fromUtf8(row.portuguese).contains(QString::fromUtf8(misleading)))
                     faults << QStringLiteral("misleading: ") + QString::fromUtf8(row.portuguese);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // One Portuguese term for each of these wherever its English stands, and Brazilian usage
+    // throughout: a reader who meets two names for one thing looks for two things.
+    void oneTermForOneThing()
+    {
+        const QList<std::pair<QString, QStringList>> terms{
+            {"namespace", {"namespace"}},
+            {"schema", {"schema"}},
+            {"under-replicated", {"sub-replicado"}},
+            {"consumer group", {"grupo de consumidores", "grupos de consumidores"}},
+        };
+        QStringList faults;
+        for (const L10nRow& row : L10nTable::rows()) {
+            const QString en = QString::fromUtf8(row.english);
+            const QString pt = QString::fromUtf8(row.portuguese);
+            for (const auto& [english, portuguese] : terms) {
+                const bool said = std::any_of(portuguese.begin(), portuguese.end(), [&](const QString& term) {
+                    return pt.contains(term, Qt::CaseInsensitive);
+                });
+                if (en.contains(english, Qt::CaseInsensitive) && !said)
+                    faults << english + QStringLiteral(": ") + pt;
+            }
+            for (const char* wavering :
+                 {"Espaço de nomes", "esquema", "sub-replicada", "consumer group", "Fica à vontade",
+                  "Num momento no tempo", "foi cortada", "Buscar provas", "nunca produziram"}) {
+                if (pt.contains(QString::fromUtf8(wavering), Qt::CaseInsensitive))
+                    faults << QString::fromUtf8(wavering) + QStringLiteral(": ") + pt;
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -62,26 +62,27 @@ QJsonObject fileObject(const QString& path)
 class TestPrefs : public QObject {
     Q_OBJECT
 private slots:
-    void messageLimitTakesOnlyWholeNumbers()
+    void messagesPerReadTakesOnlyWholeNumbers()
     {
         QTemporaryDir dir;
         UserDefaults store(dir.filePath(QStringLiteral("p.json")));
-        QCOMPARE(Prefs::messageLimit(store), qint64(100));
+        const Preferences prefs(store);
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(100));
         store.setInteger(Prefs::messagesPerRead, 250);
-        QCOMPARE(Prefs::messageLimit(store), qint64(250));
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(250));
         store.setDouble(Prefs::messagesPerRead, 250.0);
-        QCOMPARE(Prefs::messageLimit(store), qint64(250));
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(250));
         store.setDouble(Prefs::messagesPerRead, 250.5);
-        QCOMPARE(Prefs::messageLimit(store), qint64(100));
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(100));
         store.setString(Prefs::messagesPerRead, QStringLiteral("250"));
-        QCOMPARE(Prefs::messageLimit(store), qint64(100));
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(100));
         store.setBool(Prefs::messagesPerRead, true);
-        QCOMPARE(Prefs::messageLimit(store), qint64(100));
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(100));
         // A hand-edited limit that would read nothing falls back too.
         store.setInteger(Prefs::messagesPerRead, 0);
-        QCOMPARE(Prefs::messageLimit(store), qint64(100));
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(100));
         store.setInteger(Prefs::messagesPerRead, -5);
-        QCOMPARE(Prefs::messageLimit(store), qint64(100));
+        QCOMPARE(prefs.whole(Pref::messagesPerRead), qint64(100));
     }
 
     void timeoutMustFitThirtyTwoBits()
@@ -137,8 +138,7 @@ private slots:
             QVERIFY(prefs.holds(key, value));
         }
         QCOMPARE(prefs.pinnedTopics(broker), (QStringList{QStringLiteral("orders"), QStringLiteral("payments")}));
-        // The readers the session still calls agree with the table.
-        QCOMPARE(Prefs::messageLimit(store), qint64(250));
+        // The reader the session still calls agrees with the table.
         QCOMPARE(Prefs::timeoutMs(store), 15000);
     }
 

@@ -1,5 +1,7 @@
 #include "TessaronCore/rabbit/RabbitAnswer.h"
 #include "TessaronCore/rabbit/RabbitClient.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -300,6 +302,17 @@ private slots:
         const KafkaError denied = RabbitAnswer::statusError(401, R"({"reason":"Login failed"})", base);
         QCOMPARE(denied.code(), -1);
         QCOMPARE(denied.message(), QString("the broker refused these credentials"));
+        // RabbitMQ 4 answers a wrong password with a bare token, which says nothing more; a reason in
+        // words is kept.
+        QCOMPARE(
+            RabbitAnswer::statusError(401, R"({"error":"not_authorized","reason":"Not_Authorized"})", base).message(),
+            QString("the broker refused these credentials"));
+        QCOMPARE(RabbitAnswer::statusError(401, R"({"reason":"Not management user"})", base).message(),
+                 QString("the broker refused these credentials: Not management user"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        QCOMPARE(RabbitAnswer::statusError(401, R"({"reason":"Not_Authorized"})", base).message(),
+                 QString("o broker recusou estas credenciais"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
 
         const KafkaError noPlugin = RabbitAnswer::statusError(404, "<html>Not Found</html>", base);
         QCOMPARE(noPlugin.code(), -1);
