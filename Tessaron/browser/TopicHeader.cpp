@@ -19,7 +19,6 @@
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/PlainButtonStyle.h"
 

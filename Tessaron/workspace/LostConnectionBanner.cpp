@@ -7,7 +7,6 @@
 #include "Tessaron/kit/TessaronPalette.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitFont.h"
 #include "VelkinUI/SymbolView.h"
 
@@ -68,7 +67,7 @@ QCoro::Task<> tryAgain(QPointer<BrokerSession> session)
     co_await std::move(listing);
     if (!session || !cut || session->lostConnection() || session->cutRead() != cut)
         co_return;
-    auto reading = session->read(*cut, Preferences::standard().whole(Pref::messagesPerRead), false);
+    auto reading = session->read(*cut, BrokerSession::messagesPerRead(), false);
     co_await std::move(reading);
 }
 
