@@ -23,6 +23,9 @@ public:
     // Views may clear the facts; the session never does.
     void setUnobservable(const QList<Unobservable>& facts);
     void noteUnobservable(const QString& subject, const QString& reason);
+    // A fact that holds until a later answer says otherwise: `noted`, what was noted last, goes
+    // (unless it is `now`), and `now` is noted in its place.
+    void replaceNoted(std::optional<Unobservable>& noted, std::optional<Unobservable> now);
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
     void setLostConnection(const std::optional<QString>& reason);
     // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`.

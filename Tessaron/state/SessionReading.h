@@ -58,6 +58,8 @@ public:
     bool reachedEnd() const { return m_reachedEnd; }
     // Changes with reachedEndChanged.
     bool readRefused() const { return m_readRefused; }
+    // Why a refused read came back empty, as the pane and the facts say it.
+    static QString refusedReadReason();
     const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
     int pagesRead() const { return m_pagesRead; }
     const QString& messageSearch() const { return m_messageSearch; }

@@ -176,9 +176,14 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
     // A partition that could not be read has not been read to its end: a further page asks it
     // again (from where the read's position puts it).
     auto unobservablePartition = [&](int32_t partition, const CapturedError& failure) {
-        read.refused = read.refused || failure.code == KafkaError::topicAuthorizationFailed;
-        m_facts.noteUnobservable(L10n::t("%@ partition %d", L10n::isolated(read.topic.name), partition),
-                                 failure.message);
+        // A refusal is the topic's, said once and as the pane says it, not in the library's words.
+        if (failure.code == KafkaError::topicAuthorizationFailed) {
+            read.refused = true;
+            m_facts.noteUnobservable(read.topic.name, refusedReadReason());
+        } else {
+            m_facts.noteUnobservable(L10n::t("%@ partition %d", L10n::isolated(read.topic.name), partition),
+                                     failure.message);
+        }
         read.allReachedEnd = false;
         if (!read.unread.contains(partition))
             read.unread.append(partition);

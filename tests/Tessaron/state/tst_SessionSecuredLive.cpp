@@ -61,7 +61,8 @@ private slots:
                               env("TESSARON_TEST_KAFKA_ADMIN_PASSWORD"), std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
         QVERIFY(session.topicsListed());
-        QVERIFY(!session.listingsFiltered());
+        QVERIFY(!session.topicsFiltered());
+        QVERIFY(!session.groupsFiltered());
     }
 
     void aRestrictedUserKeepsItsConnection()
@@ -82,7 +83,8 @@ private slots:
         // The broker lists only what the user may describe and says nothing of the rest: a
         // filtered listing, never a lost connection, and the session knows it is filtered.
         QVERIFY(!session.lostConnection());
-        QVERIFY(session.listingsFiltered());
+        QVERIFY(session.topicsFiltered());
+        QVERIFY(session.groupsFiltered());
 
         // A topic it may see but not read: refused, and said so, not "nothing came back".
         session.setSelectedTopic(env("TESSARON_TEST_KAFKA_GLIMPSE_TOPIC"));

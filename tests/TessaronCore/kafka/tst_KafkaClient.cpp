@@ -614,7 +614,7 @@ private slots:
             QVERIFY2(error.message().startsWith("reading billing's offsets: "), qPrintable(error.message()));
             // Asked again once the coordinator settled, the same client answers (the mock
             // cluster's answer to a whole group's offsets holds no partitions).
-            QVERIFY(syncWait(client->committed("billing", 5000)).isEmpty());
+            QCOMPARE(syncWait(client->committed("billing", 5000)), KafkaReading::Commits());
         }
     }
 
