@@ -142,6 +142,8 @@ public:
     // The broker says this user may not describe the cluster: it lists only the groups the user may
     // describe. Changes with groupsChanged.
     bool groupsFiltered() const { return m_listing->groupsFiltered(); }
+    // Of `unobservable`, the listing's facts of what the ACLs and brokers that did not answer leave out.
+    QList<Unobservable> listingFacts() const { return m_listing->aclFacts(); }
     bool isLoadingTopics() const { return m_listing->isLoadingTopics(); }
     const std::optional<QString>& selectedTopic() const { return m_selection->topic(); }
     // A selection decides what is read: a newly selected topic has its newest messages read and a

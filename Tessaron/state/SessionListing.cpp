@@ -330,12 +330,11 @@ void SessionListing::takePartialGroups(const KafkaReading::GroupListing& listing
 
 Unobservable SessionListing::partialGroupsFact(qsizetype unanswered)
 {
-    return {loc("Consumer groups"),
-            unanswered == 1 ? loc("One broker didn't answer the listing: the groups it coordinates may be missing, "
-                                  "and those listed before are kept as they were.")
-                            : L10n::t("%d brokers didn't answer the listing: the groups they coordinate may be "
-                                      "missing, and those listed before are kept as they were.",
-                                      unanswered)};
+    return {
+        loc("Consumer groups"),
+        unanswered == 1
+            ? loc("A broker didn't answer: its groups may be missing. Those listed before stay.")
+            : L10n::t("%d brokers didn't answer: their groups may be missing. Those listed before stay.", unanswered)};
 }
 
 Unobservable SessionListing::topicsFilteredFact()
@@ -348,10 +347,18 @@ Unobservable SessionListing::topicsFilteredFact()
 Unobservable SessionListing::groupsFilteredFact(bool none)
 {
     return {loc("Consumer groups"),
-            none ? loc("None this user may see. It may not describe the cluster, so the broker lists only the "
-                       "groups it may describe, and doesn't say whether there are others.")
-                 : loc("This user may not describe the cluster, so the broker lists only the groups it may "
-                       "describe, and doesn't say whether there are others.")};
+            none ? loc("None this user may see: the broker lists only the groups it may describe.")
+                 : loc("The broker lists only the groups this user may describe: there may be others.")};
+}
+
+QList<Unobservable> SessionListing::aclFacts() const
+{
+    QList<Unobservable> facts;
+    for (const std::optional<Unobservable>& fact : {m_partialGroupsFact, m_topicsFilteredFact, m_groupsFilteredFact}) {
+        if (fact)
+            facts.append(*fact);
+    }
+    return facts;
 }
 
 QCoro::Task<> SessionListing::refreshCounts(std::optional<SessionConnection> connection, QString name)

@@ -43,6 +43,9 @@ public:
     // The user may not describe the cluster: the broker lists only the groups it may describe.
     // Changes with groupsChanged.
     bool groupsFiltered() const { return m_groupsFiltered; }
+    // The facts this listing noted of what ACLs and unanswering brokers leave out, which the
+    // briefing says in its own sentences.
+    QList<Unobservable> aclFacts() const;
     bool isLoadingTopics() const { return m_isLoadingTopics; }
     bool topicsListed() const { return m_topicsListed; }
     const ConsumerCounts& queueConsumers() const { return m_queueConsumers; }

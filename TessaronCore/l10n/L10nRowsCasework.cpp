@@ -157,24 +157,16 @@ std::span<const L10nRow> rowsCasework()
          "O broker esconde tópicos deste usuário: o grupo %@ cita %@, que não aparece na lista."},
         {"The broker hides topics from this user: group %@ names %d that aren't listed.",
          "O broker esconde tópicos deste usuário: o grupo %@ cita %d que não aparecem na lista."},
-        {"One broker didn't answer the listing: the groups it coordinates may be missing, and those listed before are "
-         "kept as they were.",
-         "Um broker não respondeu à listagem: os grupos que ele coordena podem estar faltando, e os listados antes "
-         "ficam como estavam."},
-        {"%d brokers didn't answer the listing: the groups they coordinate may be missing, and those listed before "
-         "are kept as they were.",
-         "%d brokers não responderam à listagem: os grupos que eles coordenam podem estar faltando, e os listados "
-         "antes ficam como estavam."},
+        {"A broker didn't answer: its groups may be missing. Those listed before stay.",
+         "Um broker não respondeu: os grupos dele podem estar faltando. Os listados antes ficam."},
+        {"%d brokers didn't answer: their groups may be missing. Those listed before stay.",
+         "%d brokers não responderam: os grupos deles podem estar faltando. Os listados antes ficam."},
         {"The broker lists only the topics this user may describe, and doesn't say whether there are others.",
          "O broker só lista os tópicos que este usuário pode descrever, e não diz se há outros."},
-        {"None this user may see. It may not describe the cluster, so the broker lists only the groups it may "
-         "describe, and doesn't say whether there are others.",
-         "Nenhum que este usuário possa ver. Ele não pode descrever o cluster, então o broker só lista os grupos que "
-         "ele pode descrever, e não diz se há outros."},
-        {"This user may not describe the cluster, so the broker lists only the groups it may describe, and doesn't "
-         "say whether there are others.",
-         "Este usuário não pode descrever o cluster, então o broker só lista os grupos que ele pode descrever, e não "
-         "diz se há outros."},
+        {"None this user may see: the broker lists only the groups it may describe.",
+         "Nenhum que este usuário possa ver: o broker só lista os grupos que ele pode descrever."},
+        {"The broker lists only the groups this user may describe: there may be others.",
+         "O broker só lista os grupos que este usuário pode descrever: pode haver outros."},
         {"unknown", "desconhecido"},
         {"Move the position on %@…", "Mover a posição em %@…"},
         {"The end of %@ wouldn't read, so the lag there is unknown.",

@@ -139,7 +139,7 @@ private slots:
         QVERIFY(!f.facts.lostConnection());
         QCOMPARE(f.facts.unobservable().size(), 1);
         QCOMPARE(f.facts.unobservable().first().subject, QString("Consumer groups"));
-        QVERIFY(f.facts.unobservable().first().reason.startsWith("One broker didn't answer"));
+        QVERIFY(f.facts.unobservable().first().reason.startsWith("A broker didn't answer"));
 
         f.kafka->groupsFailures.clear();
         syncWait(f.listing.load(f.connection));
@@ -174,7 +174,7 @@ private slots:
         syncWait(f.listing.load(f.connection));
         QVERIFY(f.listing.groupsFiltered());
         QCOMPARE(subjects(), (QStringList{"Topics", "Consumer groups"}));
-        QVERIFY(f.facts.unobservable().last().reason.startsWith("None this user may see."));
+        QVERIFY(f.facts.unobservable().last().reason.startsWith("None this user may see:"));
         // A super user (or a broker without ACLs) sees everything; not told is not filtered either.
         for (const std::optional<QStringList>& operations :
              {std::optional<QStringList>(QStringList{"ALTER", "CLUSTER_ACTION", "CREATE", "DESCRIBE"}),
