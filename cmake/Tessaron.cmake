@@ -15,6 +15,8 @@ function(tessaron_library name)
 endfunction()
 
 # tessaron_test(NAME SOURCES <files...> DEPS <targets...> LABELS <unit|integration> [ENV <K=V...>])
+# Labels beyond those: kafka-lines (run again against Kafka's 3.x line), kafka-cluster (needs the
+# services' cluster of three; such tests run one at a time), normal-suite-only (not run sanitized).
 # A Qt Test executable registered with CTest, headless, with its files and preferences kept in a
 # throwaway folder so no test touches the user's own.
 function(tessaron_test name)
@@ -33,6 +35,10 @@ function(tessaron_test name)
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${scratch};XDG_CONFIG_HOME=${scratch}/config;XDG_DATA_HOME=${scratch}/data;XDG_CACHE_HOME=${scratch}/cache;XDG_RUNTIME_DIR=${scratch}/run;TESSARON_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;${ARG_ENV}")
+  # The tests of the services' cluster of three kill its nodes: one of them at a time.
+  if("kafka-cluster" IN_LIST ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kafka-cluster)
+  endif()
 endfunction()
 
 # tessaron_core_component(NAME DEPS <targets...>)

@@ -1,0 +1,136 @@
+// The client against a cluster of three nodes, one of them killed (SIGKILL) and started again: what
+// a replicated topic still gives, and what a topic whose only replica was on that node does not.
+// Skipped unless the services started the cluster (TESSARON_KAFKA_CLUSTER=1).
+#include "support/LiveCluster.h"
+#include "support/SyncWait.h"
+
+#include "TessaronCore/kafka/KafkaClient.h"
+
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace tessaron;
+using namespace tessaron::testing;
+
+namespace {
+
+// The node that holds the single-replica topic, and is killed.
+constexpr int doomed = 3;
+constexpr int perPartition = 4;
+
+QList<LiveKafka::Seed> seeds(int partitions, int count)
+{
+    QList<LiveKafka::Seed> seeds;
+    for (int p = 0; p < partitions; ++p)
+        for (int i = 0; i < count; ++i)
+            seeds.append({p, QStringLiteral("p%1-m%2").arg(p).arg(i).toUtf8()});
+    return seeds;
+}
+
+} // namespace
+
+class TestKafkaClusterLive : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LiveCluster> cluster;
+    std::unique_ptr<KafkaClient> client;
+    QString replicated;
+    QString single;
+
+    Topic listed(const QString& name)
+    {
+        for (const Topic& t : syncWait(client->topics(10000)))
+            if (t.name == name)
+                return syncWait(client->watermarks(t, 10000));
+        throw std::runtime_error("the topic is not listed");
+    }
+
+    // Reads every partition of the topic from its beginning through the client.
+    QList<KafkaReading::PartitionPage> readWhole(const Topic& topic)
+    {
+        QList<KafkaReading::PartitionStart> starts;
+        for (const Partition& p : topic.partitions)
+            starts.append({p.id, KafkaReading::StartPosition::atBeginning()});
+        return syncWait(client->pages(topic.name, starts, 100, 10000));
+    }
+
+    static void verifyWhole(const QList<KafkaReading::PartitionPage>& pages, int partitions, int count)
+    {
+        QCOMPARE(pages.size(), partitions);
+        for (const KafkaReading::PartitionPage& page : pages) {
+            QVERIFY2(!page.failure, qPrintable(page.failure ? page.failure->message() : QString()));
+            QVERIFY(page.page->reachedEnd);
+            QCOMPARE(page.page->messages.size(), count);
+            QCOMPARE(page.page->messages.last().payload(),
+                     std::optional<QByteArray>(QStringLiteral("p%1-m%2").arg(page.partition).arg(count - 1).toUtf8()));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        cluster = LiveCluster::fromEnvironment();
+        if (!cluster)
+            QSKIP("TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP is not set: these tests need the services' cluster of three "
+                  "nodes (TESSARON_KAFKA_CLUSTER=1)");
+        replicated = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-r3-"));
+        single = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-r1-"));
+        cluster->createTopic(replicated, 3, seeds(3, perPartition));
+        cluster->createTopicOn(doomed, single, 1, seeds(1, perPartition));
+        client = std::make_unique<KafkaClient>(cluster->broker(), std::nullopt, std::nullopt, 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        client.reset();
+        cluster.reset();
+    }
+
+    void theClusterListsItsTopicsAndTheirCounts()
+    {
+        const Topic r3 = listed(replicated);
+        QCOMPARE(r3.partitions.size(), 3);
+        for (const Partition& p : r3.partitions) {
+            QCOMPARE(p.replicaCount, 3);
+            QCOMPARE(p.high, perPartition);
+        }
+        const Topic r1 = listed(single);
+        QCOMPARE(r1.partitions.size(), 1);
+        QCOMPARE(r1.partitions[0].leader, doomed);
+        QCOMPARE(r1.retained(), perPartition);
+    }
+
+    void aKilledNodeLeavesReplicatedTopicsWholeAndItsOwnPartitionsFailed()
+    {
+        // Three partitions on three nodes: the doomed node leads one of them, which has to move.
+        bool ledThere = false;
+        for (int32_t p = 0; p < 3; ++p)
+            ledThere = ledThere || cluster->leader(replicated, p) == doomed;
+        QVERIFY(ledThere);
+
+        cluster->kill(doomed);
+        QVERIFY(!cluster->isUp(doomed));
+        cluster->awaitLeaders(replicated);
+        for (int32_t p = 0; p < 3; ++p)
+            QVERIFY(cluster->leader(replicated, p) != doomed);
+        verifyWhole(readWhole(listed(replicated)), 3, perPartition);
+
+        // The partition whose only replica is gone is reported, never read as empty and complete.
+        const Topic r1 = listed(single);
+        QVERIFY(r1.partitions[0].error);
+        const QList<KafkaReading::PartitionPage> cut = readWhole(r1);
+        QCOMPARE(cut.size(), 1);
+        QVERIFY(cut[0].failure);
+
+        cluster->restart(doomed);
+        QVERIFY(cluster->isUp(doomed));
+        cluster->awaitLeaders(single);
+        QCOMPARE(listed(single).retained(), perPartition);
+        verifyWhole(readWhole(listed(single)), 1, perPartition);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKafkaClusterLive)
+#include "tst_KafkaClusterLive.moc"

@@ -1,0 +1,304 @@
+#include "support/LiveCluster.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <librdkafka/rdkafka.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace tessaron::testing {
+
+namespace {
+
+// A handle for metadata and administration only. A node that is down is asked again within half a
+// second of coming back, and its refused connections are not logged: the tests kill nodes on purpose.
+rd_kafka_t* quietHandle(const QByteArray& bootstrap)
+{
+    char error[512] = {};
+    rd_kafka_conf_t* conf = rd_kafka_conf_new();
+    for (const auto& [key, value] : {std::pair{"bootstrap.servers", bootstrap.constData()},
+                                     {"reconnect.backoff.ms", "100"},
+                                     {"reconnect.backoff.max.ms", "500"},
+                                     {"log_level", "2"}})
+        rd_kafka_conf_set(conf, key, value, error, sizeof error);
+    rd_kafka_t* rk = rd_kafka_new(RD_KAFKA_PRODUCER, conf, error, sizeof error);
+    if (!rk)
+        throw std::runtime_error(error);
+    return rk;
+}
+
+struct Handle {
+    rd_kafka_t* rk;
+    explicit Handle(const QByteArray& bootstrap)
+        : rk(quietHandle(bootstrap))
+    { }
+    ~Handle() { rd_kafka_destroy(rk); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
+// Asks `done` every 200 ms until it holds or `timeoutMs` has passed; throws `what` then.
+void awaitTrue(int timeoutMs, const std::string& what, const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            throw std::runtime_error(what);
+        QThread::msleep(200);
+    }
+}
+
+// The topic's metadata as one node sees it now, handed to `inspect`; false when none could be read.
+bool inspectTopic(rd_kafka_t* rk, const QString& topic,
+                  const std::function<bool(const rd_kafka_metadata_topic_t&)>& inspect)
+{
+    rd_kafka_topic_t* handle = rd_kafka_topic_new(rk, topic.toUtf8().constData(), nullptr);
+    const rd_kafka_metadata_t* metadata = nullptr;
+    bool answer = false;
+    if (rd_kafka_metadata(rk, 0, handle, &metadata, 3000) == RD_KAFKA_RESP_ERR_NO_ERROR) {
+        answer = metadata->topic_cnt == 1 && metadata->topics[0].err == RD_KAFKA_RESP_ERR_NO_ERROR
+            && inspect(metadata->topics[0]);
+        rd_kafka_metadata_destroy(metadata);
+    }
+    rd_kafka_topic_destroy(handle);
+    return answer;
+}
+
+// Every partition's watermarks answer: a leader just elected refuses offsets until its high
+// watermark has caught up.
+bool readable(rd_kafka_t* rk, const QString& topic)
+{
+    return inspectTopic(rk, topic, [&](const rd_kafka_metadata_topic_t& t) {
+        bool answered = true;
+        for (int p = 0; answered && p < t.partition_cnt; ++p) {
+            int64_t low = 0, high = 0;
+            answered = rd_kafka_query_watermark_offsets(rk, t.topic, t.partitions[p].id, &low, &high, 3000)
+                == RD_KAFKA_RESP_ERR_NO_ERROR;
+        }
+        return answered;
+    });
+}
+
+} // namespace
+
+std::unique_ptr<LiveCluster> LiveCluster::fromEnvironment()
+{
+    const QByteArray bootstrap = qgetenv("TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP");
+    const QString folder = qEnvironmentVariable("TESSARON_TEST_KAFKA_CLUSTER_DIR");
+    QMap<int, QByteArray> addresses;
+    for (int node = 1; node <= nodeCount; ++node)
+        addresses.insert(node, qgetenv(("TESSARON_TEST_KAFKA_CLUSTER_NODE" + std::to_string(node)).c_str()));
+    if (bootstrap.isEmpty() || folder.isEmpty() || addresses.values().contains(QByteArray()))
+        return nullptr;
+    return std::make_unique<LiveCluster>(bootstrap, std::move(addresses), folder);
+}
+
+LiveCluster::LiveCluster(QByteArray bootstrap, QMap<int, QByteArray> addresses, QString folder)
+    : m_bootstrap(std::move(bootstrap))
+    , m_addresses(std::move(addresses))
+    , m_folder(std::move(folder))
+    , m_kafka(m_bootstrap)
+{
+    // A test that died with a node down left it so.
+    for (int node = 1; node <= nodeCount; ++node)
+        restart(node);
+}
+
+LiveCluster::~LiveCluster()
+{
+    for (int node = 1; node <= nodeCount; ++node) {
+        try {
+            restart(node);
+        } catch (const std::exception& e) {
+            qWarning("node %d of the cluster did not come back: %s", node, e.what());
+        }
+    }
+}
+
+QString LiveCluster::nodeFile(int node, const char* name) const
+{
+    return m_folder + QStringLiteral("/node-%1/").arg(node) + QLatin1String(name);
+}
+
+qint64 LiveCluster::pid(int node) const
+{
+    QFile file(nodeFile(node, "pid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const qint64 pid = file.readAll().trimmed().toLongLong(&ok);
+    return ok && pid > 0 && ::kill(pid_t(pid), 0) == 0 ? pid : 0;
+}
+
+void LiveCluster::kill(int node)
+{
+    const qint64 process = pid(node);
+    if (process == 0)
+        throw std::runtime_error("node " + std::to_string(node) + " is not running");
+    ::kill(pid_t(process), SIGKILL);
+    // The services' keeper reaps the node and then removes its pid file.
+    awaitTrue(15000, "node " + std::to_string(node) + " outlived SIGKILL",
+              [&] { return !QFile::exists(nodeFile(node, "pid")); });
+}
+
+void LiveCluster::restart(int node)
+{
+    if (isUp(node))
+        return;
+    QFile request(nodeFile(node, "start"));
+    if (!request.open(QIODevice::WriteOnly))
+        throw std::runtime_error("node " + std::to_string(node) + " could not be asked to start");
+    request.close();
+    awaitTrue(15000, "node " + std::to_string(node) + " was not started again", [&] { return isUp(node); });
+    // Back once it answers itself and knows the other two again. A handle of its own each time: one
+    // that has learnt the other nodes may ask them instead.
+    awaitTrue(90000, "node " + std::to_string(node) + " did not rejoin the cluster", [&] {
+        const Handle own(address(node));
+        const rd_kafka_metadata_t* metadata = nullptr;
+        if (rd_kafka_metadata(own.rk, 0, nullptr, &metadata, 2000) != RD_KAFKA_RESP_ERR_NO_ERROR)
+            return false;
+        const bool whole = metadata->orig_broker_id == node && metadata->broker_cnt == nodeCount;
+        rd_kafka_metadata_destroy(metadata);
+        return whole;
+    });
+}
+
+void LiveCluster::awaitFenced(int node, int timeoutMs)
+{
+    const Handle cluster(m_bootstrap);
+    awaitTrue(timeoutMs, "the cluster still lists node " + std::to_string(node), [&] {
+        const rd_kafka_metadata_t* metadata = nullptr;
+        if (rd_kafka_metadata(cluster.rk, 0, nullptr, &metadata, 3000) != RD_KAFKA_RESP_ERR_NO_ERROR)
+            return false;
+        bool listed = false;
+        for (int b = 0; b < metadata->broker_cnt; ++b)
+            listed = listed || metadata->brokers[b].id == node;
+        rd_kafka_metadata_destroy(metadata);
+        return !listed;
+    });
+}
+
+void LiveCluster::awaitLeaders(const QString& topic, bool inSync, int timeoutMs)
+{
+    const Handle cluster(m_bootstrap);
+    awaitTrue(timeoutMs, "a partition of " + topic.toStdString() + " has no leader that runs", [&] {
+        return inspectTopic(cluster.rk, topic,
+                            [&](const rd_kafka_metadata_topic_t& t) {
+                                bool led = t.partition_cnt > 0;
+                                for (int p = 0; led && p < t.partition_cnt; ++p) {
+                                    const rd_kafka_metadata_partition_t& partition = t.partitions[p];
+                                    // A replica on a node that is down may be reported as not available; the leader is what counts.
+                                    led = (partition.err == RD_KAFKA_RESP_ERR_NO_ERROR
+                                           || partition.err == RD_KAFKA_RESP_ERR_REPLICA_NOT_AVAILABLE)
+                                        && partition.leader > 0 && isUp(partition.leader);
+                                    for (int r = 0; led && inSync && r < partition.replica_cnt; ++r) {
+                                        const int32_t replica = partition.replicas[r];
+                                        if (isUp(replica))
+                                            led = std::find(partition.isrs, partition.isrs + partition.isr_cnt, replica)
+                                                != partition.isrs + partition.isr_cnt;
+                                    }
+                                }
+                                return led;
+                            })
+            && readable(cluster.rk, topic);
+    });
+}
+
+int LiveCluster::leader(const QString& topic, int32_t partition)
+{
+    const Handle cluster(m_bootstrap);
+    int leader = -1;
+    inspectTopic(cluster.rk, topic, [&](const rd_kafka_metadata_topic_t& t) {
+        for (int p = 0; p < t.partition_cnt; ++p)
+            if (t.partitions[p].id == partition)
+                leader = t.partitions[p].leader;
+        return true;
+    });
+    return leader;
+}
+
+int LiveCluster::coordinator(const QString& group)
+{
+    const Handle cluster(m_bootstrap);
+    const QByteArray id = group.toUtf8();
+    const char* groups[] = {id.constData()};
+    rd_kafka_queue_t* queue = rd_kafka_queue_new(cluster.rk);
+    rd_kafka_DescribeConsumerGroups(cluster.rk, groups, 1, nullptr, queue);
+    rd_kafka_event_t* event = rd_kafka_queue_poll(queue, 15000);
+    rd_kafka_queue_destroy(queue);
+    int node = -1;
+    if (const rd_kafka_DescribeConsumerGroups_result_t* result =
+            event ? rd_kafka_event_DescribeConsumerGroups_result(event) : nullptr) {
+        size_t count = 0;
+        const rd_kafka_ConsumerGroupDescription_t** described =
+            rd_kafka_DescribeConsumerGroups_result_groups(result, &count);
+        if (count == 1 && !rd_kafka_ConsumerGroupDescription_error(described[0]))
+            if (const rd_kafka_Node_t* coordinator = rd_kafka_ConsumerGroupDescription_coordinator(described[0]))
+                node = rd_kafka_Node_id(coordinator);
+    }
+    if (event)
+        rd_kafka_event_destroy(event);
+    return node;
+}
+
+void LiveCluster::createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
+{
+    create(topic, partitions, 0, messages);
+}
+
+void LiveCluster::createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
+{
+    create(topic, partitions, node, messages);
+}
+
+void LiveCluster::create(const QString& topic, int partitions, int node, const QList<LiveKafka::Seed>& messages)
+{
+    const Handle admin(m_bootstrap);
+    char error[512] = {};
+    rd_kafka_NewTopic_t* newTopic =
+        rd_kafka_NewTopic_new(topic.toUtf8().constData(), partitions, node > 0 ? -1 : nodeCount, error, sizeof error);
+    if (!newTopic)
+        throw std::runtime_error(error);
+    if (node > 0) {
+        const int32_t only = node;
+        for (int32_t p = 0; p < partitions; ++p)
+            rd_kafka_NewTopic_set_replica_assignment(newTopic, p, const_cast<int32_t*>(&only), 1, error, sizeof error);
+    } else {
+        rd_kafka_NewTopic_set_config(newTopic, "min.insync.replicas", "2");
+    }
+    // Kept for ever: seeds stamped long ago would otherwise age out under the test.
+    rd_kafka_NewTopic_set_config(newTopic, "retention.ms", "-1");
+    rd_kafka_queue_t* queue = rd_kafka_queue_new(admin.rk);
+    rd_kafka_CreateTopics(admin.rk, &newTopic, 1, nullptr, queue);
+    rd_kafka_event_t* event = rd_kafka_queue_poll(queue, 30000);
+    rd_kafka_queue_destroy(queue);
+    rd_kafka_NewTopic_destroy(newTopic);
+    rd_kafka_resp_err_t created = event ? rd_kafka_event_error(event) : RD_KAFKA_RESP_ERR__TIMED_OUT;
+    std::string reason = event ? "" : "no answer";
+    if (const rd_kafka_CreateTopics_result_t* result = event ? rd_kafka_event_CreateTopics_result(event) : nullptr) {
+        size_t count = 0;
+        const rd_kafka_topic_result_t** topics = rd_kafka_CreateTopics_result_topics(result, &count);
+        if (created == RD_KAFKA_RESP_ERR_NO_ERROR && count > 0) {
+            created = rd_kafka_topic_result_error(topics[0]);
+            if (const char* text = rd_kafka_topic_result_error_string(topics[0]))
+                reason = text;
+        }
+    }
+    if (event)
+        rd_kafka_event_destroy(event);
+    if (created != RD_KAFKA_RESP_ERR_NO_ERROR)
+        throw std::runtime_error("creating " + topic.toStdString() + ": " + rd_kafka_err2str(created) + " " + reason);
+    awaitLeaders(topic, true);
+    m_kafka.produce(topic, messages);
+}
+
+} // namespace tessaron::testing

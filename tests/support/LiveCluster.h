@@ -1,0 +1,84 @@
+#pragma once
+
+// A real Kafka cluster of three KRaft nodes on loopback (ids 1, 2 and 3, each broker and
+// controller), started by the services wrapper when TESSARON_KAFKA_CLUSTER=1 and named by
+// TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP, TESSARON_TEST_KAFKA_CLUSTER_NODE<id> and
+// TESSARON_TEST_KAFKA_CLUSTER_DIR. A test kills a node with SIGKILL and starts it again; the
+// tests that do share one cluster, so their ctest entries carry the label kafka-cluster and the
+// resource lock of the same name (see tests/TessaronCore/kafka/CMakeLists.txt). A step that fails
+// throws std::runtime_error.
+
+#include "support/LiveKafka.h"
+
+#include "TessaronCore/model/Broker.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace tessaron::testing {
+
+class LiveCluster {
+public:
+    static constexpr int nodeCount = 3;
+
+    // The cluster the environment names; null when it names none, and the test should skip.
+    static std::unique_ptr<LiveCluster> fromEnvironment();
+    // `addresses`: each node's plaintext address by id. `folder` holds node-<id>/pid while node <id>
+    // runs; creating node-<id>/start has the services start it again.
+    LiveCluster(QByteArray bootstrap, QMap<int, QByteArray> addresses, QString folder);
+    // Starts every node a test left down, so that the next test finds the cluster whole.
+    ~LiveCluster();
+    LiveCluster(const LiveCluster&) = delete;
+    LiveCluster& operator=(const LiveCluster&) = delete;
+
+    // Every node's address, comma-separated.
+    QByteArray bootstrap() const { return m_bootstrap; }
+    QByteArray address(int node) const { return m_addresses.value(node); }
+    // A plaintext Kafka broker definition that reaches the whole cluster.
+    Broker broker() const { return m_kafka.broker(); }
+    // Seeding, groups and watermarks through the whole cluster.
+    LiveKafka& kafka() { return m_kafka; }
+
+    // The node's process; 0 while it is down.
+    qint64 pid(int node) const;
+    bool isUp(int node) const { return pid(node) > 0; }
+    // SIGKILL: no orderly shutdown, no leadership handed on. Returns once the process has ended.
+    void kill(int node);
+    // Starts a node that is down and returns once it answers and the cluster lists all three nodes
+    // again; a node that is up is left alone.
+    void restart(int node);
+
+    // Waits until the cluster no longer lists the node (a node killed is fenced after six seconds):
+    // from then on every partition it led has another leader or none.
+    void awaitFenced(int node, int timeoutMs = 60000);
+    // Waits until every partition of the topic has a leader on a node that is up, and that leader
+    // gives the partition's watermarks (one just elected refuses until its high watermark caught
+    // up). With `inSync`, until every replica on a node that is up is in sync as well (a restarted
+    // node has caught up).
+    void awaitLeaders(const QString& topic, bool inSync = false, int timeoutMs = 60000);
+    // The node that leads the partition now (-1: none).
+    int leader(const QString& topic, int32_t partition);
+    // The node that coordinates the group now (-1: none answered).
+    int coordinator(const QString& group);
+
+    // A topic replicated on all three nodes with min.insync.replicas=2, seeded and acknowledged by all.
+    void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
+    // A topic whose every partition has one replica, on `node`: it goes offline with that node.
+    void createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
+
+private:
+    void create(const QString& topic, int partitions, int node, const QList<LiveKafka::Seed>& messages);
+    QString nodeFile(int node, const char* name) const;
+
+    QByteArray m_bootstrap;
+    QMap<int, QByteArray> m_addresses;
+    QString m_folder;
+    LiveKafka m_kafka;
+};
+
+} // namespace tessaron::testing
