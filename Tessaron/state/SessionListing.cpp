@@ -330,25 +330,23 @@ void SessionListing::takePartialGroups(const KafkaReading::GroupListing& listing
 
 Unobservable SessionListing::partialGroupsFact(qsizetype unanswered)
 {
-    return {
-        loc("Consumer groups"),
-        unanswered == 1
-            ? loc("A broker didn't answer: its groups may be missing. Those listed before stay.")
-            : L10n::t("%d brokers didn't answer: their groups may be missing. Those listed before stay.", unanswered)};
+    return {loc("Consumer groups"),
+            unanswered == 1
+                ? loc("A broker didn't answer: its groups may be missing; earlier ones stay.")
+                : L10n::t("%d brokers didn't answer: their groups may be missing; earlier ones stay.", unanswered)};
 }
 
+// Said under the listing's own heading, in a row of two short lines.
 Unobservable SessionListing::topicsFilteredFact()
 {
-    return {loc("Topics"),
-            loc("The broker lists only the topics this user may describe, and doesn't say whether "
-                "there are others.")};
+    return {loc("Topics"), loc("The broker lists only those this user may describe: there may be more.")};
 }
 
 Unobservable SessionListing::groupsFilteredFact(bool none)
 {
     return {loc("Consumer groups"),
-            none ? loc("None this user may see: the broker lists only the groups it may describe.")
-                 : loc("The broker lists only the groups this user may describe: there may be others.")};
+            none ? loc("None this user may see: the broker lists only those it may describe.")
+                 : loc("The broker lists only those this user may describe: there may be more.")};
 }
 
 QList<Unobservable> SessionListing::aclFacts() const
