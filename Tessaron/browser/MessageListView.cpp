@@ -284,8 +284,7 @@ std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, cons
                                                         const BrokerSession::PartitionOffsets& timeAnswer, bool refused)
 {
     if (refused)
-        return {loc("Not yours to read"),
-                loc("The broker lets this user see this topic but not read it: its ACLs grant no Read here.")};
+        return {loc("Not yours to read"), SessionReading::refusedReadReason()};
     // The watermarks say whether the topic holds anything; a read that found nothing from its
     // start says only that nothing is there from that start.
     const int64_t retained = topic.retained();

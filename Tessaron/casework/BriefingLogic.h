@@ -33,7 +33,8 @@ struct BriefingLogic {
     QList<ConsumerGroup> emptyGroups; // state exactly "Empty"
     bool groupsUnseen = false;        // the groups could not be listed: none listed is not none
     bool listingFailed = false;       // the topics could not be listed: nothing listed is not an empty broker
-    bool listingsFiltered = false;    // the broker lists only what this user's ACLs let it see
+    bool topicsFiltered = false;      // the broker lists only the topics this user may describe
+    bool groupsFiltered = false;      // the broker lists only the groups this user may describe
 
     static BriefingLogic of(Wording wording, const QList<Topic>& topics, const QList<ConsumerGroup>& groups,
                             const QHash<QString, int64_t>& queueConsumers);

@@ -222,7 +222,10 @@ void BrokerBriefing::refresh()
             side->addWidget(groups);
         }
 
-        const QList<Unobservable>& facts = session->unobservable();
+        // What the listing noted of ACLs and partial listings is said above, in the briefing's words.
+        QList<Unobservable> facts = session->unobservable();
+        for (const Unobservable& said : session->listingFacts())
+            facts.removeAll(said);
         if (!facts.isEmpty()) {
             auto* blind = new CaseCard(loc("CAN'T SEE"), warningOrange(), 15);
             blind->setObjectName(QStringLiteral("cantSeeCard"));

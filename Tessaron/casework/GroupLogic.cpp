@@ -24,7 +24,8 @@ QString headline(const GroupVerdict& verdict)
         // The broker answers Dead for a group it no longer knows: nothing says it never committed.
         if (verdict.gone())
             return loc("Gone.");
-        return loc("Never committed.");
+        // Kafka drops the offsets of a deleted topic: nothing kept is not "never committed".
+        return verdict.filtered() ? loc("Nothing this user may see.") : loc("Nothing committed.");
     case GroupVerdict::Case::cannotSee:
         return loc("Can't see.");
     case GroupVerdict::Case::nobodyHomeCaughtUp:
@@ -76,14 +77,17 @@ QString explanation(const GroupVerdict& verdict)
         if (verdict.gone())
             return loc("The broker doesn't know this group any more: no members, nothing committed. It was deleted, "
                        "or its commits expired.");
+        if (verdict.filtered())
+            return loc("The broker shows this user no committed offset of this group. It leaves out the offsets on "
+                       "topics the user may not describe, so the group may well have committed there.");
         if (verdict.members() == 0)
-            return loc("No members and nothing committed, anywhere. The broker remembers the name and nothing "
-                       "else.");
+            return loc("No members and no committed offset the broker keeps. It remembers the name and nothing "
+                       "else: the group never committed, or the topics it committed on were deleted.");
         if (verdict.members() == 1)
-            return loc("One member and nothing committed, anywhere. Either it's never finished a batch, or it "
-                       "commits somewhere Tessaron can't see.");
-        return L10n::t("%d members and nothing committed, anywhere. Either they've never finished a batch, or they "
-                       "commit somewhere Tessaron can't see.",
+            return loc("One member and no committed offset the broker keeps. Either it's never finished a batch, the "
+                       "topics it committed on were deleted, or it commits somewhere Tessaron can't see.");
+        return L10n::t("%d members and no committed offset the broker keeps. Either they've never finished a batch, "
+                       "the topics they committed on were deleted, or they commit somewhere Tessaron can't see.",
                        verdict.members());
     case GroupVerdict::Case::cannotSee:
         if (verdict.positions() == 0)

@@ -135,10 +135,15 @@ public:
     // `groups` holds is not what the broker has now, and an empty list does not mean none.
     // Changes with groupsChanged.
     bool groupsUnseen() const { return m_listing->groupsUnseen(); }
-    // The broker says this user may not describe the cluster: it lists only the topics and groups
-    // the user's ACLs let it see, and says nothing of the rest, so an empty or short list is not
-    // the broker's whole. Changes with topicsListedChanged.
-    bool listingsFiltered() const { return m_listing->listingsFiltered(); }
+    // The broker's answers show ACLs govern this user: it lists only the topics the user may
+    // describe, so an empty or short list may not be the broker's whole. Changes with
+    // topicsListedChanged.
+    bool topicsFiltered() const { return m_listing->topicsFiltered(); }
+    // The broker says this user may not describe the cluster: it lists only the groups the user may
+    // describe. Changes with groupsChanged.
+    bool groupsFiltered() const { return m_listing->groupsFiltered(); }
+    // Of `unobservable`, the listing's facts of what the ACLs and brokers that did not answer leave out.
+    QList<Unobservable> listingFacts() const { return m_listing->aclFacts(); }
     bool isLoadingTopics() const { return m_listing->isLoadingTopics(); }
     const std::optional<QString>& selectedTopic() const { return m_selection->topic(); }
     // A selection decides what is read: a newly selected topic has its newest messages read and a

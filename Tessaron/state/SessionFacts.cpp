@@ -26,6 +26,18 @@ void SessionFacts::forget(const QString& subject)
     setUnobservable(facts);
 }
 
+void SessionFacts::replaceNoted(std::optional<Unobservable>& noted, std::optional<Unobservable> now)
+{
+    if (noted && noted != now && m_unobservable.contains(*noted)) {
+        QList<Unobservable> facts = m_unobservable;
+        facts.removeAll(*noted);
+        setUnobservable(facts);
+    }
+    noted = std::move(now);
+    if (noted)
+        noteUnobservable(noted->subject, noted->reason);
+}
+
 void SessionFacts::setLostConnection(const std::optional<QString>& reason)
 {
     publish(this, m_lostConnection, reason, &SessionFacts::lostConnectionChanged);

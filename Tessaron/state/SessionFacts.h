@@ -25,6 +25,9 @@ public:
     void noteUnobservable(const QString& subject, const QString& reason);
     // What answers now is seen: every fact noted under `subject` goes.
     void forget(const QString& subject);
+    // A fact that holds until a later answer says otherwise: `noted`, what was noted last, goes
+    // (unless it is `now`), and `now` is noted in its place.
+    void replaceNoted(std::optional<Unobservable>& noted, std::optional<Unobservable> now);
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
     void setLostConnection(const std::optional<QString>& reason);
     // The client the session asks through now. A client it replaced can still answer late: its

@@ -8,6 +8,7 @@
 #include "TessaronCore/l10n/L10n.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -84,7 +85,7 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     const std::optional<Basics> basics = basicsOf(*group, *answers);
     if (!basics)
         co_return;
-    const Positions positions = answers->committed.value.value_or(Positions());
+    const Positions positions = answers->committed.value ? answers->committed.value->offsets : Positions();
     auto reading = readEnds(kafka, *group, positions, generation);
     const std::optional<QList<Topic>> ends = co_await std::move(reading);
     if (!ends)
@@ -94,6 +95,9 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
                                                                basics->coordinator, basics->members, positions, *ends);
     detail.membersUnknown = !answers->description.value;
     detail.positionsUnknown = !answers->committed.value;
+    detail.unreadPositions = answers->committed.value ? answers->committed.value->unread.size() : 0;
+    detail.positionsFiltered = m_listing.topicsFiltered();
+    noteHiddenTopics(*group, *answers);
     setGroupDetail(std::move(detail));
     setIsLoadingGroup(false);
 }
@@ -165,9 +169,57 @@ std::optional<SessionGroups::Basics> SessionGroups::basicsOf(const QString& grou
         setIsLoadingGroup(false);
         return std::nullopt;
     }
-    if (!answers.committed.value)
+    if (!answers.committed.value) {
         basics.blindSpots.append({loc("Committed offsets"), answers.committed.failure->message});
+    } else if (const auto& unread = answers.committed.value->unread; !unread.isEmpty()) {
+        // The reason of the first in order, the same on every look.
+        QList<TopicPartitionRef> refs = unread.keys();
+        std::sort(refs.begin(), refs.end(), [](const TopicPartitionRef& a, const TopicPartitionRef& b) {
+            return a.topic != b.topic ? a.topic < b.topic : a.partition < b.partition;
+        });
+        const QString reason = L10n::isolated(unread.value(refs.constFirst()));
+        basics.blindSpots.append(
+            {loc("Committed offsets"),
+             unread.size() == 1
+                 ? L10n::t("One partition answered with an error, so where the group stands on it is unknown: %@",
+                           reason)
+                 : L10n::t("%d partitions answered with an error, so where the group stands on them is unknown: %@",
+                           unread.size(), reason)});
+    }
     return basics;
+}
+
+void SessionGroups::noteHiddenTopics(const QString& group, const Answers& answers)
+{
+    // Only ACLs hide a topic; without them a name the listing lacks was deleted or made since.
+    if (!m_listing.topicsFiltered() || !m_listing.topicsListed())
+        return;
+    QSet<QString> named;
+    if (answers.committed.value) {
+        for (auto it = answers.committed.value->offsets.keyBegin(); it != answers.committed.value->offsets.keyEnd();
+             ++it)
+            named.insert(it->topic);
+        for (auto it = answers.committed.value->unread.keyBegin(); it != answers.committed.value->unread.keyEnd(); ++it)
+            named.insert(it->topic);
+    }
+    if (answers.description.value) {
+        for (const GroupMember& member : answers.description.value->members) {
+            for (const TopicPartitionRef& ref : member.assigned)
+                named.insert(ref.topic);
+        }
+    }
+    for (const Topic& topic : m_listing.topics())
+        named.remove(topic.name);
+    if (named.isEmpty())
+        return;
+    QStringList hidden(named.cbegin(), named.cend());
+    hidden.sort();
+    m_facts.noteUnobservable(
+        loc("Topics"),
+        hidden.size() == 1 ? L10n::t("The broker hides topics from this user: group %@ names %@, which isn't listed.",
+                                     L10n::isolated(group), L10n::isolated(hidden.constFirst()))
+                           : L10n::t("The broker hides topics from this user: group %@ names %d that aren't listed.",
+                                     L10n::isolated(group), hidden.size()));
 }
 
 QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr<KafkaReading> kafka, QString group,

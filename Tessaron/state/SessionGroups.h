@@ -57,7 +57,7 @@ private:
     // What the broker said of the group and its positions.
     struct Answers {
         Attempt<GroupDescription> description;
-        Attempt<Positions> committed;
+        Attempt<KafkaReading::Commits> committed;
     };
     // What describes the group, from its description or else from its listing.
     struct Basics {
@@ -80,6 +80,8 @@ private:
                                                           quint64 generation);
     // Nothing when neither the broker nor the listing describes it (the failure is published).
     std::optional<Basics> basicsOf(const QString& group, const Answers& answers);
+    // A topic the group names that the listing leaves out is one the broker hides from this user.
+    void noteHiddenTopics(const QString& group, const Answers& answers);
     // The ends of the topics the group has positions on, read after the positions.
     [[nodiscard]] QCoro::Task<std::optional<QList<Topic>>> readEnds(std::shared_ptr<KafkaReading> kafka, QString group,
                                                                     Positions positions, quint64 generation);

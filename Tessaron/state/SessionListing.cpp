@@ -7,6 +7,7 @@
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/model/TextRules.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -102,9 +103,13 @@ void SessionListing::setTopicsListed(bool value)
 {
     publish(this, m_topicsListed, value, &SessionListing::topicsListedChanged);
 }
-void SessionListing::setListingsFiltered(bool value)
+void SessionListing::setTopicsFiltered(bool value)
 {
-    publish(this, m_listingsFiltered, value, &SessionListing::topicsListedChanged);
+    publish(this, m_topicsFiltered, value, &SessionListing::topicsListedChanged);
+}
+void SessionListing::setGroupsFiltered(bool value)
+{
+    publish(this, m_groupsFiltered, value, &SessionListing::groupsChanged);
 }
 void SessionListing::setQueueConsumers(const ConsumerCounts& value)
 {
@@ -200,14 +205,10 @@ QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, q
         setQueueConsumers(listing->consumers);
         setTopicsListed(true);
         // Told where what can't be seen is told, until a listing comes whole.
-        const Unobservable partial{loc("Queues"), RabbitClient::QueueListing::incompleteNote()};
-        if (listing->mayBeIncomplete) {
-            m_facts.noteUnobservable(partial.subject, partial.reason);
-        } else if (m_facts.unobservable().contains(partial)) {
-            QList<Unobservable> facts = m_facts.unobservable();
-            facts.removeAll(partial);
-            m_facts.setUnobservable(facts);
-        }
+        m_facts.replaceNoted(m_partialQueuesFact,
+                             listing->mayBeIncomplete ? std::optional(
+                                 Unobservable{loc("Queues"), RabbitClient::QueueListing::incompleteNote()})
+                                                      : std::nullopt);
     } else {
         m_facts.classify(rabbit.get(), loc("Queues"), *failure);
     }
@@ -340,14 +341,71 @@ QCoro::Task<> SessionListing::listGroups(std::shared_ptr<KafkaReading> kafka, qu
     const Attempt<std::optional<QStringList>> access = co_await std::move(accessAttempt);
     if (!self || generation != m_generation)
         co_return;
-    if (groups)
-        setGroups(*groups);
+    if (groups && groups->isPartial())
+        takePartialGroups(*groups);
+    else if (groups)
+        setGroups(groups->groups);
     else
         m_facts.classify(kafka.get(), loc("Consumer groups"), *groupsFailure);
-    setGroupsUnseen(!groups);
-    // Not told (an older broker or library, or the question failed) is not filtered.
-    setListingsFiltered(access.value && *access.value && !(*access.value)->contains(QStringLiteral("DESCRIBE")));
+    m_facts.replaceNoted(m_partialGroupsFact,
+                         groups && groups->isPartial() ? std::optional(partialGroupsFact(groups->failures.size()))
+                                                       : std::nullopt);
+    setGroupsUnseen(!groups || groups->isPartial());
+    // Not told (an older broker or library, or the question failed) is not filtered. Only brokers
+    // and their super users may act for the cluster; anyone else is who the ACLs govern. The
+    // group listing is filtered by the cluster's Describe right, the topics by each topic's own.
+    const std::optional<QStringList> operations = access.value.value_or(std::nullopt);
+    setTopicsFiltered(operations && !operations->contains(QStringLiteral("CLUSTER_ACTION")));
+    setGroupsFiltered(operations && !operations->contains(QStringLiteral("DESCRIBE")));
+    m_facts.replaceNoted(m_topicsFilteredFact, m_topicsFiltered ? std::optional(topicsFilteredFact()) : std::nullopt);
+    m_facts.replaceNoted(m_groupsFilteredFact,
+                         m_groupsFiltered ? std::optional(groupsFilteredFact(m_groups.isEmpty())) : std::nullopt);
     setIsLoadingTopics(false);
+}
+
+void SessionListing::takePartialGroups(const KafkaReading::GroupListing& listing)
+{
+    // What a broker that did not answer coordinates may still be there: the groups it listed before
+    // stay as they were, rather than leave the list unsaid.
+    QList<ConsumerGroup> joined = listing.groups;
+    for (const ConsumerGroup& before : std::as_const(m_groups)) {
+        if (std::none_of(joined.cbegin(), joined.cend(), [&](const ConsumerGroup& g) { return g.id == before.id; }))
+            joined.append(before);
+    }
+    std::stable_sort(joined.begin(), joined.end(),
+                     [](const ConsumerGroup& a, const ConsumerGroup& b) { return TextRules::precedes(a.id, b.id); });
+    setGroups(joined);
+}
+
+Unobservable SessionListing::partialGroupsFact(qsizetype unanswered)
+{
+    return {loc("Consumer groups"),
+            unanswered == 1
+                ? loc("A broker didn't answer: its groups may be missing; earlier ones stay.")
+                : L10n::t("%d brokers didn't answer: their groups may be missing; earlier ones stay.", unanswered)};
+}
+
+// Said under the listing's own heading, in a row of two short lines.
+Unobservable SessionListing::topicsFilteredFact()
+{
+    return {loc("Topics"), loc("The broker lists only those this user may describe: there may be more.")};
+}
+
+Unobservable SessionListing::groupsFilteredFact(bool none)
+{
+    return {loc("Consumer groups"),
+            none ? loc("None this user may see: the broker lists only those it may describe.")
+                 : loc("The broker lists only those this user may describe: there may be more.")};
+}
+
+QList<Unobservable> SessionListing::aclFacts() const
+{
+    QList<Unobservable> facts;
+    for (const std::optional<Unobservable>& fact : {m_partialGroupsFact, m_topicsFilteredFact, m_groupsFilteredFact}) {
+        if (fact)
+            facts.append(*fact);
+    }
+    return facts;
 }
 
 QCoro::Task<> SessionListing::refreshCounts(std::optional<SessionConnection> connection, QString name)

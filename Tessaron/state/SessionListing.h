@@ -36,8 +36,16 @@ public:
     // The last listing of the groups failed, or was skipped for a lost connection: whatever
     // `groups` holds is not what the broker has now. Changes with groupsChanged.
     bool groupsUnseen() const { return m_groupsUnseen; }
-    // The user's ACLs filter what the broker lists. Changes with topicsListedChanged.
-    bool listingsFiltered() const { return m_listingsFiltered; }
+    // The broker's answers show that ACLs govern this user: it lists only the topics the user may
+    // describe (each topic's own right) and leaves their offsets out of a group's. Whether it hides
+    // any is not said. Changes with topicsListedChanged.
+    bool topicsFiltered() const { return m_topicsFiltered; }
+    // The user may not describe the cluster: the broker lists only the groups it may describe.
+    // Changes with groupsChanged.
+    bool groupsFiltered() const { return m_groupsFiltered; }
+    // The facts this listing noted of what ACLs and unanswering brokers leave out, which the
+    // briefing says in its own sentences.
+    QList<Unobservable> aclFacts() const;
     bool isLoadingTopics() const { return m_isLoadingTopics; }
     bool topicsListed() const { return m_topicsListed; }
     const ConsumerCounts& queueConsumers() const { return m_queueConsumers; }
@@ -90,7 +98,13 @@ private:
     void setGroupsUnseen(bool value);
     void setIsLoadingTopics(bool value);
     void setTopicsListed(bool value);
-    void setListingsFiltered(bool value);
+    void setTopicsFiltered(bool value);
+    void setGroupsFiltered(bool value);
+    // The groups of a listing some brokers did not answer, joined with those listed before.
+    void takePartialGroups(const KafkaReading::GroupListing& listing);
+    static Unobservable partialGroupsFact(qsizetype unanswered);
+    static Unobservable topicsFilteredFact();
+    static Unobservable groupsFilteredFact(bool none);
     void setQueueConsumers(const ConsumerCounts& value);
 
     [[nodiscard]] QCoro::Task<> listQueues(std::shared_ptr<RabbitClient> rabbit, quint64 generation);
@@ -109,7 +123,13 @@ private:
     QList<Topic> m_topics;
     QList<ConsumerGroup> m_groups;
     bool m_groupsUnseen = false;
-    bool m_listingsFiltered = false;
+    bool m_topicsFiltered = false;
+    bool m_groupsFiltered = false;
+    // The facts this listing noted last, each replaced by the next listing's.
+    std::optional<Unobservable> m_partialQueuesFact;
+    std::optional<Unobservable> m_partialGroupsFact;
+    std::optional<Unobservable> m_topicsFilteredFact;
+    std::optional<Unobservable> m_groupsFilteredFact;
     bool m_isLoadingTopics = false;
     bool m_topicsListed = false;
     ConsumerCounts m_queueConsumers;

@@ -37,6 +37,11 @@ SessionReading::SessionReading(SessionFacts& facts, SessionSelection& selection,
 
 SessionReading::~SessionReading() = default;
 
+QString SessionReading::refusedReadReason()
+{
+    return loc("The broker lets this user see this topic but not read it: its ACLs grant no Read here.");
+}
+
 void SessionReading::setMessages(const QList<Message>& value, std::optional<InsertedRuns> inserted)
 {
     // Messages compare by identity alone; a re-read that decoded differently is still a change.

@@ -61,6 +61,8 @@ public:
     // Where the selected topic's last fresh read started, when the connection was lost before it
     // came back; changes with reachedEndChanged.
     std::optional<ReadPosition> cutRead() const;
+    // Why a refused read came back empty, as the pane and the facts say it.
+    static QString refusedReadReason();
     const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
     int pagesRead() const { return m_pagesRead; }
     const QString& messageSearch() const { return m_messageSearch; }

@@ -181,8 +181,13 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
         return L10n::t("%@ partition %d", L10n::isolated(read.topic.name), partition);
     };
     auto unobservablePartition = [&](int32_t partition, const CapturedError& failure) {
-        read.refused = read.refused || failure.code == KafkaError::topicAuthorizationFailed;
-        m_facts.noteUnobservable(subjectOf(partition), failure.message);
+        // A refusal is the topic's, said once and as the pane says it, not in the library's words.
+        if (failure.code == KafkaError::topicAuthorizationFailed) {
+            read.refused = true;
+            m_facts.noteUnobservable(read.topic.name, refusedReadReason());
+        } else {
+            m_facts.noteUnobservable(subjectOf(partition), failure.message);
+        }
         read.allReachedEnd = false;
         if (!read.unread.contains(partition))
             read.unread.append(partition);

@@ -97,8 +97,8 @@ QString emptyNotice(const QString& search, bool listed, bool queues, bool filter
     if (!search.isEmpty())
         return L10n::t("Nothing matches \"%@\".", L10n::isolated(search));
     if (filtered)
-        return L10n::t("The broker shows this user no topics. It lists only what the user's ACLs allow, and says "
-                       "nothing of the rest.");
+        return L10n::t("The broker shows this user no topics. It lists only those the user may describe, and "
+                       "doesn't say whether there are others.");
     return queues ? L10n::t("No queues in this virtual host.") : L10n::t("No topics on this broker.");
 }
 

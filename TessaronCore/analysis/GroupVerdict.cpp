@@ -11,10 +11,10 @@ GroupVerdict GroupVerdict::verdict(const ConsumerGroupDetail& detail)
     if (detail.state.endsWith(QLatin1String("Rebalance")))
         return rebalancing(detail.state);
     // Offsets that could not be read are unknown: nothing says the group never committed.
-    if (detail.positions.isEmpty() && detail.positionsUnknown)
+    if (detail.positions.isEmpty() && (detail.positionsUnknown || detail.unreadPositions > 0))
         return cannotSee(0);
     if (detail.positions.isEmpty())
-        return neverCommitted(detail.members.size(), detail.state == QLatin1String("Dead"));
+        return neverCommitted(detail.members.size(), detail.state == QLatin1String("Dead"), detail.positionsFiltered);
 
     // The lag is end - committed clamped at 0, computed without overflow: a committed offset is a
     // number a broker reports and may lie anywhere in the 64-bit range.
@@ -33,10 +33,10 @@ GroupVerdict GroupVerdict::verdict(const ConsumerGroupDetail& detail)
         total = Saturating::add(total, lag);
     }
     if (known.isEmpty())
-        return cannotSee(detail.positions.size());
-    // Nothing waits where the ends are known, but some are not: "caught up" would be a claim about
-    // partitions nobody could see.
-    const qsizetype unseen = detail.positions.size() - known.size();
+        return cannotSee(detail.positions.size() + detail.unreadPositions);
+    // Nothing waits where the ends are known, but some are not (or the positions themselves): "caught
+    // up" would be a claim about partitions nobody could see.
+    const qsizetype unseen = detail.positions.size() - known.size() + detail.unreadPositions;
 
     // Members the broker would not describe are not an empty group: its listed state says.
     if ((detail.members.isEmpty() && !detail.membersUnknown) || detail.state == QLatin1String("Empty")) {

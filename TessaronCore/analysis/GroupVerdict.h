@@ -47,13 +47,15 @@ public:
         v.m_state = std::move(state);
         return v;
     }
-    // `gone`: the broker answered Dead, it no longer knows the group at all.
-    static GroupVerdict neverCommitted(qsizetype members, bool gone = false)
+    // No committed offset the broker keeps. `gone`: the broker answered Dead, it no longer knows the
+    // group at all. `filtered`: it leaves out the offsets on topics the user may not describe.
+    static GroupVerdict neverCommitted(qsizetype members, bool gone = false, bool filtered = false)
     {
         GroupVerdict v(Case::neverCommitted);
         v.m_count = members;
         if (gone)
             v.m_state = QStringLiteral("Dead");
+        v.m_filtered = filtered;
         return v;
     }
     // `positions` have no known end; `seen` others do, and nothing waits on them. No positions at
@@ -93,6 +95,7 @@ public:
     // rebalancing, and neverCommitted of a group the broker no longer knows ("Dead"); empty otherwise.
     const QString& state() const { return m_state; }
     bool gone() const { return m_case == Case::neverCommitted && !m_state.isEmpty(); }
+    bool filtered() const { return m_case == Case::neverCommitted && m_filtered; }
 
     friend bool operator==(const GroupVerdict&, const GroupVerdict&) = default;
 
@@ -109,6 +112,7 @@ private:
     double m_share = 0;
     bool m_standsOut = false;
     QString m_state;
+    bool m_filtered = false;
 };
 
 } // namespace tessaron

@@ -61,8 +61,8 @@ GroupMember toMember(const rd_kafka_MemberDescription_t* member)
                        instance ? std::optional<QString>(text(instance)) : std::nullopt, std::move(assigned));
 }
 
-// Every group the cluster lists, sorted by id.
-QList<ConsumerGroup> listOnQueue(rd_kafka_t* rk, int32_t timeoutMs)
+// Every group the cluster lists, sorted by id, with the failures of the brokers that did not.
+KafkaReading::GroupListing listOnQueue(rd_kafka_t* rk, int32_t timeoutMs)
 {
     const QString context = QStringLiteral("listing consumer groups");
     KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPS, timeoutMs, true);
@@ -88,20 +88,25 @@ QList<ConsumerGroup> listOnQueue(rd_kafka_t* rk, int32_t timeoutMs)
     if (std::none_of(groups.cbegin(), groups.cend(), [](const ConsumerGroup& g) { return g.isConsumerGroup(); }))
         for (ConsumerGroup& group : groups)
             group.protocol = ConsumerGroup::Protocol::classic;
-    // Brokers that failed to list are passed over while others answered; when none did, an
-    // empty list would read as a cluster without groups.
+    // A broker that failed to list leaves out the groups it coordinates: the listing is partial,
+    // and says so. When none answered, an empty list would read as a cluster without groups.
     size_t errorCount = 0;
     const rd_kafka_error_t** errors = rd_kafka_ListConsumerGroups_result_errors(result, &errorCount);
-    if (groups.isEmpty() && errors && errorCount > 0 && errors[0])
-        throw failure(rd_kafka_error_code(errors[0]), context);
+    QList<KafkaError> failures;
+    for (size_t i = 0; errors && i < errorCount; ++i) {
+        if (errors[i])
+            failures.append(failure(rd_kafka_error_code(errors[i]), context));
+    }
+    if (groups.isEmpty() && !failures.isEmpty())
+        throw failures.constFirst();
     std::stable_sort(groups.begin(), groups.end(),
                      [](const ConsumerGroup& a, const ConsumerGroup& b) { return TextRules::precedes(a.id, b.id); });
-    return groups;
+    return KafkaReading::GroupListing{std::move(groups), std::move(failures)};
 }
 
 } // namespace
 
-QCoro::Task<QList<ConsumerGroup>> KafkaClient::groups(int32_t timeoutMs)
+QCoro::Task<KafkaReading::GroupListing> KafkaClient::groups(int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, [timeoutMs](rd_kafka_t* rk) { return listOnQueue(rk, timeoutMs); });
     co_return co_await job;
@@ -145,7 +150,7 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
             // The classic description answers "Dead" for a group of the consumer protocol as for one
             // that is gone; the listing tells them apart. A listed group is not described at all
             // rather than shown dead without its members.
-            const QList<ConsumerGroup> listed = listOnQueue(rk, timeoutMs);
+            const QList<ConsumerGroup> listed = listOnQueue(rk, timeoutMs).groups;
             const auto match =
                 std::find_if(listed.begin(), listed.end(), [&](const ConsumerGroup& g) { return g.id == group; });
             if (match != listed.end() && match->state != QLatin1String("Dead"))
@@ -167,7 +172,7 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
     co_return co_await job;
 }
 
-QCoro::Task<QHash<TopicPartitionRef, int64_t>> KafkaClient::committed(QString group, int32_t timeoutMs)
+QCoro::Task<KafkaReading::Commits> KafkaClient::committed(QString group, int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, askingWhileMoving(timeoutMs, [group](rd_kafka_t* rk, int32_t timeoutMs) {
         const QString context = QStringLiteral("reading ") + group + QStringLiteral("'s offsets");
@@ -185,22 +190,25 @@ QCoro::Task<QHash<TopicPartitionRef, int64_t>> KafkaClient::committed(QString gr
             rd_kafka_event_ListConsumerGroupOffsets_result(const_cast<rd_kafka_event_t*>(event));
         if (!result)
             throw KafkaError(-1, context + QStringLiteral(": empty result"));
-        QHash<TopicPartitionRef, int64_t> offsets;
+        Commits commits;
         size_t count = 0;
         const rd_kafka_group_result_t** groups = rd_kafka_ListConsumerGroupOffsets_result_groups(result, &count);
         if (!groups || count == 0 || !groups[0])
-            return offsets;
+            return commits;
         if (const rd_kafka_error_t* error = rd_kafka_group_result_error(groups[0]))
             throw failure(rd_kafka_error_code(error), context);
         const rd_kafka_topic_partition_list_t* list = rd_kafka_group_result_partitions(groups[0]);
         for (int i = 0; list && i < list->cnt; ++i) {
+            const rd_kafka_topic_partition_t& element = list->elems[i];
+            const TopicPartitionRef ref(text(element.topic), element.partition);
+            // A partition that answered with an error has a position nobody could read, not none.
+            if (element.err != RD_KAFKA_RESP_ERR_NO_ERROR)
+                commits.unread.insert(ref, failure(element.err, context).message());
             // The library reports a partition without a committed offset as -1001.
-            if (list->elems[i].offset < 0)
-                continue;
-            offsets.insert(TopicPartitionRef(text(list->elems[i].topic), list->elems[i].partition),
-                           list->elems[i].offset);
+            else if (element.offset >= 0)
+                commits.offsets.insert(ref, element.offset);
         }
-        return offsets;
+        return commits;
     }));
     co_return co_await job;
 }

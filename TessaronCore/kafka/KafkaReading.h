@@ -66,8 +66,15 @@ public:
     // early, with the failure last, where the connection was lost. This one asks topic after topic;
     // the real client asks for all of them at once.
     [[nodiscard]] virtual QCoro::Task<QList<MarkedTopic>> watermarksOf(QList<Topic> topics, int32_t timeoutMs);
-    // The cluster's consumer groups, sorted by id.
-    [[nodiscard]] virtual QCoro::Task<QList<ConsumerGroup>> groups(int32_t timeoutMs) = 0;
+    // The cluster's consumer groups, sorted by id. Each broker lists the groups it coordinates: one
+    // that failed to answer leaves its groups out, and its failure is kept beside the others'.
+    struct GroupListing {
+        QList<ConsumerGroup> groups;
+        QList<KafkaError> failures;
+        bool isPartial() const { return !failures.isEmpty(); }
+    };
+    // Fails only when no broker answered.
+    [[nodiscard]] virtual QCoro::Task<GroupListing> groups(int32_t timeoutMs) = 0;
     // One group with its members and their assignments, of either protocol. A group the cluster
     // lists but describes as Dead without members (a group of the consumer protocol, to a library
     // that describes with the classic request only) fails with membersUnreadableCode.
@@ -77,9 +84,15 @@ public:
     // the broker says; nothing when it does not say. A user who may not describe the cluster is
     // listed only the topics and groups its ACLs let it see, and the broker does not say so.
     [[nodiscard]] virtual QCoro::Task<std::optional<QStringList>> clusterOperations(int32_t timeoutMs);
-    // Every offset the group has committed.
-    [[nodiscard]] virtual QCoro::Task<QHash<TopicPartitionRef, int64_t>> committed(QString group,
-                                                                                   int32_t timeoutMs) = 0;
+    // Every offset the group has committed that the broker shows this user: it leaves out the
+    // topics the user may not describe. A partition it answered with an error has an unknown
+    // position, kept with the reason.
+    struct Commits {
+        QHash<TopicPartitionRef, int64_t> offsets;
+        QHash<TopicPartitionRef, QString> unread;
+        friend bool operator==(const Commits&, const Commits&) = default;
+    };
+    [[nodiscard]] virtual QCoro::Task<Commits> committed(QString group, int32_t timeoutMs) = 0;
     // The group's committed offsets on one topic against the topic's high watermarks, by partition.
     [[nodiscard]] virtual QCoro::Task<QList<GroupOffset>> offsets(QString group, Topic topic, int32_t timeoutMs) = 0;
     // For each partition of the topic, the first offset at or after the moment (-1: none).

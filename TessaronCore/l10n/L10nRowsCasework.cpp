@@ -34,10 +34,14 @@ std::span<const L10nRow> rowsCasework()
          "being a number, so nobody noticed.",
          "Não tem ninguém no grupo e ele está 1 offset atrás. Esse é o jeitão de um consumidor que morreu — o lag "
          "continuou sendo só um número, então ninguém percebeu."},
-        {"One member and nothing committed, anywhere. Either it's never finished a batch, or it commits somewhere "
-         "Tessaron can't see.",
-         "Um membro e nenhum commit, em lugar nenhum. Ou ele nunca terminou um lote, ou faz commit num lugar que o "
-         "Tessaron não vê."},
+        {"One member and no committed offset the broker keeps. Either it's never finished a batch, the topics it "
+         "committed on were deleted, or it commits somewhere Tessaron can't see.",
+         "Um membro e nenhum offset com commit que o broker guarde. Ou ele nunca terminou um lote, ou os tópicos em "
+         "que fez commit foram apagados, ou faz commit num lugar que o Tessaron não vê."},
+        {"The broker shows this user no committed offset of this group. It leaves out the offsets on topics the user "
+         "may not describe, so the group may well have committed there.",
+         "O broker não mostra a este usuário nenhum offset com commit deste grupo. Ele omite os offsets dos tópicos "
+         "que o usuário não pode descrever, então o grupo pode muito bem ter feito commit lá."},
         {"Nothing waits on the one partition whose end Tessaron can see, but the end of %d more wouldn't read. No "
          "verdict until it can see them.",
          "Nada espera na única partição cujo fim o Tessaron consegue ver, mas o fim de mais %d não pôde ser lido. Sem "
@@ -106,7 +110,8 @@ std::span<const L10nRow> rowsCasework()
         {"Nobody home.", "Ninguém em casa."},
         {"Nobody home. Nothing waiting.", "Ninguém em casa. Nada esperando."},
         {"Mid-rebalance.", "No meio de um rebalance."},
-        {"Never committed.", "Nunca fez commit."},
+        {"Nothing committed.", "Nenhum commit."},
+        {"Nothing this user may see.", "Nada que este usuário possa ver."},
         {"Can't see.", "Não dá pra ver."},
         {"Its one partition is read to the end. Whatever's wrong, it isn't this group.",
          "A única partição dele está lida até o fim. Seja lá o que estiver errado, não é este grupo."},
@@ -135,13 +140,14 @@ std::span<const L10nRow> rowsCasework()
          "moment.",
          "%@. As posições estão mudando enquanto isso dura; o Tessaron julga quando assentar. Olha de novo daqui a "
          "pouco."},
-        {"No members and nothing committed, anywhere. The broker remembers the name and nothing else.",
-         "Sem membros e sem nenhum commit, em lugar nenhum. O broker lembra o nome e mais nada."},
-        {"%d members and nothing committed, anywhere. Either they've never finished a batch, or they commit somewhere "
-         "Tessaron can't see.",
-         "%d membros e nenhum commit, em lugar nenhum. Ou eles nunca terminaram um lote, ou fazem commit num lugar que "
-         "o "
-         "Tessaron não vê."},
+        {"No members and no committed offset the broker keeps. It remembers the name and nothing else: the group "
+         "never committed, or the topics it committed on were deleted.",
+         "Sem membros e nenhum offset com commit que o broker guarde. Ele lembra o nome e mais nada: o grupo nunca "
+         "fez commit, ou os tópicos em que fez commit foram apagados."},
+        {"%d members and no committed offset the broker keeps. Either they've never finished a batch, the topics they "
+         "committed on were deleted, or they commit somewhere Tessaron can't see.",
+         "%d membros e nenhum offset com commit que o broker guarde. Ou eles nunca terminaram um lote, ou os tópicos "
+         "em que fizeram commit foram apagados, ou fazem commit num lugar que o Tessaron não vê."},
         {"Open the topic %@", "Abrir o tópico %@"},
         {"Tessaron can't see who's in it: the broker wouldn't describe its members.",
          "O Tessaron não vê quem está nele: o broker não quis descrever os membros."},
@@ -149,6 +155,22 @@ std::span<const L10nRow> rowsCasework()
          "whose members Tessaron can't read.",
          "O broker lista ele como %@ mas descreve como Dead, como faz com um grupo do novo protocolo de consumo, "
          "cujos membros o Tessaron não consegue ler."},
+        {"One partition answered with an error, so where the group stands on it is unknown: %@",
+         "Uma partição respondeu com erro, então não se sabe onde o grupo está nela: %@"},
+        {"%d partitions answered with an error, so where the group stands on them is unknown: %@",
+         "%d partições responderam com erro, então não se sabe onde o grupo está nelas: %@"},
+        {"The broker hides topics from this user: group %@ names %@, which isn't listed.",
+         "O broker esconde tópicos deste usuário: o grupo %@ cita %@, que não aparece na lista."},
+        {"The broker hides topics from this user: group %@ names %d that aren't listed.",
+         "O broker esconde tópicos deste usuário: o grupo %@ cita %d que não aparecem na lista."},
+        {"A broker didn't answer: its groups may be missing; earlier ones stay.",
+         "Um broker não respondeu: podem faltar grupos dele; os de antes ficam."},
+        {"%d brokers didn't answer: their groups may be missing; earlier ones stay.",
+         "%d brokers não responderam: podem faltar grupos deles; os de antes ficam."},
+        {"The broker lists only those this user may describe: there may be more.",
+         "O broker só lista os que este usuário pode descrever: pode haver mais."},
+        {"None this user may see: the broker lists only those it may describe.",
+         "Nenhum à vista: o broker só lista os que este usuário pode descrever."},
         {"unknown", "desconhecido"},
         {"Move the position on %@…", "Mover a posição em %@…"},
         {"The end of %@ wouldn't read, so the lag there is unknown.",
@@ -258,14 +280,19 @@ std::span<const L10nRow> rowsCasework()
         {"DEAD LETTERS", "CARTAS MORTAS"},
         {"None I recognise by name. I'd still look.", "Nenhuma que eu reconheça pelo nome. Mesmo assim eu olharia."},
         {"…and %d more", "…e mais %d"},
-        {"No consumer groups this user may see. The broker hides the rest without saying so.",
-         "Nenhum grupo de consumidores que este usuário possa ver. O broker esconde o resto sem avisar."},
+        {"No consumer groups this user may see. The broker lists only those it may describe, and doesn't say whether "
+         "there are others.",
+         "Nenhum grupo de consumidores que este usuário possa ver. O broker só lista os que ele pode descrever, e não "
+         "diz se há outros."},
         {"Only those this user may see.", "Só os que este usuário pode ver."},
-        {"Nothing I'm allowed to see. The broker lists only what this user's ACLs allow, and says nothing of the rest.",
-         "Nada que eu tenha permissão pra ver. O broker só lista o que as ACLs deste usuário permitem, e não diz nada "
-         "do resto."},
-        {"The broker lists only what this user's ACLs allow: there may be more.",
-         "O broker só lista o que as ACLs deste usuário permitem: pode haver mais."},
+        {"The last listing didn't reach every broker, so there may be more — or fewer.",
+         "A última listagem não alcançou todos os brokers, então pode haver mais — ou menos."},
+        {"No topics this user may see. The broker lists only the topics it may describe, and doesn't say whether "
+         "there are others.",
+         "Nenhum tópico que este usuário possa ver. O broker só lista os tópicos que ele pode descrever, e não diz se "
+         "há outros."},
+        {"The broker lists only the topics this user may describe: there may be more.",
+         "O broker só lista os tópicos que este usuário pode descrever: pode haver mais."},
         {"No consumer groups. Nobody's reading yet — or nobody has committed.",
          "Nenhum grupo de consumidores. Ninguém está lendo ainda — ou ninguém fez commit."},
         {"One group, and someone is in it.", "Um grupo, e tem alguém nele."},

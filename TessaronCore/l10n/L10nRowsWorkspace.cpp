@@ -18,10 +18,10 @@ std::span<const L10nRow> rowsWorkspace()
         {"Dead letters", "Cartas mortas"},
         {"No topics on this broker.", "Nenhum tópico neste broker."},
         {"No queues in this virtual host.", "Nenhuma fila neste virtual host."},
-        {"The broker shows this user no topics. It lists only what the user's ACLs allow, and says nothing of the "
-         "rest.",
-         "O broker não mostra nenhum tópico pra este usuário. Ele só lista o que as ACLs do usuário permitem, e não "
-         "diz nada do resto."},
+        {"The broker shows this user no topics. It lists only those the user may describe, and doesn't say whether "
+         "there are others.",
+         "O broker não mostra nenhum tópico pra este usuário. Ele só lista os que o usuário pode descrever, e não diz "
+         "se há outros."},
         {"Nothing matches \"%@\".", "Nada bate com \"%@\"."},
         {"%d retained", "%d retidas"},
         {"≥%d retained", "≥%d retidas"},

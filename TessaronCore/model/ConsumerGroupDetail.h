@@ -29,6 +29,11 @@ struct ConsumerGroupDetail {
     bool membersUnknown = false;
     // The broker would not give the committed offsets: `positions` is empty, not the positions.
     bool positionsUnknown = false;
+    // Partitions whose committed offset answered with an error: positions nobody could read.
+    qsizetype unreadPositions = 0;
+    // ACLs govern the user, and the broker leaves out the offsets on topics it may not describe:
+    // `positions` may be fewer than the group's.
+    bool positionsFiltered = false;
 
     struct Lag {
         int64_t known = 0;

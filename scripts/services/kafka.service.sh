@@ -8,7 +8,8 @@
 # which one answers. Four listeners:
 #   PLAINTEXT       TESSARON_TEST_KAFKA_BOOTSTRAP (anonymous, a super user: the tests' own seeding)
 #   SASL_PLAINTEXT  TESSARON_TEST_KAFKA_SASL_BOOTSTRAP, SCRAM-SHA-256 and SCRAM-SHA-512: an
-#                   administrator and a restricted user who may list and read one topic and nothing else
+#                   administrator, a restricted user who may list and read one topic and nothing else,
+#                   and a monitoring user (SCRAM-SHA-256) who may describe the cluster, one topic and one group
 #   SSL             TESSARON_TEST_KAFKA_SSL_BOOTSTRAP, its certificate signed by a CA made for this
 #                   run (TESSARON_TEST_KAFKA_CA_FILE)
 #   SASL_SSL        TESSARON_TEST_KAFKA_SASL_SSL_BOOTSTRAP, the same users over the same TLS
@@ -159,14 +160,16 @@ _kafka_cluster_id() {
   echo "$id"
 }
 
-# Formats a node's storage with the users: _kafka_format FOLDER CLUSTER_ID ADMIN_PASSWORD READER_PASSWORD
+# Formats a node's storage with the users:
+# _kafka_format FOLDER CLUSTER_ID ADMIN_PASSWORD READER_PASSWORD [WATCHER_PASSWORD]
 _kafka_format() {
-  local dir=$1 cluster=$2 admin_password=$3 reader_password=$4
+  local dir=$1 cluster=$2 admin_password=$3 reader_password=$4 watcher=()
+  [ -n "${5:-}" ] && watcher=(--add-scram "SCRAM-SHA-256=[name=watcher,password=$5]")
   if ! _kafka_java kafka.tools.StorageTool format --config "$dir/server.properties" --cluster-id "$cluster" \
        --add-scram "SCRAM-SHA-256=[name=admin,password=$admin_password]" \
        --add-scram "SCRAM-SHA-512=[name=admin,password=$admin_password]" \
        --add-scram "SCRAM-SHA-256=[name=reader,password=$reader_password]" \
-       --add-scram "SCRAM-SHA-512=[name=reader,password=$reader_password]" >"$dir/format.log" 2>&1; then
+       --add-scram "SCRAM-SHA-512=[name=reader,password=$reader_password]" "${watcher[@]}" >"$dir/format.log" 2>&1; then
     echo "kafka: formatting the storage of $dir failed:" >&2
     tail -n 20 "$dir/format.log" >&2
     return 1
@@ -273,10 +276,11 @@ start_kafka() {
   ports=$(services_free_ports $count) || return 1
   read -r plain sasl ssl sasl_ssl controller cluster_ports <<<"$ports"
 
-  local store_password admin_password reader_password
+  local store_password admin_password reader_password watcher_password
   store_password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   admin_password=admin-$(head -c 6 /dev/urandom | od -An -tx1 | tr -d ' \n')
   reader_password=reader-$(head -c 6 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  watcher_password=watcher-$(head -c 6 /dev/urandom | od -An -tx1 | tr -d ' \n')
   _kafka_certificates "$dir/tls" "$store_password" || { echo "kafka: openssl could not make the run's certificates" >&2; return 1; }
 
   _kafka_log_config "$dir"
@@ -301,7 +305,7 @@ EOF
     _kafka_cluster_prepare "$cluster_ports" "$dir/tls" "$store_password" "$admin_password" "$reader_password" &
     cluster_prepared=$!
   fi
-  if ! _kafka_format "$dir" "$(_kafka_cluster_id)" "$admin_password" "$reader_password"; then
+  if ! _kafka_format "$dir" "$(_kafka_cluster_id)" "$admin_password" "$reader_password" "$watcher_password"; then
     [ -n "$cluster_prepared" ] && wait "$cluster_prepared"
     _kafka_stop_cluster
     return 1
@@ -344,8 +348,9 @@ EOF
   fi
 
   # The restricted user may see and read one topic and see another without reading it; nothing
-  # else (no group, no other topic).
-  local reader_topic=tessaron-reader-topic glimpse_topic=tessaron-reader-glimpse
+  # else (no group, no other topic). The watcher, a monitoring user, may describe the cluster (so
+  # every group is listed to it), one group and the reader's topic, and nothing else.
+  local reader_topic=tessaron-reader-topic glimpse_topic=tessaron-reader-glimpse watched_group=tessaron-watched-group
   # The ACL tool moved from the broker's own package to the tools' in 4.0.
   local acl_tool=org.apache.kafka.tools.AclCommand
   case $KAFKA_SERVICE_VERSION in 3.*) acl_tool=kafka.admin.AclCommand ;; esac
@@ -353,7 +358,9 @@ EOF
        --allow-principal User:reader --operation Read --operation Describe --topic "$reader_topic" \
        >"$dir/acl.log" 2>&1 ||
      ! _kafka_java "$acl_tool" --bootstrap-server "127.0.0.1:$plain" --add \
-       --allow-principal User:reader --operation Describe --topic "$glimpse_topic" >>"$dir/acl.log" 2>&1; then
+       --allow-principal User:reader --operation Describe --topic "$glimpse_topic" >>"$dir/acl.log" 2>&1 ||
+     ! _kafka_java "$acl_tool" --bootstrap-server "127.0.0.1:$plain" --add --allow-principal User:watcher \
+       --operation Describe --cluster --topic "$reader_topic" --group "$watched_group" >>"$dir/acl.log" 2>&1; then
     echo "kafka: the restricted user's ACLs could not be set:" >&2
     tail -n 20 "$dir/acl.log" >&2
     stop_kafka
@@ -369,6 +376,8 @@ EOF
   export TESSARON_TEST_KAFKA_ADMIN_USER=admin TESSARON_TEST_KAFKA_ADMIN_PASSWORD="$admin_password"
   export TESSARON_TEST_KAFKA_READER_USER=reader TESSARON_TEST_KAFKA_READER_PASSWORD="$reader_password"
   export TESSARON_TEST_KAFKA_READER_TOPIC="$reader_topic" TESSARON_TEST_KAFKA_GLIMPSE_TOPIC="$glimpse_topic"
+  export TESSARON_TEST_KAFKA_WATCHER_USER=watcher TESSARON_TEST_KAFKA_WATCHER_PASSWORD="$watcher_password"
+  export TESSARON_TEST_KAFKA_WATCHED_GROUP="$watched_group"
   # The broker's process, so a test can stop it (SIGSTOP) and resume it (SIGCONT) under a session.
   export TESSARON_TEST_KAFKA_PID="$KAFKA_SERVICE_PID"
   # The broker's own console clients, for the demo's groups.
@@ -399,6 +408,7 @@ stop_kafka() {
     TESSARON_TEST_KAFKA_SASL_SSL_BOOTSTRAP TESSARON_TEST_KAFKA_VERSION \
     TESSARON_TEST_KAFKA_CA_FILE TESSARON_TEST_KAFKA_ADMIN_USER TESSARON_TEST_KAFKA_ADMIN_PASSWORD \
     TESSARON_TEST_KAFKA_READER_USER TESSARON_TEST_KAFKA_READER_PASSWORD TESSARON_TEST_KAFKA_READER_TOPIC TESSARON_TEST_KAFKA_GLIMPSE_TOPIC \
+    TESSARON_TEST_KAFKA_WATCHER_USER TESSARON_TEST_KAFKA_WATCHER_PASSWORD TESSARON_TEST_KAFKA_WATCHED_GROUP \
     TESSARON_KAFKA_CLASSPATH TESSARON_TEST_KAFKA_PID
   if [ -n "${KAFKA_SERVICE_PID:-}" ]; then
     # A test that stopped the broker and died before resuming it would leave TERM pending.

@@ -88,10 +88,14 @@ public:
     QHash<QString, KafkaError> watermarkErrors;
     std::optional<QList<ConsumerGroup>> listedGroups = QList<ConsumerGroup>();
     std::optional<KafkaError> groupsError;
+    // Brokers whose part of the group listing failed, beside the groups listed.
+    QList<KafkaError> groupsFailures;
     QHash<QString, GroupDescription> descriptions;
     QHash<QString, KafkaError> describeErrors;
     QHash<QString, QHash<TopicPartitionRef, int64_t>> commits;
     QHash<QString, KafkaError> committedErrors;
+    // Partitions whose committed offset answered with an error, by group.
+    QHash<QString, QHash<TopicPartitionRef, QString>> unreadCommits;
     std::optional<KafkaError> offsetsError;
     QMap<int32_t, int64_t> timeOffsets;
     std::optional<KafkaError> timeError;
@@ -132,13 +136,13 @@ public:
         co_return topic;
     }
 
-    QCoro::Task<QList<ConsumerGroup>> groups(int32_t) override
+    QCoro::Task<GroupListing> groups(int32_t) override
     {
         calls << "groups";
         co_await gates.pass("groups");
         if (groupsError)
             throw *groupsError;
-        co_return listedGroups.value_or(QList<ConsumerGroup>());
+        co_return GroupListing{listedGroups.value_or(QList<ConsumerGroup>()), groupsFailures};
     }
 
     QCoro::Task<GroupDescription> describe(QString group, int32_t) override
@@ -150,13 +154,13 @@ public:
         co_return descriptions.value(group);
     }
 
-    QCoro::Task<QHash<TopicPartitionRef, int64_t>> committed(QString group, int32_t) override
+    QCoro::Task<Commits> committed(QString group, int32_t) override
     {
         calls << "committed " + group;
         co_await gates.pass("committed " + group);
         if (committedErrors.contains(group))
             throw *committedErrors.constFind(group);
-        co_return commits.value(group);
+        co_return Commits{commits.value(group), unreadCommits.value(group)};
     }
 
     QCoro::Task<QList<GroupOffset>> offsets(QString group, Topic topic, int32_t) override

@@ -238,6 +238,26 @@ private slots:
         none.groupsUnseen = true;
         QCOMPARE(none.groupsSentence(),
                  QString("I couldn't list the consumer groups, so I can't tell you who's reading."));
+        // A listing some brokers did not answer is not the cluster's count.
+        BriefingLogic partial = BriefingLogic::of(BriefingLogic::Wording::kafka, {}, groups.mid(0, 1), {});
+        partial.groupsUnseen = true;
+        QVERIFY2(partial.groupsSentence().contains("didn't reach every broker"), qPrintable(partial.groupsSentence()));
+    }
+
+    // Each listing is said filtered by the right that filters it: topics by their own Describe,
+    // groups by the cluster's. Neither says something is hidden, only that it may be.
+    void briefingSaysTopicsAndGroupsFilteredApart()
+    {
+        BriefingLogic text = BriefingLogic::of(BriefingLogic::Wording::kafka, {}, {}, {});
+        text.topicsFiltered = true;
+        QVERIFY(text.arrivalSentence().startsWith("No topics this user may see."));
+        QCOMPARE(text.groupsSentence(), QString("No consumer groups. Nobody's reading yet — or nobody has committed."));
+        text.topicsFiltered = false;
+        text.groupsFiltered = true;
+        QVERIFY(text.arrivalSentence().startsWith("Nothing to report."));
+        QVERIFY(text.groupsSentence().startsWith("No consumer groups this user may see."));
+        for (const QString& said : {text.groupsSentence(), text.arrivalSentence()})
+            QVERIFY2(!said.contains("hides"), qPrintable(said));
     }
 
     void groupVerdictSentencesAtTheirBoundaries()
@@ -276,9 +296,16 @@ private slots:
                  QString("Its one partition is read to the end. Whatever's wrong, it isn't this group."));
         QCOMPARE(GroupLogic::explanation(GroupVerdict::caughtUp(3)),
                  QString("All 3 partitions are read to the end. Whatever's wrong, it isn't this group."));
-        QVERIFY(
-            GroupLogic::explanation(GroupVerdict::neverCommitted(1)).startsWith("One member and nothing committed"));
-        QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(2)).startsWith("2 members and nothing committed"));
+        // What the broker keeps, not what the group ever did: Kafka drops the offsets of a deleted topic.
+        for (int members : {0, 1, 2}) {
+            QCOMPARE(GroupLogic::headline(GroupVerdict::neverCommitted(members)), QString("Nothing committed."));
+            QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(members))
+                        .contains("no committed offset the broker keeps"));
+            QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(members)).contains("deleted"));
+        }
+        QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(2)).startsWith("2 members"));
+        QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(2, false, true))
+                    .contains("topics the user may not describe"));
         QCOMPARE(GroupLogic::headline(GroupVerdict::neverCommitted(0, true)), QString("Gone."));
         QVERIFY(!GroupLogic::explanation(GroupVerdict::neverCommitted(0, true)).contains("remembers the name"));
         QCOMPARE(GroupLogic::explanation(GroupVerdict::behind(7, 1, worst, 1.0, true)),

@@ -331,6 +331,29 @@ private slots:
                  QStringList{"Pick a topic. I'll read its tail — no group joined, nothing committed."});
     }
 
+    // A restricted user: what its ACLs may hide is said once in the briefing's own sentences, and
+    // the card of what can't be seen keeps its room for the rest (a topic it may not read).
+    void aRestrictedBriefingSaysTheAclsOnceAndKeepsTheRefusal()
+    {
+        Scene scene;
+        scene.clients->kafka->listed = QList<Topic>{topic("orders", {{0, 10}}), topic("payroll", {{0, 3}})};
+        scene.clients->kafka->operations = QStringList();
+        scene.clients->kafka->pageErrors.insert(
+            0,
+            KafkaError(KafkaError::topicAuthorizationFailed, "reading payroll/0: Broker: Topic authorization failed"));
+        scene.open(kafkaBroker());
+        BrokerBriefing briefing(scene.app.get(), scene.session.get());
+        briefing.resize(900, 700);
+        briefing.show();
+        QCOMPARE(scene.session->unobservable().size(), 2);
+        QVERIFY(!briefing.findChild<QWidget*>("cantSeeCard"));
+        scene.session->setSelectedTopic("payroll");
+        QTRY_VERIFY(scene.session->readRefused());
+        QTRY_VERIFY(briefing.findChild<QWidget*>("cantSeeCard"));
+        QCOMPARE(texts(briefing.findChild<QWidget*>("cantSeeCard"), QString()).filter("ACLs"),
+                 QStringList{"The broker lets this user see this topic but not read it: its ACLs grant no Read here."});
+    }
+
     void aLanguageChangeRedrawsTheBriefingAndKeepsTheSelection()
     {
         Scene scene;

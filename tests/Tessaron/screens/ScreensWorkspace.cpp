@@ -380,6 +380,38 @@ void shootWorkspace(ScreenShooter& shooter)
         std::unique_ptr<QWidget> frame(sidebarAlone(&vhost, session));
         shooter.shoot(QStringLiteral("sidebar"), QStringLiteral("rabbit-empty"), frame.get());
     }
+    {
+        // A user who may see two topics, read one, and describe neither the cluster nor any group:
+        // the whole window, the sidebar saying what the briefing says, then the topic it may not read.
+        const std::optional<bool> onboarded = prefs.boolean(Prefs::onboarded);
+        prefs.setBool(Prefs::onboarded, true);
+        auto restricted = std::make_shared<FakeFactory>();
+        restricted->kafka->listed =
+            QList<Topic>{sized("orders.events", {48210, 51877}), sized("payments.glimpse", {12})};
+        restricted->kafka->operations = QStringList();
+        restricted->kafka->pageErrors.insert(
+            0,
+            KafkaError(KafkaError::topicAuthorizationFailed,
+                       QStringLiteral("reading payments.glimpse/0: Broker: Topic authorization failed")));
+        AppState guarded(restricted);
+        guarded.open(stagingDef);
+        BrokerSession* session = guarded.activeSession();
+        waitUntil([&] { return session->topicsListed() && !session->isLoadingTopics(); });
+        RootView root(&guarded, TessaronApplication::standardViews());
+        root.resize(1020, 660);
+        root.show();
+        session->setSelectedTopic(QStringLiteral("payments.glimpse"));
+        waitUntil([&] { return session->readRefused() && !session->isLoadingMessages(); });
+        restFor(300);
+        shooter.shoot(QStringLiteral("workspace"), QStringLiteral("restricted-refused"), &root);
+        session->setSelectedTopic(std::nullopt);
+        restFor(700);
+        shooter.shoot(QStringLiteral("workspace"), QStringLiteral("restricted-briefing"), &root);
+        if (onboarded)
+            prefs.setBool(Prefs::onboarded, *onboarded);
+        else
+            prefs.remove(Prefs::onboarded);
+    }
 
     {
         // Topic and group names that look like markup or turn text around, and a search for one.

@@ -6,6 +6,7 @@
 #include "Tessaron/state/SessionGroups.h"
 #include "Tessaron/state/SessionListing.h"
 #include "Tessaron/state/SessionSelection.h"
+#include "TessaronCore/analysis/GroupVerdict.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -133,6 +134,50 @@ private slots:
         QVERIFY(f.groups.groupDetail()->positionsUnknown);
         QVERIFY(f.groups.groupDetail()->membersUnknown);
         QCOMPARE(f.groups.groupBlindSpots().size(), 2);
+    }
+
+    // Partitions whose committed offsets answered with an error are unknown positions, never a
+    // group that committed nothing.
+    void offsetsThatAnsweredWithAnErrorAreUnknownPositions()
+    {
+        Fixture f;
+        f.selection.setGroup(QString("audit"));
+        f.kafka->commits.insert("audit", {});
+        f.kafka->unreadCommits.insert("audit", {{{"orders", 0}, "reading audit's offsets: Broker: Not coordinator"}});
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.groups.groupDetail()->unreadPositions, 1);
+        QCOMPARE(GroupVerdict::verdict(*f.groups.groupDetail()), GroupVerdict::cannotSee(0));
+        QCOMPARE(f.groups.groupBlindSpots().size(), 1);
+        QVERIFY(f.groups.groupBlindSpots().first().reason.contains("Not coordinator"));
+    }
+
+    // ACLs govern the user: its offsets may be filtered, and a topic the group names that the
+    // listing lacks is one the broker hides from it.
+    void aRestrictedUserIsToldWhatItsAclsHide()
+    {
+        Fixture f;
+        f.kafka->operations = QStringList{"DESCRIBE"};
+        f.kafka->commits.insert("audit", {});
+        GroupDescription description = described("audit");
+        description.members.first().assigned = {{"orders", 0}, {"payroll", 0}};
+        f.kafka->descriptions.insert("audit", description);
+        syncWait(f.listing.load(f.connection));
+        f.selection.setGroup(QString("audit"));
+        syncWait(f.groups.load(f.connection));
+        QVERIFY(f.groups.groupDetail()->positionsFiltered);
+        QVERIFY(GroupVerdict::verdict(*f.groups.groupDetail()).filtered());
+        QVERIFY(f.facts.unobservable().contains(
+            Unobservable{"Topics",
+                         "The broker hides topics from this user: group ⁨audit⁩ names "
+                         "⁨payroll⁩, which isn't listed."}));
+
+        // Without ACLs in the way, an unlisted topic is one deleted or made since: nothing is said.
+        Fixture open;
+        open.kafka->descriptions.insert("audit", description);
+        open.selection.setGroup(QString("audit"));
+        syncWait(open.groups.load(open.connection));
+        QVERIFY(!open.groups.groupDetail()->positionsFiltered);
+        QVERIFY(open.facts.unobservable().isEmpty());
     }
 };
 

@@ -158,6 +158,76 @@ private slots:
         QVERIFY(f.listing.topicsListed());
     }
 
+    // A broker that did not answer the group listing (its coordinator down, as the library reports
+    // it beside the groups of the others): the listing is said partial, and the groups it listed
+    // before stay, until a whole listing replaces them.
+    void aPartialGroupListingIsSaidAndKeepsWhatWasListed()
+    {
+        Fixture f;
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
+        f.kafka->listedGroups =
+            QList<ConsumerGroup>{ConsumerGroup{"audit", "Stable"}, ConsumerGroup{"billing", "Stable"}};
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(f.facts.unobservable().isEmpty());
+
+        f.kafka->listedGroups = QList<ConsumerGroup>{ConsumerGroup{"billing", "Empty"}};
+        f.kafka->groupsFailures = {KafkaError(-195, "listing consumer groups: Local: Broker transport failure")};
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.groups(),
+                 (QList<ConsumerGroup>{ConsumerGroup{"audit", "Stable"}, ConsumerGroup{"billing", "Empty"}}));
+        QVERIFY(f.listing.groupsUnseen());
+        // A broker's failure in a listing others answered is no lost connection.
+        QVERIFY(!f.facts.lostConnection());
+        QCOMPARE(f.facts.unobservable().size(), 1);
+        QCOMPARE(f.facts.unobservable().first().subject, QString("Consumer groups"));
+        QVERIFY(f.facts.unobservable().first().reason.startsWith("A broker didn't answer"));
+
+        f.kafka->groupsFailures.clear();
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.groups(), (QList<ConsumerGroup>{ConsumerGroup{"billing", "Empty"}}));
+        QVERIFY(!f.listing.groupsUnseen());
+        QVERIFY(f.facts.unobservable().isEmpty());
+    }
+
+    // What the broker's answer of the user's cluster rights shows, said for each listing apart and
+    // as facts the sidebar shows; gone once a listing shows otherwise.
+    void theAclsAreSaidByTheRightThatFiltersEachListing()
+    {
+        Fixture f;
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
+        f.kafka->listedGroups = QList<ConsumerGroup>{ConsumerGroup{"audit", "Stable"}};
+        auto subjects = [&] {
+            QStringList out;
+            for (const Unobservable& fact : f.facts.unobservable())
+                out << fact.subject;
+            return out;
+        };
+        // A monitoring user: it may describe the cluster, so the groups are whole; its topics are
+        // still only those it may describe.
+        f.kafka->operations = QStringList{"DESCRIBE"};
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(f.listing.topicsFiltered());
+        QVERIFY(!f.listing.groupsFiltered());
+        QCOMPARE(subjects(), QStringList{"Topics"});
+        // Without the cluster's Describe the group listing is filtered too.
+        f.kafka->operations = QStringList{"READ"};
+        f.kafka->listedGroups = QList<ConsumerGroup>();
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(f.listing.groupsFiltered());
+        QCOMPARE(subjects(), (QStringList{"Topics", "Consumer groups"}));
+        QVERIFY(f.facts.unobservable().last().reason.startsWith("None this user may see:"));
+        // A super user (or a broker without ACLs) sees everything; not told is not filtered either.
+        for (const std::optional<QStringList>& operations :
+             {std::optional<QStringList>(QStringList{"ALTER", "CLUSTER_ACTION", "CREATE", "DESCRIBE"}),
+              std::optional<QStringList>()}) {
+            f.kafka->operations = operations;
+            syncWait(f.listing.load(f.connection));
+            QVERIFY(!f.listing.topicsFiltered());
+            QVERIFY(!f.listing.groupsFiltered());
+            QVERIFY(f.facts.unobservable().isEmpty());
+        }
+    }
+
     // Without a connection nothing is asked and nothing changes.
     void nothingIsListedWithoutAConnection()
     {

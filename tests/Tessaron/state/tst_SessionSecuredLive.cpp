@@ -5,11 +5,16 @@
 
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/state/BrokerSession.h"
+#include "Tessaron/state/SessionReading.h"
+#include "TessaronCore/analysis/GroupVerdict.h"
 #include "TessaronCore/storage/AppSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+#include <QUuid>
+
+#include <algorithm>
 
 using namespace tessaron;
 using namespace tessaron::testing;
@@ -17,6 +22,14 @@ using namespace tessaron::testing;
 namespace {
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
+
+QStringList subjectsOf(const QList<Unobservable>& facts)
+{
+    QStringList subjects;
+    for (const Unobservable& fact : facts)
+        subjects << fact.subject;
+    return subjects;
+}
 
 Broker signingIn(const QString& user)
 {
@@ -61,7 +74,8 @@ private slots:
                               env("TESSARON_TEST_KAFKA_ADMIN_PASSWORD"), std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
         QVERIFY(session.topicsListed());
-        QVERIFY(!session.listingsFiltered());
+        QVERIFY(!session.topicsFiltered());
+        QVERIFY(!session.groupsFiltered());
     }
 
     void aRestrictedUserKeepsItsConnection()
@@ -82,7 +96,11 @@ private slots:
         // The broker lists only what the user may describe and says nothing of the rest: a
         // filtered listing, never a lost connection, and the session knows it is filtered.
         QVERIFY(!session.lostConnection());
-        QVERIFY(session.listingsFiltered());
+        QVERIFY(session.topicsFiltered());
+        QVERIFY(session.groupsFiltered());
+        // Said where the sidebar shows what can't be seen, each listing by the right that filters it.
+        QVERIFY(subjectsOf(session.unobservable()).contains("Topics"));
+        QVERIFY(subjectsOf(session.unobservable()).contains("Consumer groups"));
 
         // A topic it may see but not read: refused, and said so, not "nothing came back".
         session.setSelectedTopic(env("TESSARON_TEST_KAFKA_GLIMPSE_TOPIC"));
@@ -90,6 +108,11 @@ private slots:
         QVERIFY(session.messages().isEmpty());
         QVERIFY(!session.lostConnection());
         QVERIFY(session.readRefused());
+        // The refusal is the topic's, said as the pane says it, never in the library's words.
+        QVERIFY(session.unobservable().contains(
+            Unobservable{env("TESSARON_TEST_KAFKA_GLIMPSE_TOPIC"), SessionReading::refusedReadReason()}));
+        for (const Unobservable& fact : session.unobservable())
+            QVERIFY2(!fact.reason.contains("authorization failed", Qt::CaseInsensitive), qPrintable(fact.reason));
         // The topic it may read is read as any other.
         session.setSelectedTopic(env("TESSARON_TEST_KAFKA_READER_TOPIC"));
         syncWait(session.readLatest());
@@ -100,6 +123,52 @@ private slots:
         QVERIFY(!session.lostConnection());
         QVERIFY2(session.groupFailure() && session.groupFailure()->contains("authorization", Qt::CaseInsensitive),
                  qPrintable(session.groupFailure().value_or(QString())));
+    }
+
+    // A monitoring user may describe the cluster, so every group is listed to it; its topics are
+    // still only those it may describe, and the broker leaves the offsets on any other out of a
+    // group's answer without saying so.
+    void aMonitoringUserIsToldWhatItsAclsMayHide()
+    {
+        if (env("TESSARON_TEST_KAFKA_WATCHER_USER").isEmpty())
+            QSKIP("the broker's monitoring user is not named (scripts/services/kafka.service.sh names it)");
+        const QString group = env("TESSARON_TEST_KAFKA_WATCHED_GROUP");
+        const QString hidden = QStringLiteral("tessaron-unwatched-") + QUuid::createUuid().toString(QUuid::Id128);
+        LiveKafka live(LiveKafka::bootstrapFromEnvironment());
+        live.createTopic(hidden, 1, {{0, "a"}, {0, "b"}});
+        live.commitAsSimple(group, hidden, {{0, 2}});
+
+        BrokerSession session(signingIn(env("TESSARON_TEST_KAFKA_WATCHER_USER")),
+                              env("TESSARON_TEST_KAFKA_WATCHER_PASSWORD"), std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        QVERIFY(!session.lostConnection());
+        QVERIFY(session.topicsFiltered());
+        QVERIFY(!session.groupsFiltered());
+        QStringList names;
+        for (const Topic& topic : session.topics())
+            names << topic.name;
+        QCOMPARE(names, QStringList{env("TESSARON_TEST_KAFKA_READER_TOPIC")});
+        QVERIFY(std::any_of(session.groups().cbegin(), session.groups().cend(),
+                            [&](const ConsumerGroup& g) { return g.id == group; }));
+        QCOMPARE(subjectsOf(session.unobservable()), QStringList{"Topics"});
+
+        // Its one commit is on a topic the watcher may not describe: nothing shown, never "nothing
+        // committed".
+        session.setSelectedGroup(group);
+        syncWait(session.loadGroupDetail());
+        QVERIFY2(!session.groupFailure(), qPrintable(session.groupFailure().value_or(QString())));
+        QVERIFY(session.groupDetail()->positions.isEmpty());
+        QVERIFY(GroupVerdict::verdict(*session.groupDetail()).filtered());
+
+        // The administrator is shown the commit the watcher's answer left out.
+        BrokerSession admin(signingIn(env("TESSARON_TEST_KAFKA_ADMIN_USER")), env("TESSARON_TEST_KAFKA_ADMIN_PASSWORD"),
+                            std::nullopt, std::nullopt);
+        syncWait(admin.connectBroker());
+        admin.setSelectedGroup(group);
+        syncWait(admin.loadGroupDetail());
+        QCOMPARE(admin.groupDetail()->topics(), QStringList{hidden});
+        QVERIFY(!GroupVerdict::verdict(*admin.groupDetail()).filtered());
+        live.deleteTopic(hidden);
     }
 };
 

@@ -68,6 +68,21 @@ private slots:
         ConsumerGroupDetail rebalancing = detail("PreparingRebalance", 1, {});
         rebalancing.positionsUnknown = true;
         QCOMPARE(GroupVerdict::verdict(rebalancing), GroupVerdict::rebalancing("PreparingRebalance"));
+
+        // Partitions whose offsets answered with an error are unknown positions: never "nothing
+        // committed" when they are all there is, never "caught up" beside known ones.
+        ConsumerGroupDetail errors = detail("Stable", 1, {});
+        errors.unreadPositions = 2;
+        QCOMPARE(GroupVerdict::verdict(errors), GroupVerdict::cannotSee(0));
+        errors.positions = lagging({0, 0});
+        QCOMPARE(GroupVerdict::verdict(errors), GroupVerdict::cannotSee(2, 2));
+        errors.positions = lagging({std::nullopt});
+        QCOMPARE(GroupVerdict::verdict(errors), GroupVerdict::cannotSee(3));
+        // Offsets the ACLs may leave out: nothing shown is said as nothing this user may see.
+        ConsumerGroupDetail filtered = detail("Stable", 2, {});
+        filtered.positionsFiltered = true;
+        QVERIFY(GroupVerdict::verdict(filtered).filtered());
+        QVERIFY(!GroupVerdict::verdict(detail("Stable", 2, {})).filtered());
     }
 
     void findsNobodyHome()

@@ -666,7 +666,7 @@ private slots:
             // Asked again within its time while the coordinator settles, the same client answers
             // (the mock cluster's answer to a whole group's offsets holds no partitions).
             rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 2, moved, moved);
-            QVERIFY(syncWait(client->committed("billing", 5000)).isEmpty());
+            QCOMPARE(syncWait(client->committed("billing", 5000)), KafkaReading::Commits());
         }
         // One that never settles within the time fails with the coordinator's answer.
         rd_kafka_mock_push_request_errors(cluster->raw(), 9 /* OffsetFetch */, 8, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,

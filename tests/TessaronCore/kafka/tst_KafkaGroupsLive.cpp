@@ -73,7 +73,7 @@ private slots:
 
     void groupsAreListedSortedWithTheirState()
     {
-        const QList<ConsumerGroup> groups = syncWait(client->groups(10000));
+        const QList<ConsumerGroup> groups = syncWait(client->groups(10000)).groups;
         QStringList ids;
         for (const ConsumerGroup& g : groups)
             ids << g.id;
@@ -105,7 +105,7 @@ private slots:
 
     void everyCommittedOffsetOfTheGroupIsRead()
     {
-        const QHash<TopicPartitionRef, int64_t> committed = syncWait(client->committed(group, 10000));
+        const QHash<TopicPartitionRef, int64_t> committed = syncWait(client->committed(group, 10000)).offsets;
         QCOMPARE(committed.value(TopicPartitionRef{topicName, 0}, -7), 5);
         // Nothing was read on partition 1, so nothing committed there.
         QVERIFY(!committed.contains(TopicPartitionRef{topicName, 1}));
@@ -120,7 +120,7 @@ private slots:
     {
         const QString simple = QStringLiteral("tessaron-live-simple-") + topicName.right(8);
         live->commitAsSimple(simple, topicName, {{0, 3}});
-        const QList<ConsumerGroup> groups = syncWait(client->groups(10000));
+        const QList<ConsumerGroup> groups = syncWait(client->groups(10000)).groups;
         const auto ours =
             std::find_if(groups.begin(), groups.end(), [&](const ConsumerGroup& g) { return g.id == simple; });
         QVERIFY(ours != groups.end());
@@ -129,7 +129,7 @@ private slots:
         const GroupDescription description = syncWait(client->describe(simple, 10000));
         QCOMPARE(description.state, QString("Empty"));
         QVERIFY(description.members.isEmpty());
-        QCOMPARE(syncWait(client->committed(simple, 10000)),
+        QCOMPARE(syncWait(client->committed(simple, 10000)).offsets,
                  (QHash<TopicPartitionRef, int64_t>{{TopicPartitionRef{topicName, 0}, 3}}));
     }
 
