@@ -105,7 +105,7 @@ GeneralSection::GeneralSection(QWidget* parent)
         valueLayout->addWidget(label(QString::number(preset.value),
                                      KitFont::font(19, QFont::DemiBold, FontDesign::rounded), Palette::ink(), valueRow),
                                0, Qt::AlignBaseline);
-        valueLayout->addWidget(label(QStringLiteral("msgs"), KitFont::font(9, QFont::Normal, FontDesign::monospaced),
+        valueLayout->addWidget(label(QStringLiteral("msgs"), KitFont::font(9, QFont::Medium, FontDesign::monospaced),
                                      secondary(), valueRow),
                                0, Qt::AlignBaseline);
         valueLayout->addStretch(1);

@@ -302,4 +302,13 @@ void LiveCluster::create(const QString& topic, int partitions, int node, const Q
     m_kafka.produce(topic, messages);
 }
 
+QList<LiveKafka::Seed> LiveCluster::seeds(int partitions, int count)
+{
+    QList<LiveKafka::Seed> seeds;
+    for (int p = 0; p < partitions; ++p)
+        for (int i = 0; i < count; ++i)
+            seeds.append({p, QStringLiteral("p%1-m%2").arg(p).arg(i).toUtf8()});
+    return seeds;
+}
+
 } // namespace tessaron::testing

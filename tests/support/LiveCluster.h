@@ -73,6 +73,8 @@ public:
     // The node that coordinates the group now (-1: none answered).
     int coordinator(const QString& group);
 
+    // `count` messages on each of `partitions` partitions, each naming its partition and place.
+    static QList<LiveKafka::Seed> seeds(int partitions, int count);
     // A topic replicated on all three nodes with min.insync.replicas=2, seeded and acknowledged by all.
     void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
     // A topic whose every partition has one replica, on `node`: it goes offline with that node.

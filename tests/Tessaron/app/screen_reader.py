@@ -29,6 +29,15 @@ CONTROLS = {
 faults = []
 
 
+# Newer AT-SPI names the push button "button"; every other role reads as it did.
+ROLE_NAMES = {"button": "push button"}
+
+
+def role_of(o):
+    name = o.getRoleName()
+    return ROLE_NAMES.get(name, name)
+
+
 def fault(text):
     faults.append(text)
     print("FAULT: " + text, flush=True)
@@ -127,7 +136,7 @@ def find(root, predicate, wait=10.0):
 
 def describe(o):
     try:
-        return f"{o.getRoleName()} '{plain(o.name)}'"
+        return f"{role_of(o)} '{plain(o.name)}'"
     except Exception as error:
         return f"(gone: {error})"
 
@@ -154,7 +163,7 @@ name_events = []
 
 def on_name(event):
     try:
-        name_events.append((event.source.getRoleName(), plain(event.source.name)))
+        name_events.append((role_of(event.source), plain(event.source.name)))
     except Exception:
         pass
 
@@ -203,7 +212,7 @@ def check_screen(where, root):
     seen = 0
     for o in showing(root):
         seen += 1
-        role = o.getRoleName()
+        role = role_of(o)
         name, description = plain(o.name), plain(o.description)
         if (role in CONTROLS or has(o, pyatspi.STATE_FOCUSABLE)) and not name:
             # A list row or a text field may be reached as part of a named whole.
@@ -234,13 +243,13 @@ def unread(root, inside_named=False):
     through the field's text, and an icon is too small to count."""
     if not has(root, pyatspi.STATE_SHOWING):
         return
-    role = root.getRoleName()
+    role = role_of(root)
     named = inside_named or (role in CONTROLS and bool(plain(root.name)))
     if role in ("filler", "panel", "unknown") and root.childCount == 0 and not plain(root.name) and not named:
-        if root.parent.getRoleName() not in ("text", "entry"):
+        if role_of(root.parent) not in ("text", "entry"):
             x, y, w, h = extents(root)
             # A highlight lying wholly under a named control is that control's drawing.
-            under = any(c.getRoleName() in CONTROLS and plain(c.name) and covers(extents(c), (x, y, w, h))
+            under = any(role_of(c) in CONTROLS and plain(c.name) and covers(extents(c), (x, y, w, h))
                         for c in children(root.parent) if has(c, pyatspi.STATE_SHOWING))
             if w >= 48 and h >= 12 and not under:
                 yield root
@@ -250,7 +259,7 @@ def unread(root, inside_named=False):
 
 def open_sheet():
     for _ in range(25):
-        sheet = next((w for w in children(app) if w.getRoleName() == "dialog" and has(w, pyatspi.STATE_SHOWING)), None)
+        sheet = next((w for w in children(app) if role_of(w) == "dialog" and has(w, pyatspi.STATE_SHOWING)), None)
         if sheet:
             pump(0.5)
             return sheet
@@ -260,7 +269,7 @@ def open_sheet():
 
 def sheet_closes(where):
     key("Escape", settle=0.8)
-    if any(w.getRoleName() == "dialog" and has(w, pyatspi.STATE_SHOWING) for w in children(app)):
+    if any(role_of(w) == "dialog" and has(w, pyatspi.STATE_SHOWING) for w in children(app)):
         fault(f"{where}: Escape did not close it")
 
 
@@ -277,11 +286,11 @@ def tab_round(where, times=4):
 
 
 def button(root, name, wait=1.0):
-    return find(root, lambda o: o.getRoleName() == "push button" and plain(o.name) == name, wait=wait)
+    return find(root, lambda o: role_of(o) == "push button" and plain(o.name) == name, wait=wait)
 
 
 def chosen(root):
-    return [plain(o.name) for o in showing(root) if o.getRoleName() == "push button"
+    return [plain(o.name) for o in showing(root) if role_of(o) == "push button"
             and has(o, pyatspi.STATE_SELECTED) and has(o, pyatspi.STATE_CHECKED)]
 
 
@@ -300,7 +309,7 @@ def hears(where, root, extra=""):
     the choices read as chosen."""
     heads, fields, buttons = [], [], []
     for o in showing(root):
-        role, name = o.getRoleName(), plain(o.name)
+        role, name = role_of(o), plain(o.name)
         if not name:
             continue
         if role == "heading":
@@ -309,7 +318,7 @@ def hears(where, root, extra=""):
             fields.append(f"{role} '{name}'")
         elif role in ("push button", "toggle button", "page tab", "list item", "link"):
             buttons.append(name)
-    text = f"{root.getRoleName()} '{plain(root.name)}'"
+    text = f"{role_of(root)} '{plain(root.name)}'"
     for label, items in (("headings", heads), ("fields", fields), ("chosen", chosen(root)), ("buttons", buttons)):
         if items:
             text += f"; {label}: {short(items)}"
@@ -329,15 +338,15 @@ for _ in range(100):
 if not app:
     print("the program never showed up on the accessibility bus", file=sys.stderr)
     sys.exit(1)
-frame = next((w for w in children(app) if w.getRoleName() == "frame"), None)
+frame = next((w for w in children(app) if role_of(w) == "frame"), None)
 
 # The reception.
-open_button = find(app, lambda o: o.getRoleName() == "push button" and plain(o.name) == pt("Open"))
+open_button = find(app, lambda o: role_of(o) == "push button" and plain(o.name) == pt("Open"))
 if not open_button:
     fault("reception: no 'Open' button on the broker card")
     sys.exit(1)
 check_screen("reception", frame)
-bubble = find(frame, lambda o: o.getRoleName() == "notification", wait=1)
+bubble = find(frame, lambda o: role_of(o) == "notification", wait=1)
 if not bubble or not plain(bubble.name):
     fault("reception: the mascot's sentence is not a notification with its text")
 # A boop brings a new sentence in a new bubble: announced as it is shown, without the focus moving.
@@ -354,7 +363,7 @@ else:
 hears("reception", frame, f"the bubble announces '{pt('Boop noted.')}'")
 
 # The broker form: its choices (kind, security) read which one is chosen as a state.
-add = find(frame, lambda o: o.getRoleName() == "push button" and plain(o.name) == pt("Add a broker"), wait=1)
+add = find(frame, lambda o: role_of(o) == "push button" and plain(o.name) == pt("Add a broker"), wait=1)
 if add:
     press(add)
     form = open_sheet()
@@ -372,14 +381,14 @@ else:
 # The workspace.
 # Below the fold in Portuguese: pressed the way a screen reader presses it.
 press(open_button)
-topic = find(frame, lambda o: o.getRoleName() == "list item" and plain(o.name) == "orders")
+topic = find(frame, lambda o: role_of(o) == "list item" and plain(o.name) == "orders")
 if not topic:
     fault("workspace: the sidebar does not list the topic 'orders'")
     sys.exit(1)
 sidebar = topic.parent
 if plain(sidebar.name) != pt("Sidebar"):
     fault(f"workspace: the sidebar is named '{plain(sidebar.name)}'")
-tab = find(frame, lambda o: o.getRoleName() == "page tab", wait=1)
+tab = find(frame, lambda o: role_of(o) == "page tab", wait=1)
 if not tab or not has(tab, pyatspi.STATE_SELECTED):
     fault("workspace: the open broker's tab is not a selected page tab")
 check_screen("workspace", frame)
@@ -389,7 +398,7 @@ briefing = find(frame, lambda o: plain(o.name) == pt("Arrival report"), wait=5)
 if not briefing:
     fault("briefing: no page named '" + pt("Arrival report") + "'")
 else:
-    heading = find(briefing, lambda o: o.getRoleName() == "heading", wait=1)
+    heading = find(briefing, lambda o: role_of(o) == "heading", wait=1)
     if not heading or not plain(heading.name).startswith("Demo Kafka"):
         fault(f"briefing: the heading reads {describe(heading) if heading else 'nothing'}")
     if not button(briefing, "orders.DLQ"):
@@ -399,7 +408,7 @@ hears("workspace", frame)
 
 # A topic's messages: each row reads as its number, key and preview.
 click(topic)
-messages = find(frame, lambda o: o.getRoleName() == "list" and plain(o.name) == pt("Messages") and o.childCount > 3)
+messages = find(frame, lambda o: role_of(o) == "list" and plain(o.name) == pt("Messages") and o.childCount > 3)
 if not messages:
     fault("browser: no message list with rows")
     sys.exit(1)
@@ -423,10 +432,10 @@ notes = find(frame, lambda o: plain(o.name) == pt("Case notes"), wait=3)
 if not notes:
     fault("case notes: no page named '" + pt("Case notes") + "'")
 else:
-    heading = find(notes, lambda o: o.getRoleName() == "heading", wait=1)
+    heading = find(notes, lambda o: role_of(o) == "heading", wait=1)
     if not heading or not plain(heading.name).startswith("orders"):
         fault(f"case notes: the heading reads {describe(heading) if heading else 'nothing'}")
-    links = [o for o in showing(notes) if o.getRoleName() == "push button"]
+    links = [o for o in showing(notes) if role_of(o) == "push button"]
     if not links:
         fault("case notes: no message is pointed at")
     for link in links[:3]:
@@ -445,7 +454,7 @@ if len(parsed) >= 3:
     selected = [o for o in children(messages) if has(o, pyatspi.STATE_SELECTED)]
     if [plain(o.name) for o in selected] != [plain(row.name)]:
         fault(f"browser: selected rows after a click are {[describe(o) for o in selected]}")
-    record = find(frame, lambda o: o.getRoleName() == "text" and plain(o.name) == pt("The record"))
+    record = find(frame, lambda o: role_of(o) == "text" and plain(o.name) == pt("The record"))
     if not record:
         fault("exhibit: the record's text is not in the tree")
     else:
@@ -453,10 +462,10 @@ if len(parsed) >= 3:
         # The record is laid out, the row's preview is the payload's first line as sent.
         if not re.sub(r"\s", "", text).startswith(re.sub(r"\s", "", preview)):
             fault(f"exhibit: the record reads '{text[:60]}', the row promised '{preview[:60]}'")
-    if row_key and not find(frame, lambda o: o.getRoleName() == "label" and plain(o.name) == row_key, wait=1):
+    if row_key and not find(frame, lambda o: role_of(o) == "label" and plain(o.name) == row_key, wait=1):
         fault(f"exhibit: the key '{row_key}' is not read")
     check_screen("exhibit", frame)
-    facts = [plain(o.name) for o in showing(record.parent.parent) if o.getRoleName() == "label"][:6] if record else []
+    facts = [plain(o.name) for o in showing(record.parent.parent) if role_of(o) == "label"][:6] if record else []
     heard_on["a message row"] = (f"list item '{plain(row.name)[:70]}…', description '{plain(row.description)}', "
                                  "selected")
     heard_on["the exhibit"] = (f"labels: {short(facts)}; text '{pt('The record')}' reads the payload, "
@@ -467,7 +476,7 @@ if len(parsed) >= 3:
         fault(f"browser: Down from row 3 is heard as {describe(after) if after else 'nothing'}")
 
     # A search renumbers the rows; the reader hears the rows now shown, not the ones before.
-    search = find(frame, lambda o: o.getRoleName() == "text" and plain(o.name) == pt("Find in these messages"))
+    search = find(frame, lambda o: role_of(o) == "text" and plain(o.name) == pt("Find in these messages"))
     if search:
         click(search, settle=0.2)
         subprocess.run(["xdotool", "type", "--delay", "20", row_key or "ord-"], check=True)
@@ -493,7 +502,7 @@ if len(set(heard)) < min(len(heard), 5):
     fault(f"Tab: the focus does not move on: {heard}")
 
 # The broker popover: the broker on screen is the selected, checked row.
-chip = find(frame, lambda o: o.getRoleName() == "push button" and plain(o.name).endswith(": Demo Kafka"))
+chip = find(frame, lambda o: role_of(o) == "push button" and plain(o.name).endswith(": Demo Kafka"))
 if chip:
     click(chip)
     row = key("Tab")
@@ -506,7 +515,7 @@ else:
     fault("workspace: no broker chip")
 
 # The position menu: the current choice is checked, the other is not.
-picker = find(frame, lambda o: o.getRoleName() == "push button" and plain(o.name) == pt("The latest"))
+picker = find(frame, lambda o: role_of(o) == "push button" and plain(o.name) == pt("The latest"))
 if picker:
     click(picker)
     latest = key("Down")
@@ -520,7 +529,7 @@ else:
     fault("browser: no position picker")
 
 # A sheet: a window of its own, named in Portuguese, Tab stays inside, Escape closes it.
-file_button = find(frame, lambda o: o.getRoleName() == "push button" and plain(o.name) == pt("File…"))
+file_button = find(frame, lambda o: role_of(o) == "push button" and plain(o.name) == pt("File…"))
 if file_button:
     click(file_button, settle=1.0)
     sheet = open_sheet()
@@ -555,12 +564,12 @@ else:
 
 # A consumer group's screen and the sheet that moves its position: only a real broker has groups.
 if os.environ.get("TESSARON_TEST_KAFKA_BOOTSTRAP"):
-    group = find(sidebar, lambda o: o.getRoleName() == "list item" and plain(o.name) == "order-fulfilment", wait=10)
+    group = find(sidebar, lambda o: role_of(o) == "list item" and plain(o.name) == "order-fulfilment", wait=10)
     if not group:
         fault("workspace: the sidebar does not list the group 'order-fulfilment'")
     else:
         click(group, settle=1.0)
-        heading = find(frame, lambda o: o.getRoleName() == "heading" and plain(o.name).startswith("order-fulfilment"))
+        heading = find(frame, lambda o: role_of(o) == "heading" and plain(o.name).startswith("order-fulfilment"))
         if not heading:
             fault("group screen: no heading naming the group")
         check_screen("group screen", frame)
@@ -579,7 +588,7 @@ if os.environ.get("TESSARON_TEST_KAFKA_BOOTSTRAP"):
             fault(f"group screen: the positions are read as {describe(grid) if grid else 'nothing'}")
         if not find(frame, lambda o: plain(o.name) == "fulfilment-worker-1", wait=1):
             fault("group screen: the member reading is not read")
-        page = find(frame, lambda o: o.getRoleName() == "filler" and plain(o.name) == "order-fulfilment", wait=1)
+        page = find(frame, lambda o: role_of(o) == "filler" and plain(o.name) == "order-fulfilment", wait=1)
         hears("group screen", page or frame, f"positions: '{plain(grid.name)[:80]}…'" if grid else "")
         if move:
             press(move, settle=1.0)

@@ -19,15 +19,6 @@ namespace {
 constexpr int doomed = 3;
 constexpr int perPartition = 10;
 
-QList<LiveKafka::Seed> seeds(int partitions)
-{
-    QList<LiveKafka::Seed> seeds;
-    for (int p = 0; p < partitions; ++p)
-        for (int i = 0; i < perPartition; ++i)
-            seeds.append({p, QStringLiteral("p%1-m%2").arg(p).arg(i).toUtf8()});
-    return seeds;
-}
-
 std::optional<Topic> find(const BrokerSession& session, const QString& name)
 {
     for (const Topic& topic : session.topics()) {
@@ -65,8 +56,8 @@ private slots:
     {
         const QString replicated = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-r3-"));
         const QString single = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-r1-"));
-        cluster->createTopic(replicated, 3, seeds(3));
-        cluster->createTopicOn(doomed, single, 1, seeds(1));
+        cluster->createTopic(replicated, 3, LiveCluster::seeds(3, perPartition));
+        cluster->createTopicOn(doomed, single, 1, LiveCluster::seeds(1, perPartition));
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
         QVERIFY2(session.isConnected(), qPrintable(session.connectionError().value_or(QString())));

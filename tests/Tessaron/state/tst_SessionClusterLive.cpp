@@ -24,15 +24,6 @@ namespace {
 constexpr int doomed = 3;
 constexpr int perPartition = 4;
 
-QList<LiveKafka::Seed> seeds(int partitions)
-{
-    QList<LiveKafka::Seed> seeds;
-    for (int p = 0; p < partitions; ++p)
-        for (int i = 0; i < perPartition; ++i)
-            seeds.append({p, QStringLiteral("p%1-m%2").arg(p).arg(i).toUtf8()});
-    return seeds;
-}
-
 QString factsOf(const BrokerSession& session)
 {
     QString all;
@@ -61,8 +52,8 @@ private slots:
         replicated = LiveKafka::uniqueName(QStringLiteral("tessaron-session-r3-"));
         single = LiveKafka::uniqueName(QStringLiteral("tessaron-session-r1-"));
         group = QStringLiteral("tessaron-session-group-") + replicated.right(8);
-        cluster->createTopic(replicated, 3, seeds(3));
-        cluster->createTopicOn(doomed, single, 1, seeds(1));
+        cluster->createTopic(replicated, 3, LiveCluster::seeds(3, perPartition));
+        cluster->createTopicOn(doomed, single, 1, LiveCluster::seeds(1, perPartition));
         cluster->kafka().commitAsSimple(group, replicated, {{0, 1}, {1, 1}, {2, 1}});
     }
 

@@ -344,7 +344,8 @@ private slots:
         auto running = task();
         QTRY_COMPARE(peer.requests.size(), 1);
         client.reset();
-        QVERIFY(outcome);
+        // Ended at once, though newer Qt tells the awaiting request on the next turn of the loop.
+        QTRY_VERIFY_WITH_TIMEOUT(outcome, 1000);
         QCOMPARE(std::get<Failure>(*outcome).kind(), Failure::Kind::Unreachable);
     }
 

@@ -20,15 +20,6 @@ namespace {
 constexpr int doomed = 3;
 constexpr int perPartition = 4;
 
-QList<LiveKafka::Seed> seeds(int partitions, int count)
-{
-    QList<LiveKafka::Seed> seeds;
-    for (int p = 0; p < partitions; ++p)
-        for (int i = 0; i < count; ++i)
-            seeds.append({p, QStringLiteral("p%1-m%2").arg(p).arg(i).toUtf8()});
-    return seeds;
-}
-
 } // namespace
 
 class TestKafkaClusterLive : public QObject {
@@ -77,8 +68,8 @@ private slots:
                   "nodes (TESSARON_KAFKA_CLUSTER=1)");
         replicated = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-r3-"));
         single = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-r1-"));
-        cluster->createTopic(replicated, 3, seeds(3, perPartition));
-        cluster->createTopicOn(doomed, single, 1, seeds(1, perPartition));
+        cluster->createTopic(replicated, 3, LiveCluster::seeds(3, perPartition));
+        cluster->createTopicOn(doomed, single, 1, LiveCluster::seeds(1, perPartition));
         client = std::make_unique<KafkaClient>(cluster->broker(), std::nullopt, std::nullopt, 10000);
     }
 

@@ -371,13 +371,18 @@ private slots:
         RabbitClient client(rabbitBroker(address(peer, path), QString(), user), password, 5000);
         const auto outcome = outcomeOf(client.queues());
         QVERIFY(!outcome.error);
+        // One request, credentials and all: never a refused round trip first.
         QCOMPARE(peer.requests().size(), 1);
+        // Header names in lower case, as newer Qt sends them (they are case-insensitive).
         QList<QByteArray> head;
-        for (const QByteArray& headLine : peer.requests().first().split('\n'))
-            head << headLine.trimmed();
+        for (const QByteArray& headLine : peer.requests().first().split('\n')) {
+            const QByteArray trimmed = headLine.trimmed();
+            const qsizetype colon = trimmed.indexOf(':');
+            head << (colon < 0 || head.isEmpty() ? trimmed : trimmed.left(colon).toLower() + trimmed.mid(colon));
+        }
         QCOMPARE(head.first(), line);
-        QVERIFY(head.contains("Authorization: Basic " + credentials.toBase64()));
-        QVERIFY(head.contains(QByteArray("Accept: application/json")));
+        QVERIFY(head.contains("authorization: Basic " + credentials.toBase64()));
+        QVERIFY(head.contains(QByteArray("accept: application/json")));
     }
 
     void gatewayFailuresAfterSendingAreNoRefusal_data()
