@@ -130,7 +130,18 @@ private slots:
             qWarning("%s", slow.what());
         }
         cluster->awaitLeaders(replicated);
-        const QMap<int32_t, int64_t> committed = cluster->kafka().committed(group, replicated, 3);
+        // A coordinator that comes back under load may take its time to load the group's commits.
+        QMap<int32_t, int64_t> committed;
+        for (QDeadlineTimer patience(180000);;) {
+            try {
+                committed = cluster->kafka().committed(group, replicated, 3);
+                break;
+            } catch (const std::runtime_error& unsettled) {
+                if (patience.hasExpired())
+                    QFAIL(unsettled.what());
+                QTest::qWait(1000);
+            }
+        }
         const bool moved = committed == QMap<int32_t, int64_t>{{0, 0}, {1, 0}, {2, 0}};
         const bool unmoved = committed == QMap<int32_t, int64_t>{{0, 1}, {1, 1}, {2, 1}};
         // The oracle is the broker's own record: a refusal moved nothing, a success moved it all.
