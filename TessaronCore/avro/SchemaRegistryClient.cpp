@@ -86,7 +86,7 @@ SchemaRegistryClient::SchemaRegistryClient(QUrl base, std::optional<QByteArray> 
     : m_base(std::move(base))
     , m_credentials(std::move(credentials))
     , m_timeoutMs(timeoutMs)
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(new QNetworkAccessManager, [](QNetworkAccessManager* network) { network->deleteLater(); })
 {
     // Nothing outlives the client: no disk cache (the manager has none by default), cookies only in
     // memory, and no credentials beyond the header this client sends itself.
@@ -105,6 +105,7 @@ SchemaRegistryClient::~SchemaRegistryClient()
 QCoro::Task<AvroSchema::Parsed> SchemaRegistryClient::fetch(int32_t id)
 {
     auto alive = m_alive;
+    const std::shared_ptr<QNetworkAccessManager> network = m_network;
     QUrl url = m_base;
     url.setPath(url.path() + QStringLiteral("/schemas/ids/") + QString::number(id));
     QNetworkRequest request(url);
@@ -116,7 +117,7 @@ QCoro::Task<AvroSchema::Parsed> SchemaRegistryClient::fetch(int32_t id)
     const int limit = std::clamp(m_timeoutMs, 1, kRequestTimeoutMs);
     request.setTransferTimeout(limit);
 
-    QNetworkReply* reply = m_network->get(request);
+    QNetworkReply* reply = network->get(request);
     m_pending.insert(reply);
     QTimer deadline;
     deadline.setSingleShot(true);

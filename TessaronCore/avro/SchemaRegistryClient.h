@@ -70,7 +70,9 @@ private:
     QUrl m_base;
     std::optional<QByteArray> m_credentials;
     int32_t m_timeoutMs;
-    QNetworkAccessManager* m_network;
+    // Shared with every request under way: a released client's aborted replies (the manager's
+    // children) live until their requests have resumed, which newer Qt and QCoro do later.
+    std::shared_ptr<QNetworkAccessManager> m_network;
     QHash<int32_t, AvroSchema::Parsed> m_cache;
     QHash<int32_t, std::shared_ptr<const Failure>> m_misses;
     std::shared_ptr<const Failure> m_outage;
