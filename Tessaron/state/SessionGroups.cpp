@@ -243,9 +243,14 @@ QCoro::Task<> SessionGroups::noteHiddenTopics(std::shared_ptr<KafkaReading> kafk
     QPointer<SessionGroups> self(this);
     auto listing = attempt(kafka->topics(SessionTimeouts::clientMs));
     const auto [listed, failure] = co_await std::move(listing);
-    // Unlisted, nothing is proven either way: what was said stays as it was.
-    if (!self || generation != m_generation || !listed)
+    if (!self || generation != m_generation)
         co_return;
+    // Unlisted, nothing is proven either way: what was said stays as it was.
+    if (!listed) {
+        if (failure->lostConnection)
+            m_facts.reportLoss(kafka.get(), failure->message);
+        co_return;
+    }
     for (const Topic& topic : *listed)
         named.remove(topic.name);
     QStringList hidden(named.cbegin(), named.cend());
