@@ -171,7 +171,7 @@ public:
     const ShapeVerdict& shapeVerdict() const { return m_reading->shapeVerdict(); }
     int gavelStrikes() const { return m_reading->gavelStrikes(); }
     const QList<Unobservable>& unobservable() const { return m_facts->unobservable(); }
-    // Views may clear the facts; the session never does.
+    // Views may clear the facts; the session withdraws a fact once an answer shows it no longer holds.
     void setUnobservable(const QList<Unobservable>& facts) { m_facts->setUnobservable(facts); }
     const ConsumerCounts& queueConsumers() const { return m_listing->queueConsumers(); }
     const QList<QueueBinding>& bindings() const { return m_reading->bindings(); }

@@ -2,40 +2,89 @@
 
 #include "Tessaron/state/Publishing.h"
 #include "Tessaron/state/SessionText.h"
+#include "TessaronCore/prefs/Preferences.h"
+#include "TessaronCore/prefs/Prefs.h"
+
+#include <algorithm>
 
 namespace tessaron {
 
+SessionFacts::SessionFacts(QObject* parent)
+    : QObject(parent)
+{
+    // The lookup follows the language first (it listens from its first use, made here), so the
+    // facts drawn again here are in the new one before any window is rebuilt.
+    L10n::effective();
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::language)
+            draw();
+    });
+}
+
+void SessionFacts::draw()
+{
+    QList<Unobservable> shown;
+    shown.reserve(m_facts.size());
+    for (const Fact& fact : std::as_const(m_facts))
+        shown.append(fact.shown());
+    publish(this, m_unobservable, shown, &SessionFacts::unobservableChanged);
+}
+
+void SessionFacts::setFacts(QList<Fact> facts)
+{
+    m_facts = std::move(facts);
+    draw();
+}
+
 void SessionFacts::setUnobservable(const QList<Unobservable>& facts)
 {
-    publish(this, m_unobservable, facts, &SessionFacts::unobservableChanged);
-}
-
-void SessionFacts::noteUnobservable(const QString& subject, const QString& reason)
-{
-    const Unobservable fact{subject, reason};
-    if (m_unobservable.contains(fact))
-        return;
-    m_unobservable.append(fact);
-    emit unobservableChanged();
-}
-
-void SessionFacts::forget(const QString& subject)
-{
-    QList<Unobservable> facts = m_unobservable;
-    facts.removeIf([&](const Unobservable& fact) { return fact.subject == subject; });
-    setUnobservable(facts);
-}
-
-void SessionFacts::replaceNoted(std::optional<Unobservable>& noted, std::optional<Unobservable> now)
-{
-    if (noted && noted != now && m_unobservable.contains(*noted)) {
-        QList<Unobservable> facts = m_unobservable;
-        facts.removeAll(*noted);
-        setUnobservable(facts);
+    // Each fact a view keeps stays what it means; one the session never noted is kept as shown.
+    QList<Fact> remaining = m_facts;
+    QList<Fact> kept;
+    for (const Unobservable& shown : facts) {
+        const auto meant =
+            std::find_if(remaining.begin(), remaining.end(), [&](const Fact& fact) { return fact.shown() == shown; });
+        if (meant != remaining.end()) {
+            kept.append(*meant);
+            remaining.erase(meant);
+        } else {
+            kept.append({shown.subject, shown.reason});
+        }
     }
+    setFacts(kept);
+}
+
+void SessionFacts::note(const Fact& fact)
+{
+    if (m_facts.contains(fact))
+        return;
+    setFacts(m_facts + QList<Fact>{fact});
+}
+
+void SessionFacts::withdraw(const Fact& fact)
+{
+    if (!m_facts.contains(fact))
+        return;
+    QList<Fact> facts = m_facts;
+    facts.removeAll(fact);
+    setFacts(facts);
+}
+
+void SessionFacts::forget(const LocalText& subject)
+{
+    QList<Fact> facts = m_facts;
+    facts.removeIf([&](const Fact& fact) { return fact.subject == subject; });
+    if (facts.size() != m_facts.size())
+        setFacts(facts);
+}
+
+void SessionFacts::replaceNoted(std::optional<Fact>& noted, std::optional<Fact> now)
+{
+    if (noted && noted != now)
+        withdraw(*noted);
     noted = std::move(now);
     if (noted)
-        noteUnobservable(noted->subject, noted->reason);
+        note(*noted);
 }
 
 void SessionFacts::setLostConnection(const std::optional<QString>& reason)
@@ -52,12 +101,16 @@ void SessionFacts::reportLoss(const void* client, const QString& reason)
         setLostConnection(reason);
 }
 
-void SessionFacts::classify(const void* client, const QString& subject, const CapturedError& failure)
+std::optional<SessionFacts::Fact> SessionFacts::classify(const void* client, const LocalText& subject,
+                                                         const CapturedError& failure)
 {
-    if (failure.lostConnection)
+    if (failure.lostConnection) {
         reportLoss(client, failure.message);
-    else
-        noteUnobservable(subject, failure.message);
+        return std::nullopt;
+    }
+    const Fact fact{subject, failure.message};
+    note(fact);
+    return fact;
 }
 
 } // namespace tessaron

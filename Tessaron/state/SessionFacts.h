@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessaronCore/l10n/LocalText.h"
 #include "TessaronCore/model/KafkaError.h"
 
 #include <QList>
@@ -14,20 +15,33 @@ struct CapturedError;
 
 // What a session learnt it cannot see: the facts every concern notes, and whether the connection
 // was lost. Each concern reports here rather than to the session, so the rooms share one list.
+// A fact is kept as what it means and drawn in the language in force: a change of language
+// draws every fact again.
 class SessionFacts : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // One fact: what it is about and why it cannot be seen.
+    struct Fact {
+        LocalText subject;
+        LocalText reason;
+        Unobservable shown() const { return {subject.text(), reason.text()}; }
+        friend bool operator==(const Fact&, const Fact&) = default;
+    };
+
+    explicit SessionFacts(QObject* parent = nullptr);
 
     const QList<Unobservable>& unobservable() const { return m_unobservable; }
-    // Views may clear the facts; the session never does.
+    // Views may clear the facts: what is left of the list is kept, and what they no longer show goes.
     void setUnobservable(const QList<Unobservable>& facts);
-    void noteUnobservable(const QString& subject, const QString& reason);
+    void note(const Fact& fact);
+    void noteUnobservable(const QString& subject, const QString& reason) { note({subject, reason}); }
+    // What a later answer showed is no longer so.
+    void withdraw(const Fact& fact);
     // What answers now is seen: every fact noted under `subject` goes.
-    void forget(const QString& subject);
+    void forget(const LocalText& subject);
     // A fact that holds until a later answer says otherwise: `noted`, what was noted last, goes
     // (unless it is `now`), and `now` is noted in its place.
-    void replaceNoted(std::optional<Unobservable>& noted, std::optional<Unobservable> now);
+    void replaceNoted(std::optional<Fact>& noted, std::optional<Fact> now);
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
     void setLostConnection(const std::optional<QString>& reason);
     // The client the session asks through now. A client it replaced can still answer late: its
@@ -35,8 +49,9 @@ public:
     void setCurrentClient(const void* client) { m_client = client; }
     // A lost connection, told by the client that lost it.
     void reportLoss(const void* client, const QString& reason);
-    // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`.
-    void classify(const void* client, const QString& subject, const CapturedError& failure);
+    // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`,
+    // which is returned so that the answer that shows otherwise can withdraw it.
+    std::optional<Fact> classify(const void* client, const LocalText& subject, const CapturedError& failure);
 
 signals:
     void unobservableChanged();
@@ -45,6 +60,10 @@ signals:
     void connectionLost();
 
 private:
+    void setFacts(QList<Fact> facts);
+    void draw();
+
+    QList<Fact> m_facts;
     QList<Unobservable> m_unobservable;
     std::optional<QString> m_lostConnection;
     const void* m_client = nullptr;

@@ -6,6 +6,8 @@
 #include "Tessaron/state/SessionSelection.h"
 #include "Tessaron/state/SessionTimeouts.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/prefs/Preferences.h"
+#include "TessaronCore/prefs/Prefs.h"
 
 #include <QPointer>
 #include <QSet>
@@ -19,12 +21,13 @@ namespace {
 
 // Why the members of a listed group are not shown: the client's own words, except where it names
 // a case the interface can say in its language.
-QString membersUnseen(const CapturedError& failure, const ConsumerGroup& listed)
+LocalText membersUnseen(const CapturedError& failure, const ConsumerGroup& listed)
 {
     if (failure.code == KafkaReading::membersUnreadableCode)
-        return L10n::t("The broker lists it as %@ but describes it as Dead, as it does a group of the new consumer "
-                       "protocol, whose members Tessaron can't read.",
-                       L10n::isolated(listed.state));
+        return LocalText::of(
+            "The broker lists it as %@ but describes it as Dead, as it does a group of the new consumer "
+            "protocol, whose members Tessaron can't read.",
+            L10n::isolated(listed.state));
     return failure.message;
 }
 
@@ -36,7 +39,15 @@ SessionGroups::SessionGroups(SessionFacts& facts, SessionSelection& selection, c
     , m_facts(facts)
     , m_selection(selection)
     , m_listing(listing)
-{ }
+{
+    connect(&m_listing, &SessionListing::topicsChanged, this, &SessionGroups::followListing);
+    // Drawn again in the new language; the lookup follows the change first.
+    L10n::effective();
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
+        if (key == Pref::language)
+            drawBlindSpots();
+    });
+}
 
 void SessionGroups::setGroupDetail(const std::optional<ConsumerGroupDetail>& value)
 {
@@ -50,9 +61,18 @@ void SessionGroups::setIsLoadingGroup(bool value)
 {
     publish(this, m_isLoadingGroup, value, &SessionGroups::isLoadingGroupChanged);
 }
-void SessionGroups::setGroupBlindSpots(const QList<Unobservable>& value)
+void SessionGroups::setGroupBlindSpots(const QList<SessionFacts::Fact>& value)
 {
-    publish(this, m_groupBlindSpots, value, &SessionGroups::groupBlindSpotsChanged);
+    m_blindSpotsMeant = value;
+    drawBlindSpots();
+}
+
+void SessionGroups::drawBlindSpots()
+{
+    QList<Unobservable> shown;
+    for (const SessionFacts::Fact& spot : std::as_const(m_blindSpotsMeant))
+        shown.append(spot.shown());
+    publish(this, m_groupBlindSpots, shown, &SessionGroups::groupBlindSpotsChanged);
 }
 
 QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
@@ -97,9 +117,10 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     detail.positionsUnknown = !answers->committed.value;
     detail.unreadPositions = answers->committed.value ? answers->committed.value->unread.size() : 0;
     detail.positionsFiltered = m_listing.topicsFiltered();
-    noteHiddenTopics(*group, *answers);
     setGroupDetail(std::move(detail));
     setIsLoadingGroup(false);
+    auto hiding = noteHiddenTopics(kafka, *group, *answers, generation);
+    co_await std::move(hiding);
 }
 
 bool SessionGroups::stillAsked(quint64 generation, const QString& group)
@@ -159,7 +180,7 @@ std::optional<SessionGroups::Basics> SessionGroups::basicsOf(const QString& grou
         basics.coordinator = description->coordinator;
         basics.members = description->members;
     } else if (listed) {
-        basics.blindSpots.append({loc("Members"), membersUnseen(*answers.description.failure, *listed)});
+        basics.blindSpots.append({LocalText::of("Members"), membersUnseen(*answers.description.failure, *listed)});
         basics.state = listed->state;
     } else {
         setGroupFailure(answers.description.failure->message);
@@ -170,7 +191,7 @@ std::optional<SessionGroups::Basics> SessionGroups::basicsOf(const QString& grou
         return std::nullopt;
     }
     if (!answers.committed.value) {
-        basics.blindSpots.append({loc("Committed offsets"), answers.committed.failure->message});
+        basics.blindSpots.append({LocalText::of("Committed offsets"), answers.committed.failure->message});
     } else if (const auto& unread = answers.committed.value->unread; !unread.isEmpty()) {
         // The reason of the first in order, the same on every look.
         QList<TopicPartitionRef> refs = unread.keys();
@@ -179,21 +200,25 @@ std::optional<SessionGroups::Basics> SessionGroups::basicsOf(const QString& grou
         });
         const QString reason = L10n::isolated(unread.value(refs.constFirst()));
         basics.blindSpots.append(
-            {loc("Committed offsets"),
+            {LocalText::of("Committed offsets"),
              unread.size() == 1
-                 ? L10n::t("One partition answered with an error, so where the group stands on it is unknown: %@",
-                           reason)
-                 : L10n::t("%d partitions answered with an error, so where the group stands on them is unknown: %@",
-                           unread.size(), reason)});
+                 ? LocalText::of("One partition answered with an error, so where the group stands on it is unknown: %@",
+                                 reason)
+                 : LocalText::of(
+                     "%d partitions answered with an error, so where the group stands on them is unknown: %@",
+                     unread.size(), reason)});
     }
     return basics;
 }
 
-void SessionGroups::noteHiddenTopics(const QString& group, const Answers& answers)
+QCoro::Task<> SessionGroups::noteHiddenTopics(std::shared_ptr<KafkaReading> kafka, QString group, Answers answers,
+                                              quint64 generation)
 {
     // Only ACLs hide a topic; without them a name the listing lacks was deleted or made since.
-    if (!m_listing.topicsFiltered() || !m_listing.topicsListed())
-        return;
+    if (!m_listing.topicsFiltered() || !m_listing.topicsListed()) {
+        sayHidden(group, {});
+        co_return;
+    }
     QSet<QString> named;
     if (answers.committed.value) {
         for (auto it = answers.committed.value->offsets.keyBegin(); it != answers.committed.value->offsets.keyEnd();
@@ -210,16 +235,62 @@ void SessionGroups::noteHiddenTopics(const QString& group, const Answers& answer
     }
     for (const Topic& topic : m_listing.topics())
         named.remove(topic.name);
-    if (named.isEmpty())
-        return;
+    if (named.isEmpty()) {
+        sayHidden(group, {});
+        co_return;
+    }
+    // The sidebar's listing is older than the positions: a topic made since would look hidden.
+    QPointer<SessionGroups> self(this);
+    auto listing = attempt(kafka->topics(SessionTimeouts::clientMs));
+    const auto [listed, failure] = co_await std::move(listing);
+    if (!self || generation != m_generation)
+        co_return;
+    // Unlisted, nothing is proven either way: what was said stays as it was.
+    if (!listed) {
+        if (failure->lostConnection)
+            m_facts.reportLoss(kafka.get(), failure->message);
+        co_return;
+    }
+    for (const Topic& topic : *listed)
+        named.remove(topic.name);
     QStringList hidden(named.cbegin(), named.cend());
     hidden.sort();
-    m_facts.noteUnobservable(
-        loc("Topics"),
-        hidden.size() == 1 ? L10n::t("The broker hides topics from this user: group %@ names %@, which isn't listed.",
-                                     L10n::isolated(group), L10n::isolated(hidden.constFirst()))
-                           : L10n::t("The broker hides topics from this user: group %@ names %d that aren't listed.",
-                                     L10n::isolated(group), hidden.size()));
+    sayHidden(group, hidden);
+}
+
+void SessionGroups::sayHidden(const QString& group, QStringList hidden)
+{
+    Hidden& said = m_hidden[group];
+    said.topics = hidden;
+    std::optional<SessionFacts::Fact> now;
+    if (hidden.size() == 1)
+        now = SessionFacts::Fact{
+            LocalText::of("Topics"),
+            LocalText::of("The broker hides topics from this user: group %@ names %@, which isn't listed.",
+                          L10n::isolated(group), L10n::isolated(hidden.constFirst()))};
+    else if (!hidden.isEmpty())
+        now = SessionFacts::Fact{LocalText::of("Topics"),
+                                 LocalText::of("The broker hides topics from this user: group %@ names %d that aren't "
+                                               "listed.",
+                                               L10n::isolated(group), hidden.size())};
+    m_facts.replaceNoted(said.fact, now);
+    if (!said.fact)
+        m_hidden.remove(group);
+}
+
+void SessionGroups::followListing()
+{
+    if (m_hidden.isEmpty() || !m_listing.topicsListed())
+        return;
+    QSet<QString> listed;
+    for (const Topic& topic : m_listing.topics())
+        listed.insert(topic.name);
+    const QList<QString> groups = m_hidden.keys();
+    for (const QString& group : groups) {
+        QStringList hidden = m_hidden.value(group).topics;
+        if (hidden.removeIf([&](const QString& topic) { return listed.contains(topic); }) > 0)
+            sayHidden(group, hidden);
+    }
 }
 
 QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr<KafkaReading> kafka, QString group,

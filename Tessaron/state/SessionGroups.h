@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tessaron/state/SessionConnection.h"
+#include "Tessaron/state/SessionFacts.h"
 #include "Tessaron/state/SessionText.h"
 #include "TessaronCore/model/ConsumerGroupDetail.h"
 #include "TessaronCore/model/KafkaError.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,6 @@
 
 namespace tessaron {
 
-class SessionFacts;
 class SessionListing;
 class SessionSelection;
 
@@ -65,13 +66,19 @@ private:
         QString assignor;
         std::optional<QString> coordinator;
         QList<GroupMember> members;
-        QList<Unobservable> blindSpots;
+        QList<SessionFacts::Fact> blindSpots;
+    };
+    // What was said of a group's topics the listing leaves out.
+    struct Hidden {
+        QStringList topics;
+        std::optional<SessionFacts::Fact> fact;
     };
 
     void setGroupDetail(const std::optional<ConsumerGroupDetail>& value);
     void setGroupFailure(const std::optional<QString>& value);
     void setIsLoadingGroup(bool value);
-    void setGroupBlindSpots(const QList<Unobservable>& value);
+    void setGroupBlindSpots(const QList<SessionFacts::Fact>& value);
+    void drawBlindSpots();
 
     // True while this load is current and `group` still selected; a load for a group no longer
     // selected lowers its flag and ends. Only for a living object: check its pointer first.
@@ -80,8 +87,15 @@ private:
                                                           quint64 generation);
     // Nothing when neither the broker nor the listing describes it (the failure is published).
     std::optional<Basics> basicsOf(const QString& group, const Answers& answers);
-    // A topic the group names that the listing leaves out is one the broker hides from this user.
-    void noteHiddenTopics(const QString& group, const Answers& answers);
+    // A topic the group names that a listing made after its positions leaves out is one the broker
+    // hides from this user. The topics are listed again for it: the sidebar's listing may predate
+    // a topic made since.
+    [[nodiscard]] QCoro::Task<> noteHiddenTopics(std::shared_ptr<KafkaReading> kafka, QString group, Answers answers,
+                                                 quint64 generation);
+    // Says (or withdraws) what `group` names that `listed` lacks.
+    void sayHidden(const QString& group, QStringList hidden);
+    // A later listing that lists a topic said hidden shows it is not.
+    void followListing();
     // The ends of the topics the group has positions on, read after the positions.
     [[nodiscard]] QCoro::Task<std::optional<QList<Topic>>> readEnds(std::shared_ptr<KafkaReading> kafka, QString group,
                                                                     Positions positions, quint64 generation);
@@ -92,7 +106,9 @@ private:
     std::optional<ConsumerGroupDetail> m_groupDetail;
     std::optional<QString> m_groupFailure;
     bool m_isLoadingGroup = false;
+    QList<SessionFacts::Fact> m_blindSpotsMeant;
     QList<Unobservable> m_groupBlindSpots;
+    QHash<QString, Hidden> m_hidden;
     quint64 m_generation = 0;
 };
 

@@ -205,12 +205,13 @@ QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, q
         setQueueConsumers(listing->consumers);
         setTopicsListed(true);
         // Told where what can't be seen is told, until a listing comes whole.
+        m_facts.replaceNoted(m_queuesFailureFact, std::nullopt);
         m_facts.replaceNoted(m_partialQueuesFact,
-                             listing->mayBeIncomplete ? std::optional(
-                                 Unobservable{loc("Queues"), RabbitClient::QueueListing::incompleteNote()})
+                             listing->mayBeIncomplete ? std::optional(SessionFacts::Fact{
+                                 LocalText::of("Queues"), RabbitClient::QueueListing::incompleteNote()})
                                                       : std::nullopt);
     } else {
-        m_facts.classify(rabbit.get(), loc("Queues"), *failure);
+        noteFailure(m_queuesFailureFact, rabbit.get(), LocalText::of("Queues"), *failure);
     }
     setGroups({});
     setIsLoadingTopics(false);
@@ -225,6 +226,7 @@ QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, qui
         co_return;
     if (listed) {
         m_facts.setLostConnection(std::nullopt);
+        m_facts.replaceNoted(m_topicsFailureFact, std::nullopt);
         m_watermarked.clear();
         *listed = countedEarlier(std::move(*listed), m_topics);
         setTopics(*listed);
@@ -234,7 +236,7 @@ QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, qui
         if (!goOn)
             co_return;
     } else {
-        m_facts.classify(kafka.get(), loc("Topics"), *failure);
+        noteFailure(m_topicsFailureFact, kafka.get(), LocalText::of("Topics"), *failure);
         if (failure->lostConnection) {
             // The groups would only wait out the same time-out.
             setGroupsUnseen(true);
@@ -345,8 +347,10 @@ QCoro::Task<> SessionListing::listGroups(std::shared_ptr<KafkaReading> kafka, qu
         takePartialGroups(*groups);
     else if (groups)
         setGroups(groups->groups);
+    if (groups)
+        m_facts.replaceNoted(m_groupsFailureFact, std::nullopt);
     else
-        m_facts.classify(kafka.get(), loc("Consumer groups"), *groupsFailure);
+        noteFailure(m_groupsFailureFact, kafka.get(), LocalText::of("Consumer groups"), *groupsFailure);
     m_facts.replaceNoted(m_partialGroupsFact,
                          groups && groups->isPartial() ? std::optional(partialGroupsFact(groups->failures.size()))
                                                        : std::nullopt);
@@ -377,33 +381,44 @@ void SessionListing::takePartialGroups(const KafkaReading::GroupListing& listing
     setGroups(joined);
 }
 
-Unobservable SessionListing::partialGroupsFact(qsizetype unanswered)
+void SessionListing::noteFailure(std::optional<SessionFacts::Fact>& noted, const void* client, const LocalText& subject,
+                                 const CapturedError& failure)
 {
-    return {loc("Consumer groups"),
-            unanswered == 1
-                ? loc("A broker didn't answer: its groups may be missing; earlier ones stay.")
-                : L10n::t("%d brokers didn't answer: their groups may be missing; earlier ones stay.", unanswered)};
+    if (failure.lostConnection)
+        m_facts.reportLoss(client, failure.message);
+    else
+        m_facts.replaceNoted(noted, SessionFacts::Fact{subject, failure.message});
+}
+
+SessionFacts::Fact SessionListing::partialGroupsFact(qsizetype unanswered)
+{
+    return {LocalText::of("Consumer groups"),
+            unanswered == 1 ? LocalText::of("A broker didn't answer: its groups may be missing; earlier ones stay.")
+                            : LocalText::of("%d brokers didn't answer: their groups may be missing; earlier ones stay.",
+                                            unanswered)};
 }
 
 // Said under the listing's own heading, in a row of two short lines.
-Unobservable SessionListing::topicsFilteredFact()
+SessionFacts::Fact SessionListing::topicsFilteredFact()
 {
-    return {loc("Topics"), loc("The broker lists only those this user may describe: there may be more.")};
+    return {LocalText::of("Topics"),
+            LocalText::of("The broker lists only those this user may describe: there may be more.")};
 }
 
-Unobservable SessionListing::groupsFilteredFact(bool none)
+SessionFacts::Fact SessionListing::groupsFilteredFact(bool none)
 {
-    return {loc("Consumer groups"),
-            none ? loc("None this user may see: the broker lists only those it may describe.")
-                 : loc("The broker lists only those this user may describe: there may be more.")};
+    return {LocalText::of("Consumer groups"),
+            none ? LocalText::of("None this user may see: the broker lists only those it may describe.")
+                 : LocalText::of("The broker lists only those this user may describe: there may be more.")};
 }
 
 QList<Unobservable> SessionListing::aclFacts() const
 {
     QList<Unobservable> facts;
-    for (const std::optional<Unobservable>& fact : {m_partialGroupsFact, m_topicsFilteredFact, m_groupsFilteredFact}) {
+    for (const std::optional<SessionFacts::Fact>& fact :
+         {m_partialGroupsFact, m_topicsFilteredFact, m_groupsFilteredFact}) {
         if (fact)
-            facts.append(*fact);
+            facts.append(fact->shown());
     }
     return facts;
 }

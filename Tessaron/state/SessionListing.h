@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tessaron/state/SessionConnection.h"
+#include "Tessaron/state/SessionFacts.h"
 #include "TessaronCore/analysis/TopicFilter.h"
 #include "TessaronCore/model/ConsumerGroup.h"
 #include "TessaronCore/model/Topic.h"
@@ -18,8 +19,6 @@
 #include <optional>
 
 namespace tessaron {
-
-class SessionFacts;
 
 // What a broker holds, as its sidebar shows it: the topics or queues with their counts, the
 // consumer groups, and the pins, search and namespace that filter them. A newer listing
@@ -102,9 +101,13 @@ private:
     void setGroupsFiltered(bool value);
     // The groups of a listing some brokers did not answer, joined with those listed before.
     void takePartialGroups(const KafkaReading::GroupListing& listing);
-    static Unobservable partialGroupsFact(qsizetype unanswered);
-    static Unobservable topicsFilteredFact();
-    static Unobservable groupsFilteredFact(bool none);
+    static SessionFacts::Fact partialGroupsFact(qsizetype unanswered);
+    static SessionFacts::Fact topicsFilteredFact();
+    static SessionFacts::Fact groupsFilteredFact(bool none);
+    // A failure of one of the listing's own questions, said until the next answer to it; a lost
+    // connection leaves what was said as it was.
+    void noteFailure(std::optional<SessionFacts::Fact>& noted, const void* client, const LocalText& subject,
+                     const CapturedError& failure);
     void setQueueConsumers(const ConsumerCounts& value);
 
     [[nodiscard]] QCoro::Task<> listQueues(std::shared_ptr<RabbitClient> rabbit, quint64 generation);
@@ -126,10 +129,13 @@ private:
     bool m_topicsFiltered = false;
     bool m_groupsFiltered = false;
     // The facts this listing noted last, each replaced by the next listing's.
-    std::optional<Unobservable> m_partialQueuesFact;
-    std::optional<Unobservable> m_partialGroupsFact;
-    std::optional<Unobservable> m_topicsFilteredFact;
-    std::optional<Unobservable> m_groupsFilteredFact;
+    std::optional<SessionFacts::Fact> m_partialQueuesFact;
+    std::optional<SessionFacts::Fact> m_partialGroupsFact;
+    std::optional<SessionFacts::Fact> m_topicsFilteredFact;
+    std::optional<SessionFacts::Fact> m_groupsFilteredFact;
+    std::optional<SessionFacts::Fact> m_queuesFailureFact;
+    std::optional<SessionFacts::Fact> m_topicsFailureFact;
+    std::optional<SessionFacts::Fact> m_groupsFailureFact;
     bool m_isLoadingTopics = false;
     bool m_topicsListed = false;
     ConsumerCounts m_queueConsumers;

@@ -2,6 +2,7 @@
 
 #include "Tessaron/state/Publishing.h"
 #include "Tessaron/state/RegistryDecoding.h"
+#include "Tessaron/state/SessionListing.h"
 #include "Tessaron/state/SessionSelection.h"
 #include "TessaronCore/analysis/MessageSearch.h"
 #include "TessaronCore/l10n/L10n.h"
@@ -33,13 +34,42 @@ SessionReading::SessionReading(SessionFacts& facts, SessionSelection& selection,
     , m_selection(selection)
     , m_listing(listing)
     , m_consent(consent)
-{ }
+{
+    connect(&m_listing, &SessionListing::topicsChanged, this, &SessionReading::followCounts);
+}
 
 SessionReading::~SessionReading() = default;
 
-QString SessionReading::refusedReadReason()
+LocalText SessionReading::refusedReadMeant()
 {
-    return loc("The broker lets this user see this topic but not read it: its ACLs grant no Read here.");
+    return LocalText::of("The broker lets this user see this topic but not read it: its ACLs grant no Read here.");
+}
+
+LocalText SessionReading::partitionSubject(const QString& topic, int32_t partition)
+{
+    return LocalText::of("%@ partition %d", L10n::isolated(topic), partition);
+}
+
+void SessionReading::followCounts()
+{
+    for (auto it = m_unreadNoted.begin(); it != m_unreadNoted.end();) {
+        const QString& name = it.key();
+        const std::optional<Topic> listed = m_listing.watermarked(name) ? m_listing.topic(name) : std::nullopt;
+        QList<int32_t> unread = m_nextOffsetsTopic == name ? m_unreadPartitions : QList<int32_t>();
+        if (listed) {
+            for (const Partition& partition : listed->partitions) {
+                if (partition.error || partition.uncounted || !it->contains(partition.id))
+                    continue;
+                m_facts.forget(partitionSubject(name, partition.id));
+                it->remove(partition.id);
+                unread.removeAll(partition.id);
+            }
+        }
+        // Still unread, it is now only not yet read: a further page asks it again.
+        if (m_nextOffsetsTopic == name)
+            setUnreadPartitions(unread);
+        it = it->isEmpty() ? m_unreadNoted.erase(it) : std::next(it);
+    }
 }
 
 void SessionReading::setMessages(const QList<Message>& value, std::optional<InsertedRuns> inserted)
@@ -181,9 +211,9 @@ QCoro::Task<SessionReading::Decoding> SessionReading::decodeAvro(QList<Message> 
         co_return result;
     }
     if (!m_registry) {
-        result.facts.append({loc("Avro payloads"),
-                             loc("no Schema Registry on this broker, so these are bytes with a schema id — add one on "
-                                 "the broker's form")});
+        result.facts.append({LocalText::of("Avro payloads"),
+                             LocalText::of("no Schema Registry on this broker, so these are bytes with a schema id — "
+                                           "add one on the broker's form")});
         result.messages = std::move(messages);
         co_return result;
     }
@@ -214,8 +244,8 @@ QCoro::Task<SessionReading::Decoding> SessionReading::decodeAvro(QList<Message> 
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     for (qsizetype i = 0; i < std::min<qsizetype>(2, failures.size()); ++i) {
         const int count = failures[i].second;
-        result.facts.append(
-            {count == 1 ? loc("1 Avro message") : L10n::t("%d Avro messages", count), failures[i].first});
+        result.facts.append({count == 1 ? LocalText::of("1 Avro message") : LocalText::of("%d Avro messages", count),
+                             failures[i].first});
     }
     result.messages = std::move(messages);
     co_return result;

@@ -4,6 +4,7 @@
 #include "Tessaron/state/HeldShapes.h"
 #include "Tessaron/state/ReadPosition.h"
 #include "Tessaron/state/SessionConnection.h"
+#include "Tessaron/state/SessionFacts.h"
 #include "TessaronCore/analysis/ShapeVerdict.h"
 #include "TessaronCore/model/KafkaError.h"
 #include "TessaronCore/model/Message.h"
@@ -11,9 +12,11 @@
 #include "TessaronCore/model/Topic.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -25,7 +28,6 @@ namespace tessaron {
 struct CapturedError;
 class QueueReadConsent;
 class RegistryDecoding;
-class SessionFacts;
 class SessionListing;
 class SessionSelection;
 
@@ -62,7 +64,10 @@ public:
     // came back; changes with reachedEndChanged.
     std::optional<ReadPosition> cutRead() const;
     // Why a refused read came back empty, as the pane and the facts say it.
-    static QString refusedReadReason();
+    static QString refusedReadReason() { return refusedReadMeant().text(); }
+    static LocalText refusedReadMeant();
+    // What a fact of one partition of a topic is about.
+    static LocalText partitionSubject(const QString& topic, int32_t partition);
     const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
     int pagesRead() const { return m_pagesRead; }
     const QString& messageSearch() const { return m_messageSearch; }
@@ -108,6 +113,8 @@ private:
         PartitionOffsets next;
         QList<Message> collected;
         QList<int32_t> unread;
+        // Some partition answered with a page.
+        bool answered = false;
         bool refused = false;
         bool cut = false;
         bool allReachedEnd = true;
@@ -116,7 +123,7 @@ private:
     // caller to note only when its read is still current.
     struct Decoding {
         QList<Message> messages;
-        QList<Unobservable> facts;
+        QList<SessionFacts::Fact> facts;
     };
 
     void setMessages(const QList<Message>& value, std::optional<InsertedRuns> inserted = std::nullopt);
@@ -158,6 +165,9 @@ private:
     [[nodiscard]] QCoro::Task<bool> askQueueTerms(SessionConnection connection, Topic topic, quint64 generation);
 
     [[nodiscard]] QCoro::Task<Decoding> decodeAvro(QList<Message> messages);
+    // The listing counted partitions again: what a read could not see of those it counted exactly
+    // (a leader answers them now) is no longer so, in the facts and in the shown read's unread ones.
+    void followCounts();
     // The verdict over `messages`; a drift strikes the gavel.
     void judgeShapes();
 
@@ -187,6 +197,12 @@ private:
     QString m_messageSearch;
     // The topic whose read `m_nextOffsets` goes on from.
     QString m_nextOffsetsTopic;
+    // What reads noted and a later answer withdraws: the partitions of each topic a read could not
+    // read, a topic's failed lookup, and a queue's refused terms or failed read.
+    QHash<QString, QSet<int32_t>> m_unreadNoted;
+    QHash<QString, std::optional<SessionFacts::Fact>> m_lookupFacts;
+    QHash<QString, std::optional<SessionFacts::Fact>> m_queueTermsFacts;
+    QHash<QString, std::optional<SessionFacts::Fact>> m_queueReadFacts;
     quint64 m_generation = 0;
 };
 

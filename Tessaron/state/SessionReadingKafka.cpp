@@ -65,8 +65,8 @@ QCoro::Task<> SessionReading::readKafka(std::shared_ptr<KafkaReading> kafka, Top
     if (!current())
         co_return;
     // Decoding failures are facts of the read that is shown, never of one it superseded.
-    for (const Unobservable& fact : decoded.facts)
-        m_facts.noteUnobservable(fact.subject, fact.reason);
+    for (const SessionFacts::Fact& fact : decoded.facts)
+        m_facts.note(fact);
     if (m_selection.topic() != read.topic.name) {
         // The selection moved on while this read ran: its messages belong to another topic.
         setIsLoadingMessages(false);
@@ -99,7 +99,10 @@ QCoro::Task<bool> SessionReading::lookUp(std::shared_ptr<KafkaReading> kafka, Ka
     auto giveUp = [&](const CapturedError& failure) {
         if (failure.lostConnection && !read.continuing)
             setCut(read.topic.name, read.from);
-        m_facts.classify(read.client, read.topic.name, failure);
+        if (!failure.lostConnection)
+            m_facts.replaceNoted(m_lookupFacts[read.topic.name], SessionFacts::Fact{read.topic.name, failure.message});
+        else
+            m_facts.reportLoss(read.client, failure.message);
         setIsLoadingMessages(false);
     };
     // Right after connecting or during a refresh the listing holds no watermarks yet: ask for
@@ -177,16 +180,15 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
 {
     // A partition that could not be read has not been read to its end: a further page asks it
     // again (from where the read's position puts it).
-    auto subjectOf = [&](int32_t partition) {
-        return L10n::t("%@ partition %d", L10n::isolated(read.topic.name), partition);
-    };
+    auto subjectOf = [&](int32_t partition) { return partitionSubject(read.topic.name, partition); };
     auto unobservablePartition = [&](int32_t partition, const CapturedError& failure) {
         // A refusal is the topic's, said once and as the pane says it, not in the library's words.
         if (failure.code == KafkaError::topicAuthorizationFailed) {
             read.refused = true;
-            m_facts.noteUnobservable(read.topic.name, refusedReadReason());
+            m_facts.note({read.topic.name, refusedReadMeant()});
         } else {
-            m_facts.noteUnobservable(subjectOf(partition), failure.message);
+            m_facts.note({subjectOf(partition), failure.message});
+            m_unreadNoted[read.topic.name].insert(partition);
         }
         read.allReachedEnd = false;
         if (!read.unread.contains(partition))
@@ -210,6 +212,9 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
         if (answer.page) {
             // What an earlier read could not see of this partition, it has just seen.
             m_facts.forget(subjectOf(answer.partition));
+            if (const auto noted = m_unreadNoted.find(read.topic.name); noted != m_unreadNoted.end())
+                noted->remove(answer.partition);
+            read.answered = true;
             read.collected.append(answer.page->messages);
             for (auto it = answer.page->next.cbegin(); it != answer.page->next.cend(); ++it)
                 read.next.insert(it.key(), it.value());
@@ -247,6 +252,10 @@ void SessionReading::showKafkaRead(KafkaRead& read, QList<Message> decoded)
     std::sort(read.unread.begin(), read.unread.end());
     setUnreadPartitions(read.unread);
     setReachedEnd(read.allReachedEnd);
+    // The lookup answered; a partition that answered shows the broker lets this user read the topic.
+    m_facts.replaceNoted(m_lookupFacts[read.topic.name], std::nullopt);
+    if (read.answered && !read.refused)
+        m_facts.withdraw({read.topic.name, refusedReadMeant()});
     // Only a read from the start is judged anew: a further page of a topic already read was allowed.
     if (!read.continuing) {
         setReadRefused(read.refused && nothingRead);

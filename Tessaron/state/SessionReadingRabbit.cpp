@@ -37,13 +37,17 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
     setBindings(bindings.value_or(QList<QueueBinding>()), topic.name, bindingsFailure.has_value());
     m_consent.setCost(cost ? std::optional<QueueReadConsent::Cost>(QueueReadConsent::Cost{topic.name, *cost})
                            : std::nullopt);
-    const std::optional<QString> refusal = cost ? cost->refusal() : std::nullopt;
+    const std::optional<LocalText> refusal = cost ? cost->refusalMeant() : std::nullopt;
+    // The terms the queue answers now replace what was said of them before: a policy may have
+    // lifted the limit that made the last read refused.
+    std::optional<SessionFacts::Fact>& termsNoted = m_queueTermsFacts[topic.name];
     if (refusal || costFailure) {
         if (costFailure && costFailure->lostConnection) {
             setCut(topic.name, ReadPosition::atTail());
             m_facts.reportLoss(connection.identity(), costFailure->message);
         } else if (m_consent.accepted())
-            m_facts.noteUnobservable(topic.name, refusal ? *refusal : costFailure->message);
+            m_facts.replaceNoted(termsNoted,
+                                 SessionFacts::Fact{topic.name, refusal ? *refusal : LocalText(costFailure->message)});
         setIsLoadingMessages(false);
         // A queue deleted since the listing leaves it.
         if (costFailure && costFailure->code == RabbitClient::goneCode) {
@@ -52,6 +56,7 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
         }
         co_return false;
     }
+    m_facts.replaceNoted(termsNoted, std::nullopt);
     if (!m_consent.accepted()) {
         setIsLoadingMessages(false);
         co_return false;
@@ -80,9 +85,12 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
     if (!current())
         co_return;
     if (!read) {
-        if (failure->lostConnection)
+        if (failure->lostConnection) {
             setCut(topic.name, ReadPosition::atTail());
-        m_facts.classify(connection.identity(), topic.name, *failure);
+            m_facts.reportLoss(connection.identity(), failure->message);
+        } else {
+            m_facts.replaceNoted(m_queueReadFacts[topic.name], SessionFacts::Fact{topic.name, failure->message});
+        }
         setIsLoadingMessages(false);
         if (failure->code == RabbitClient::goneCode) {
             auto listing = m_listing.load(connection);
@@ -94,8 +102,9 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
     Decoding decoded = co_await std::move(decoding);
     if (!current())
         co_return;
-    for (const Unobservable& fact : decoded.facts)
-        m_facts.noteUnobservable(fact.subject, fact.reason);
+    m_facts.replaceNoted(m_queueReadFacts[topic.name], std::nullopt);
+    for (const SessionFacts::Fact& fact : decoded.facts)
+        m_facts.note(fact);
     // Fewer than asked is every message the queue had ready: the node's own count, taken every few
     // seconds, may not include a filing the read already shows.
     if (const std::optional<Topic> listed = m_listing.topic(topic.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessaronCore/l10n/LocalText.h"
 #include "TessaronCore/model/KafkaError.h"
 #include "TessaronCore/model/Broker.h"
 #include "TessaronCore/model/Message.h"
@@ -59,8 +60,8 @@ public:
         QHash<QString, int64_t> consumers;
         bool mayBeIncomplete = false;
 
-        // What the user is told of a listing that may be incomplete, in the language in force.
-        static QString incompleteNote();
+        // What the user is told of a listing that may be incomplete, drawn in the language in force.
+        static LocalText incompleteNote();
     };
 
     // What reading a queue through the management API does beyond marking its messages
@@ -77,6 +78,8 @@ public:
         // Why a read is refused (a stream, or a quorum queue that would drop or dead-letter its
         // messages after a few reads), in the language in force; nothing when a read only requeues.
         std::optional<QString> refusal() const;
+        // The same, kept as what it means, for a text drawn again after a change of language.
+        std::optional<LocalText> refusalMeant() const;
         // A quorum queue without a limit: each read counts one more delivery of what it reads.
         bool raisesDeliveryCount() const;
 

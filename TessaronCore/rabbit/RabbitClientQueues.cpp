@@ -123,10 +123,10 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
     co_return listing;
 }
 
-QString RabbitClient::QueueListing::incompleteNote()
+LocalText RabbitClient::QueueListing::incompleteNote()
 {
-    return L10n::t("Queues were created or deleted while the list was read page by page, so some may be missing "
-                   "from it. Refresh to list them again.");
+    return LocalText::of("Queues were created or deleted while the list was read page by page, so some may be missing "
+                         "from it. Refresh to list them again.");
 }
 
 QCoro::Task<QList<Topic>> RabbitClient::queues()
@@ -163,21 +163,30 @@ QCoro::Task<QList<QueueBinding>> RabbitClient::bindings(QString queue)
     co_return RabbitAnswer::bindings(answer);
 }
 
-std::optional<QString> RabbitClient::QueueReadCost::refusal() const
+std::optional<LocalText> RabbitClient::QueueReadCost::refusalMeant() const
 {
     if (type == QLatin1String("stream"))
-        return L10n::t("This is a stream queue. The management API cannot read a stream without disturbing it, so I "
-                       "won't read it here.");
+        return LocalText::of(
+            "This is a stream queue. The management API cannot read a stream without disturbing it, so I "
+            "won't read it here.");
     if (type == QLatin1String("quorum") && deliveryLimit && serverDefaultLimit)
-        return L10n::t("This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a "
-                       "delivery, so after %d reads RabbitMQ would drop or dead-letter its messages. I won't read it. "
-                       "A policy with \u201cdelivery-limit\u201d set to -1 would lift the limit.",
-                       *deliveryLimit, *deliveryLimit);
+        return LocalText::of(
+            "This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a "
+            "delivery, so after %d reads RabbitMQ would drop or dead-letter its messages. I won't read it. "
+            "A policy with \u201cdelivery-limit\u201d set to -1 would lift the limit.",
+            *deliveryLimit, *deliveryLimit);
     if (type == QLatin1String("quorum") && deliveryLimit)
-        return L10n::t("This quorum queue has a delivery limit of %d. Every read counts as a delivery, so after %d "
-                       "reads RabbitMQ would drop or dead-letter its messages. I won't read it.",
-                       *deliveryLimit, *deliveryLimit);
+        return LocalText::of(
+            "This quorum queue has a delivery limit of %d. Every read counts as a delivery, so after %d "
+            "reads RabbitMQ would drop or dead-letter its messages. I won't read it.",
+            *deliveryLimit, *deliveryLimit);
     return std::nullopt;
+}
+
+std::optional<QString> RabbitClient::QueueReadCost::refusal() const
+{
+    const std::optional<LocalText> meant = refusalMeant();
+    return meant ? std::optional(meant->text()) : std::nullopt;
 }
 
 bool RabbitClient::QueueReadCost::raisesDeliveryCount() const

@@ -24,6 +24,16 @@ void ScratchVhost::declareQueue(const QString& name, const QByteArray& body)
     request(QStringLiteral("PUT"), "/api/queues/" + m_path + '/' + RabbitClient::percentEncoded(name), body);
 }
 
+void ScratchVhost::setPolicy(const QString& name, const QByteArray& body)
+{
+    request(QStringLiteral("PUT"), "/api/policies/" + m_path + '/' + RabbitClient::percentEncoded(name), body);
+}
+
+void ScratchVhost::deletePolicy(const QString& name)
+{
+    request(QStringLiteral("DELETE"), "/api/policies/" + m_path + '/' + RabbitClient::percentEncoded(name));
+}
+
 void ScratchVhost::request(const QString& method, const QString& path, std::optional<QByteArray> body)
 {
     const auto outcome = outcomeOf(m_admin->request(method, path, body));

@@ -45,6 +45,9 @@ public:
     const Broker& broker() const { return m_broker; }
     // Declares a queue with this body of the management API ("{\"durable\":true}").
     void declareQueue(const QString& name, const QByteArray& body);
+    // Sets this virtual host's policy `name` to this body ("{\"pattern\":…,\"definition\":…}").
+    void setPolicy(const QString& name, const QByteArray& body);
+    void deletePolicy(const QString& name);
 
 private:
     void request(const QString& method, const QString& path, std::optional<QByteArray> body = std::nullopt);

@@ -74,6 +74,53 @@ private slots:
         QVERIFY(session.messages().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(depthOf(session, "limited"), std::optional<int64_t>(1), 15000);
     }
+
+    // A queue refused for its delivery limit is said among what can't be seen until the limit is
+    // lifted and the queue read: then the refusal goes from the facts and the pane alike.
+    void aRefusalGoesOnceAPolicyLiftsTheLimitAndTheQueueReads()
+    {
+        const QString url = ScratchVhost::nodeUrl();
+        if (url.isEmpty())
+            QSKIP("TESSARON_TEST_RABBITMQ_URL is not set: no RabbitMQ node (run under run-with-services.sh)");
+        ScratchVhost vhost(url, "tessaron-lifted-");
+        vhost.declareQueue("votes", "{\"durable\":true,\"arguments\":{\"x-queue-type\":\"quorum\"}}");
+        // A policy's limit, as a 4.x node's own default would be: what the pane says lifts either.
+        vhost.setPolicy("limit",
+                        "{\"pattern\":\"^votes$\",\"apply-to\":\"queues\",\"definition\":{\"delivery-limit\":3}}");
+
+        AppState app;
+        BrokerSession session(vhost.broker(), QString("guest"), std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        QVERIFY2(!session.connectionError(), qPrintable(session.connectionError().value_or("")));
+        session.setAcceptedRabbitReadCost(true);
+        MessageListView view(&app, &session);
+        session.setSelectedTopic(QString("votes"));
+        auto refusedFacts = [&] {
+            qsizetype refused = 0;
+            for (const Unobservable& fact : session.unobservable())
+                refused += fact.subject == "votes" && fact.reason.contains("delivery limit") ? 1 : 0;
+            return refused;
+        };
+        // Refused while still empty: a read before the policy applies would spend a delivery.
+        QTRY_VERIFY_WITH_TIMEOUT((syncWait(session.readLatest()), refusedFacts() == 1), 15000);
+        QVERIFY(syncWait(session.produce("votes", std::nullopt, "{\"n\":1}", "seeding")).isDone());
+        QTRY_COMPARE_WITH_TIMEOUT(depthOf(session, "votes"), std::optional<int64_t>(1), 15000);
+        QCOMPARE(refusedFacts(), 1);
+        QVERIFY(session.messages().isEmpty());
+
+        // Lifted as the pane says (-1), or, where the node takes no negative limit, by taking the
+        // policy away; the next read reads the queue and nothing refused is said any more.
+        try {
+            vhost.setPolicy("limit",
+                            "{\"pattern\":\"^votes$\",\"apply-to\":\"queues\",\"definition\":{\"delivery-limit\":-1}}");
+        } catch (const std::runtime_error&) {
+            vhost.deletePolicy("limit");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((syncWait(session.readLatest()), session.messages().size() == 1), 15000);
+        QCOMPARE(refusedFacts(), 0);
+        QVERIFY(session.unobservable().isEmpty());
+        QCOMPARE(view.body(), BrowserBody::columns);
+    }
 };
 
 QTEST_MAIN(TestConsentOnNode)

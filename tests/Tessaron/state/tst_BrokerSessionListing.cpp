@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(session.unobservable(),
                  (QList<Unobservable>{{"Consumer groups", "listing consumer groups: empty result"}}));
 
-        // The topic listing fails: the groups are still listed; the same fact is not repeated, the
-        // same message under another subject is.
+        // The topic listing fails: the groups are still listed, which withdraws what their failure
+        // said; the same fact is not repeated, the same message under another subject is said.
         clients->kafka->topicsError = KafkaError(-1, "listing consumer groups: empty result");
         clients->kafka->groupsError.reset();
         clients->kafka->listedGroups = QList<ConsumerGroup>{{"g", "Empty", false}};
@@ -68,18 +68,20 @@ private slots:
         syncWait(session.loadTopics());
         QCOMPARE(session.topics().size(), 2);
         QCOMPARE(session.groups().size(), 1);
-        QCOMPARE(session.unobservable().size(), 2);
-        QCOMPARE(session.unobservable()[1].subject, QString("Topics"));
+        QCOMPARE(session.unobservable(),
+                 (QList<Unobservable>{{"Topics", "listing consumer groups: empty result"}}));
         QVERIFY(!session.lostConnection());
 
-        // A lost connection is recorded as such, not as a fact; a Kafka listing that succeeds clears it.
+        // A lost connection is recorded as such, not as a fact, and proves nothing of what was said;
+        // a Kafka listing that succeeds clears it, and the topics' failure with it.
         clients->kafka->topicsError = KafkaError(-185, "listing topics: timed out");
         syncWait(session.loadTopics());
         QCOMPARE(session.lostConnection(), std::optional<QString>("listing topics: timed out"));
-        QCOMPARE(session.unobservable().size(), 2);
+        QCOMPARE(session.unobservable().size(), 1);
         clients->kafka->topicsError.reset();
         syncWait(session.loadTopics());
         QVERIFY(!session.lostConnection());
+        QVERIFY(session.unobservable().isEmpty());
     }
 
     void theRequestAfterALostConnectionStartsFromAFreshClient()
@@ -353,7 +355,7 @@ private slots:
         QVERIFY(session.needsReadConsent());
 
         // A listing whose pages moved under it says so until one comes whole.
-        const Unobservable partial{"Queues", RabbitClient::QueueListing::incompleteNote()};
+        const Unobservable partial{"Queues", RabbitClient::QueueListing::incompleteNote().text()};
         clients->rabbit->listing.mayBeIncomplete = true;
         syncWait(session.loadTopics());
         QCOMPARE(session.topics(), QList<Topic>{queue});

@@ -7,7 +7,10 @@
 #include "Tessaron/state/SessionListing.h"
 #include "Tessaron/state/SessionSelection.h"
 #include "TessaronCore/analysis/GroupVerdict.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +25,17 @@ GroupDescription described(const QString& id, const QString& state = "Stable")
     member.id = "member-1";
     member.assigned = {{"orders", 0}};
     return GroupDescription{id, state, "range", QString("broker:9092"), {member}};
+}
+
+// What the facts say of topics the broker hides.
+QList<Unobservable> saidHidden(const SessionFacts& facts)
+{
+    QList<Unobservable> hidden;
+    for (const Unobservable& fact : facts.unobservable()) {
+        if (fact.reason.contains("hides"))
+            hidden.append(fact);
+    }
+    return hidden;
 }
 
 struct Fixture {
@@ -171,6 +185,11 @@ private slots:
                          "The broker hides topics from this user: group ⁨audit⁩ names "
                          "⁨payroll⁩, which isn't listed."}));
 
+        // The sidebar's listing shows the topic: what was said of it is withdrawn.
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}}), topic("payroll", {{0, 1}})};
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(saidHidden(f.facts).isEmpty());
+
         // Without ACLs in the way, an unlisted topic is one deleted or made since: nothing is said.
         Fixture open;
         open.kafka->descriptions.insert("audit", description);
@@ -178,6 +197,53 @@ private slots:
         syncWait(open.groups.load(open.connection));
         QVERIFY(!open.groups.groupDetail()->positionsFiltered);
         QVERIFY(open.facts.unobservable().isEmpty());
+    }
+
+    // A topic made after the sidebar's listing is named by a group: the topics are listed again
+    // after the group's positions were read, and only what that listing lacks is said hidden. Unlisted
+    // again (the question failed), nothing is said.
+    void aTopicMadeSinceTheListingIsNotSaidHidden()
+    {
+        Fixture f;
+        f.kafka->operations = QStringList{"DESCRIBE"};
+        syncWait(f.listing.load(f.connection));
+        f.kafka->commits.insert("audit", {{{"orders", 0}, 4}, {{"t-new", 0}, 1}});
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}}), topic("t-new", {{0, 2}})};
+        f.selection.setGroup(QString("audit"));
+        f.kafka->calls.clear();
+        syncWait(f.groups.load(f.connection));
+        auto hidden = [&] { return saidHidden(f.facts); };
+        QVERIFY(hidden().isEmpty());
+        QCOMPARE(f.kafka->calls.count("topics"), 1);
+
+        // Deleted since, it is not listed again: said now, of a listing newer than the positions.
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(hidden().size(), 1);
+        QVERIFY(hidden().first().reason.contains("t-new"));
+
+        // Said in the language in force.
+        {
+            const auto restore = qScopeGuard([] { UserDefaults::standard().setString(Prefs::language, "en"); });
+            UserDefaults::standard().setString(Prefs::language, "pt");
+            QCOMPARE(hidden().size(), 0);
+            QCOMPARE(f.facts.unobservable().size(), 2);
+        }
+        QCOMPARE(hidden().size(), 1);
+
+        // A failed listing proves nothing: what was said stays, and nothing new is said.
+        f.kafka->topicsError = KafkaError(-1, "listing topics: refused");
+        f.kafka->commits.insert("audit", {{{"orders", 0}, 4}, {{"t-new", 0}, 1}, {{"t-other", 0}, 1}});
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(hidden().size(), 1);
+        QVERIFY(!hidden().first().reason.contains("t-other"));
+        QVERIFY(hidden().first().reason.contains("t-new"));
+
+        // Asked again of a group whose positions name only listed topics, it is withdrawn.
+        f.kafka->topicsError.reset();
+        f.kafka->commits.insert("audit", {{{"orders", 0}, 4}});
+        syncWait(f.groups.load(f.connection));
+        QVERIFY(hidden().isEmpty());
     }
 };
 

@@ -4,7 +4,10 @@
 
 #include "Tessaron/state/SessionFacts.h"
 #include "Tessaron/state/SessionListing.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -156,6 +159,48 @@ private slots:
         QVERIFY(!f.facts.lostConnection());
         QVERIFY(!f.listing.groupsUnseen());
         QVERIFY(f.listing.topicsListed());
+        // The topics answered: their refusal no longer holds.
+        QVERIFY(f.facts.unobservable().isEmpty());
+    }
+
+    // No broker answered the group listing: said under the groups until a listing of them answers
+    // whole, next to which it would contradict the groups card. A lost connection in between
+    // proves nothing either way.
+    void aGroupListingThatFailedIsSaidUntilTheGroupsAnswer()
+    {
+        Fixture f;
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
+        const QString unanswered("listing consumer groups: broker 3 at node-3:9092 did not answer within 10 s, while "
+                                 "the rest of the cluster answers");
+        f.kafka->groupsError = KafkaError(KafkaError::partlyUnanswered, unanswered);
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.facts.unobservable(), (QList<Unobservable>{{"Consumer groups", unanswered}}));
+        QVERIFY(f.listing.groupsUnseen());
+
+        // The client's words stay as they came; the subject follows the language.
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        QCOMPARE(f.facts.unobservable(), (QList<Unobservable>{{"Grupos de consumidores", unanswered}}));
+        UserDefaults::standard().setString(Prefs::language, "en");
+
+        f.kafka->topicsError = KafkaError(-185, "listing topics: timed out");
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.facts.unobservable().size(), 1);
+
+        f.kafka->topicsError.reset();
+        f.kafka->groupsError.reset();
+        f.kafka->listedGroups = QList<ConsumerGroup>{ConsumerGroup{"audit", "Stable"}};
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(!f.listing.groupsUnseen());
+        QVERIFY(f.facts.unobservable().isEmpty());
+        QCOMPARE(f.listing.groups().size(), 1);
+
+        // A failure of another kind replaces the one said before rather than joining it.
+        f.kafka->groupsError = KafkaError(-1, "listing consumer groups: empty result");
+        syncWait(f.listing.load(f.connection));
+        f.kafka->groupsError = KafkaError(KafkaError::partlyUnanswered, unanswered);
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.facts.unobservable(), (QList<Unobservable>{{"Consumer groups", unanswered}}));
     }
 
     // A broker that did not answer the group listing (its coordinator down, as the library reports

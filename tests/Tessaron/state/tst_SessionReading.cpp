@@ -7,7 +7,10 @@
 #include "Tessaron/state/SessionListing.h"
 #include "Tessaron/state/SessionReading.h"
 #include "Tessaron/state/SessionSelection.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -173,6 +176,135 @@ private slots:
         QVERIFY(f.consent.raisesDeliveryCount("votes"));
         QVERIFY(!f.consent.raisesDeliveryCount("jobs"));
         QCOMPARE(f.consent.refusal("votes"), std::optional<QString>());
+    }
+
+    // A partition without a leader: said of the partition and in the read's unread ones, until the
+    // partition reads again or a listing counts it exactly (its leader answers it then). Counted
+    // with an error, or not counted yet, it is still what the read said.
+    void aLeaderlessPartitionIsSaidUntilItIsCountedAgain()
+    {
+        Fixture f;
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 4}, {0, 5}})};
+        f.kafka->held["orders"][1] = numbered("orders", 5, 1000);
+        f.kafka->pageErrors.insert(0, KafkaError(5, "reading orders: no broker leads partition 0 now"));
+        syncWait(f.listing.load(f.connection));
+        syncWait(f.readNewest());
+        const Unobservable leaderless{"\u2068orders\u2069 partition 0",
+                                      "reading orders: no broker leads partition 0 now"};
+        QCOMPARE(f.facts.unobservable(), QList<Unobservable>{leaderless});
+        QCOMPARE(f.reading.unreadPartitions(), QList<int32_t>{0});
+        QCOMPARE(f.reading.messages().size(), 5);
+
+        // The refresh still cannot count it: nothing changes.
+        Topic stillUnled = topic("orders", {{0, 4}, {0, 5}});
+        stillUnled.partitions[0].error = QStringLiteral("no broker leads it now");
+        f.kafka->listed = QList<Topic>{stillUnled};
+        const std::shared_ptr<Gate> counting = f.kafka->gates.hold("watermarks orders");
+        auto refresh = f.listing.load(f.connection);
+        // While it counts, the earlier figures stand in: they prove nothing.
+        QCOMPARE(f.facts.unobservable(), QList<Unobservable>{leaderless});
+        counting->release();
+        syncWait(std::move(refresh));
+        QCOMPARE(f.facts.unobservable(), QList<Unobservable>{leaderless});
+        QCOMPARE(f.reading.unreadPartitions(), QList<int32_t>{0});
+
+        // A leader answers again: the fact goes, and the read's footer no longer says the partition
+        // wouldn't read; it is there to read further.
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 4}, {0, 5}})};
+        QSignalSpy unread(&f.reading, &SessionReading::unreadPartitionsChanged);
+        syncWait(f.listing.load(f.connection));
+        QVERIFY(f.facts.unobservable().isEmpty());
+        QVERIFY(f.reading.unreadPartitions().isEmpty());
+        QCOMPARE(unread.count(), 1);
+        QVERIFY(!f.reading.reachedEnd());
+        QCOMPARE(f.reading.messages().size(), 5);
+
+        // Counted after the selection moved on, the fact still goes, and the shown read is not touched.
+        syncWait(f.readNewest());
+        QCOMPARE(f.facts.unobservable().size(), 1);
+        f.kafka->listed = QList<Topic>{stillUnled, topic("audit", {{0, 3}})};
+        syncWait(f.listing.load(f.connection));
+        f.kafka->pageErrors.clear();
+        f.selection.setTopic(QString("audit"));
+        syncWait(f.reading.read(f.connection, f.listing.topic("audit"), ReadPosition::atTail(), 10, false));
+        QCOMPARE(f.facts.unobservable().size(), 1);
+        QVERIFY(f.reading.unreadPartitions().isEmpty());
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 4}, {0, 5}}), topic("audit", {{0, 3}})};
+        syncWait(f.listing.refreshCounts(f.connection, "orders"));
+        QVERIFY(f.facts.unobservable().isEmpty());
+        QCOMPARE(f.reading.messages().size(), 3);
+    }
+
+    // The ACLs refused the read: said of the topic until a read of it answers (the Read right was
+    // granted), and only a read that answered withdraws it.
+    void aRefusedReadIsSaidUntilTheTopicReads()
+    {
+        Fixture f;
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        f.kafka->pageErrors.insert(
+            0, KafkaError(KafkaError::topicAuthorizationFailed, "Broker: Topic authorization failed"));
+        syncWait(f.readNewest());
+        const Unobservable refused{"orders", SessionReading::refusedReadReason()};
+        QCOMPARE(f.facts.unobservable(), QList<Unobservable>{refused});
+        QVERIFY(f.reading.readRefused());
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        QVERIFY(f.facts.unobservable().first().reason != refused.reason);
+        QCOMPARE(f.facts.unobservable().first().reason, SessionReading::refusedReadReason());
+        UserDefaults::standard().setString(Prefs::language, "en");
+
+        // A read that fails for another reason proves nothing of the right.
+        f.kafka->pageErrors.insert(0, KafkaError(-1, "reading orders: something else"));
+        syncWait(f.readNewest());
+        QVERIFY(f.facts.unobservable().contains(refused));
+
+        f.kafka->pageErrors.clear();
+        syncWait(f.readNewest());
+        QVERIFY(!f.facts.unobservable().contains(refused));
+        QVERIFY(!f.reading.readRefused());
+        QCOMPARE(f.reading.messages().size(), 5);
+    }
+
+    // A queue refused for its delivery limit: said while the limit holds, gone once a policy
+    // lifted it and the queue was read.
+    void aQueueRefusedForItsLimitIsSaidUntilThePolicyLiftsIt()
+    {
+        Fixture f;
+        auto rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        rabbit->listing.queues = {queue("votes", 2)};
+        rabbit->queued = {message("votes", 0, 0, 1000), message("votes", 0, 1, 2000)};
+        RabbitClient::QueueReadCost limited;
+        limited.type = QStringLiteral("quorum");
+        limited.deliveryLimit = 20;
+        limited.serverDefaultLimit = true;
+        rabbit->costs.insert("votes", limited);
+        const SessionConnection connection = SessionConnection::ofRabbit(rabbit);
+        syncWait(f.listing.load(connection));
+        f.selection.setTopic(QString("votes"));
+        f.consent.setAccepted(true);
+
+        syncWait(f.reading.read(connection, f.listing.topic("votes"), ReadPosition::atTail(), 10, false));
+        QCOMPARE(f.facts.unobservable(), (QList<Unobservable>{{"votes", *limited.refusal()}}));
+        QVERIFY(!rabbit->calls.contains("read votes 10"));
+
+        // Asked again with the limit still there, it is said once.
+        syncWait(f.reading.read(connection, f.listing.topic("votes"), ReadPosition::atTail(), 10, false));
+        QCOMPARE(f.facts.unobservable().size(), 1);
+
+        RabbitClient::QueueReadCost lifted;
+        lifted.type = QStringLiteral("quorum");
+        rabbit->costs.insert("votes", lifted);
+        syncWait(f.reading.read(connection, f.listing.topic("votes"), ReadPosition::atTail(), 10, false));
+        QVERIFY(rabbit->calls.contains("read votes 10"));
+        QCOMPARE(f.reading.messages().size(), 2);
+        QVERIFY(f.facts.unobservable().isEmpty());
+
+        // A read that fails is said until the queue reads again.
+        rabbit->readError = KafkaError(500, "the node refused the read");
+        syncWait(f.reading.read(connection, f.listing.topic("votes"), ReadPosition::atTail(), 10, false));
+        QCOMPARE(f.facts.unobservable(), (QList<Unobservable>{{"votes", "the node refused the read"}}));
+        rabbit->readError.reset();
+        syncWait(f.reading.read(connection, f.listing.topic("votes"), ReadPosition::atTail(), 10, false));
+        QVERIFY(f.facts.unobservable().isEmpty());
     }
 };
 

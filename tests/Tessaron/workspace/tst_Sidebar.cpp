@@ -22,6 +22,7 @@
 #include <QEnterEvent>
 #include <QHoverEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <clocale>
@@ -556,6 +557,45 @@ private slots:
         QVERIFY(view.list()->isVisible());
         QCOMPARE(rowsOf(*view.model()), (QStringList{"heading:Can't see", "fact:Topics", "fact:Topics"}));
         QVERIFY(!view.noticeText().isEmpty());
+    }
+
+    // What can't be seen is a flow of its own: a queue refused for its delivery limit shows there
+    // until a policy lifts the limit and the queue reads, and what shows follows the language.
+    void whatCannotBeSeenGoesOnceItIsSeenAndFollowsTheLanguage()
+    {
+        m_clients->rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        m_clients->rabbit->listing.queues = {queue("votes", 1)};
+        m_clients->rabbit->queued = {message("votes", 0, 0, 1000)};
+        RabbitClient::QueueReadCost limited;
+        limited.type = QStringLiteral("quorum");
+        limited.deliveryLimit = 20;
+        limited.serverDefaultLimit = true;
+        m_clients->rabbit->costs.insert("votes", limited);
+        m_app->open(rabbitBroker());
+        BrokerSession* session = m_app->activeSession();
+        QTRY_VERIFY(session->topicsListed());
+        TopicListView view(m_app.get(), session);
+        view.resize(320, 700);
+        view.show();
+        session->setAcceptedRabbitReadCost(true);
+        session->setSelectedTopic(QString("votes"));
+        syncWait(session->readLatest());
+        QCOMPARE(rowsOf(*view.model()).filter("fact:"), QStringList{"fact:votes"});
+
+        {
+            const auto english = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+            UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+            QVERIFY(rowsOf(*view.model()).contains("heading:Não dá pra ver"));
+            QCOMPARE(session->unobservable().first().reason, *limited.refusal());
+            QVERIFY(session->unobservable().first().reason.startsWith("Essa fila quorum"));
+        }
+        QVERIFY(session->unobservable().first().reason.startsWith("This quorum queue"));
+
+        m_clients->rabbit->costs.insert("votes", RabbitClient::QueueReadCost{QStringLiteral("quorum")});
+        syncWait(session->readLatest());
+        QCOMPARE(session->messages().size(), 1);
+        QVERIFY(rowsOf(*view.model()).filter("fact:").isEmpty());
+        QVERIFY(!rowsOf(*view.model()).contains("heading:Can't see"));
     }
 
     void aSessionNotListedNeverSaysNoTopics()

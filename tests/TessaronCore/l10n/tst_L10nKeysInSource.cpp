@@ -252,6 +252,9 @@ private slots:
                 size_t arg = 0;
                 if (is(t, i, "L10n") && is(t, i + 1, "::") && is(t, i + 2, "t") && is(t, i + 3, "("))
                     arg = i + 4;
+                // A text kept as its key, looked up when drawn.
+                else if (is(t, i, "LocalText") && is(t, i + 1, "::") && is(t, i + 2, "of") && is(t, i + 3, "("))
+                    arg = i + 4;
                 else if (is(t, i, "loc") && is(t, i + 1, "(") && !(i > 0 && (is(t, i - 1, ".") || is(t, i - 1, "->"))))
                     arg = i + 2;
                 else
