@@ -31,7 +31,8 @@ start_run() {
   while [ "$1" != -- ]; do vars+=("$1"); shift; done
   shift
   mark=$RANDOM$RANDOM$RANDOM
-  env TESSARON_SERVICES_TEST_MARK="$mark" "${vars[@]}" \
+  # Whatever a surrounding run set for its own services stays out: each case says what it wants.
+  env -u TESSARON_SERVICES_REQUIRED TESSARON_SERVICES_TEST_MARK="$mark" "${vars[@]}" \
     setsid env --default-signal=INT,QUIT bash "$folder/run-with-services.sh" "$@" \
     >"$work/out" 2>"$work/err" </dev/null &
   run_pid=$!
