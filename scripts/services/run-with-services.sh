@@ -47,8 +47,10 @@ stop_all() {
   # the command, and whatever they started. Their ends are not news.
   disown -a
   services_end 3
+  # Left running by a test or a service's stop, they are a fault the run reports as one.
   if ((!interrupted)) && ((services_ended)); then
-    echo "services: ended $services_ended processes this run had left running" >&2
+    echo "services: $services_ended processes this run started were still running at its end; ended them" >&2
+    [ "$status" -ne 0 ] || status=1
   fi
   rm -rf "$made"
   exit $status

@@ -37,10 +37,14 @@ start_run() {
     >"$work/out" 2>"$work/err" </dev/null &
   run_pid=$!
 }
-left_behind() { # pids of processes carrying the current run's mark
-  local p
+left_behind() { # pids of processes carrying the current run's mark (builtins only: a busy machine)
+  local p entry entries
   for p in /proc/[0-9]*; do
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "TESSARON_SERVICES_TEST_MARK=$mark" && echo "${p#/proc/}"
+    entries=()
+    mapfile -d '' -t entries 2>/dev/null <"$p/environ" || continue
+    for entry in "${entries[@]}"; do
+      [ "$entry" = "TESSARON_SERVICES_TEST_MARK=$mark" ] && { echo "${p#/proc/}"; break; }
+    done
   done
   return 0
 }
@@ -120,10 +124,11 @@ cat >"$folder/a.service.sh" <<'EOF'
 start_a() {
   (trap '' INT TERM; exec sleep 1000) &
   A_PID=$!
-  setsid sleep 1001 </dev/null >/dev/null 2>&1 &
+  setsid sh -c 'echo $$ >"$FAKE_STATE/a-daemon"; exec sleep 1001' </dev/null >/dev/null 2>&1 &
+  until [ -s "$FAKE_STATE/a-daemon" ]; do sleep 0.1; done
   : >"$FAKE_STATE/a-started"
 }
-stop_a() { kill -KILL "$A_PID"; }
+stop_a() { kill -KILL "$A_PID"; pkill -KILL -s "$(cat "$FAKE_STATE/a-daemon")"; }
 EOF
 cat >"$folder/b.service.sh" <<'EOF'
 start_b() {
@@ -172,7 +177,7 @@ wait_for "$state/b-stopping" 20 || fail "service b never began to stop"
 interrupt "while a service stops" 10
 check_clean "while a service stops" "$work/run3"
 
-# A run left to its end stops its services, ends what they left (the daemon), and says so.
+# A run left to its end stops its services and leaves nothing.
 reset_state
 : >"$state/release-start"
 : >"$state/release-stop"
@@ -181,9 +186,19 @@ wait "$run_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "a normal run ended with $status: $(cat "$work/err")"
 [ -e "$state/ran" ] || fail "a normal run did not run its command"
-grep -q "ended 1 processes this run had left running" "$work/err" ||
-  fail "a normal run did not say it ended the daemon left behind: $(cat "$work/err")"
 check_clean "a normal run" "$work/run4"
+
+# A command that leaves a process running (a test's helper) fails the run, which ends the process.
+reset_state
+: >"$state/release-start"
+: >"$state/release-stop"
+start_run "$folder" TESSARON_SERVICES_DIR="$work/run4b" -- "setsid sleep 1004 </dev/null >/dev/null 2>&1 &"
+wait "$run_pid"
+status=$?
+[ "$status" -ne 0 ] || fail "a run whose command left a process running passed"
+grep -q "^services: 1 processes this run started were still running at its end; ended them$" "$work/err" ||
+  fail "the run did not say it ended what its command left: $(cat "$work/err")"
+check_clean "a command that left a process" "$work/run4b"
 
 # A service that did not start: skipped by default, a failed run when required.
 reset_state

@@ -30,11 +30,18 @@ start_demo() {
     setsid env --default-signal=INT,QUIT bash "$source_dir/scripts/demo" >"$work/out" 2>&1 </dev/null &
   demo_pid=$!
 }
-ours() { # pids of processes of this demo whose command line matches PATTERN
-  local p
+ours() { # pids of processes of this demo whose command line holds TEXT (builtins only: a busy machine)
+  local p entry entries words
   for p in /proc/[0-9]*; do
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "TESSARON_DEMO_INTERRUPT_MARK=$mark" || continue
-    tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep -q -- "$1" && echo "${p#/proc/}"
+    entries=()
+    mapfile -d '' -t entries 2>/dev/null <"$p/environ" || continue
+    for entry in "${entries[@]}"; do
+      [ "$entry" = "TESSARON_DEMO_INTERRUPT_MARK=$mark" ] || continue
+      words=()
+      mapfile -d '' -t words 2>/dev/null <"$p/cmdline"
+      [[ "${words[*]}" == *"$1"* ]] && echo "${p#/proc/}"
+      break
+    done
   done
   return 0
 }
@@ -66,7 +73,7 @@ interrupt() { # WHAT: Ctrl+C twice; the demo must end within 15 s of the first
 check_clean() {
   sleep 0.5
   local left
-  left=$(ours .)
+  left=$(ours "")
   if [ -n "$left" ]; then
     fail "$1: processes left behind: $(ps -o pid=,args= -p "$(paste -sd, <<<"$left")" | cut -c1-120 | tr '\n' ';')"
     kill -KILL $left 2>/dev/null
