@@ -9,6 +9,8 @@
 
 services_mark() {
   TESSARON_SERVICES_RUN=$(head -c 8 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  # Never empty: an empty mark would name every process that happens to have an empty one.
+  [ -n "$TESSARON_SERVICES_RUN" ] || TESSARON_SERVICES_RUN=$$-$RANDOM$RANDOM
   export TESSARON_SERVICES_RUN
 }
 
