@@ -7,7 +7,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaron-mq)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tessaron MQ")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for Kafka and RabbitMQ that reads without disturbing")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for Kafka and RabbitMQ that explains what it reads")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};application;/")
@@ -17,7 +17,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tessaron MQ maintainers <tessaron-mq@localh
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Desktop client for Kafka and RabbitMQ\n Reads Kafka topics and RabbitMQ queues without joining a consumer group or\n committing an offset, explains what it finds, and files messages and offset\n resets with a reason.")
+    "Desktop client for Kafka and RabbitMQ\n Reads Kafka topics without joining a consumer group or committing an offset,\n and RabbitMQ queues by taking messages and requeuing them (they come back\n marked redelivered); explains what it finds, and files messages and offset\n resets with a reason.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-materialdesignicons-webfont, fonts-inter, fonts-quicksand, fonts-jetbrains-mono")

@@ -33,20 +33,28 @@ KAFKA_SERVICE_PID=""
 # shellcheck source=free-ports.sh
 source "$(dirname "${BASH_SOURCE[0]}")/free-ports.sh"
 
-# The broker's jars, fetched once through Maven into the cache and reused.
+# The broker's jars, fetched once through Maven into the cache and reused. Runs at once (the demo
+# during the tests) take turns: one fetches, the others find the folder complete.
 _kafka_libs() {
-  local cache="${XDG_CACHE_HOME:-$HOME/.cache}/tessaron-mq/kafka-$KAFKA_SERVICE_VERSION"
+  local cache="${XDG_CACHE_HOME:-$HOME/.cache}/tessaron-mq/kafka-$KAFKA_SERVICE_VERSION" lock status=0
   if [ ! -e "$cache/complete" ]; then
-    command -v mvn >/dev/null 2>&1 || { echo "kafka: Maven is not installed (scripts/setup installs it)" >&2; return 1; }
-    rm -rf "$cache/libs"
+    command -v mvn >/dev/null 2>&1 || { echo "kafka: Maven is not installed (scripts/setup --tests installs it)" >&2; return 1; }
     mkdir -p "$cache"
-    if ! mvn -q -B -f "$kafka_service_dir/kafka/pom.xml" -Dkafka.version="$KAFKA_SERVICE_VERSION" \
-         dependency:copy-dependencies -DoutputDirectory="$cache/libs" -DincludeScope=runtime \
-         >"$cache/maven.log" 2>&1; then
-      echo "kafka: Maven could not fetch the broker from its repository (see $cache/maven.log)" >&2
-      return 1
+    exec {lock}>"$cache.lock"
+    flock "$lock"
+    if [ ! -e "$cache/complete" ]; then
+      rm -rf "$cache/libs"
+      if mvn -q -B -f "$kafka_service_dir/kafka/pom.xml" -Dkafka.version="$KAFKA_SERVICE_VERSION" \
+           dependency:copy-dependencies -DoutputDirectory="$cache/libs" -DincludeScope=runtime \
+           >"$cache/maven.log" 2>&1; then
+        : >"$cache/complete"
+      else
+        echo "kafka: Maven could not fetch the broker from its repository (see $cache/maven.log)" >&2
+        status=1
+      fi
     fi
-    : >"$cache/complete"
+    exec {lock}>&-
+    [ $status -eq 0 ] || return 1
   fi
   KAFKA_SERVICE_CLASSPATH="$cache/libs/*"
 }
@@ -263,8 +271,8 @@ _kafka_stop_cluster() {
 }
 
 start_kafka() {
-  command -v java >/dev/null 2>&1 || { echo "kafka: Java is not installed (scripts/setup installs it)" >&2; return 1; }
-  command -v kcat >/dev/null 2>&1 || { echo "kafka: kcat is not installed (scripts/setup installs it)" >&2; return 1; }
+  command -v java >/dev/null 2>&1 || { echo "kafka: Java is not installed (scripts/setup --tests installs it)" >&2; return 1; }
+  command -v kcat >/dev/null 2>&1 || { echo "kafka: kcat is not installed (scripts/setup --tests installs it)" >&2; return 1; }
   _kafka_libs || return 1
 
   KAFKA_SERVICE_DIR="$TESSARON_SERVICES_DIR/kafka"

@@ -23,7 +23,7 @@ EOF
 
 start_rabbitmq() {
   if [ ! -x "$rabbitmq_bin/rabbitmq-server" ]; then
-    echo "rabbitmq-server is not installed (scripts/setup installs it)" >&2
+    echo "rabbitmq-server is not installed (scripts/setup --tests installs it)" >&2
     return 1
   fi
   local dir="$TESSARON_SERVICES_DIR/rabbitmq"

@@ -1,0 +1,54 @@
+# Every process a run starts carries the run's mark in its environment, whatever it becomes (a JVM,
+# a port mapper, a forked daemon, a test's own helper), so that the run can end all of them, and only
+# them, however it was cut short. Sourced by run-with-services.sh and scripts/demo.
+#
+#   services_mark          exports a fresh mark (TESSARON_SERVICES_RUN)
+#   services_signal SIG    sends SIG to every process carrying it but this shell; sets services_count
+#   services_end [GRACE]   TERM, then KILL whatever has not ended within GRACE seconds (3), until
+#                          none is left; sets services_ended to how many there were
+
+services_mark() {
+  TESSARON_SERVICES_RUN=$(head -c 8 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  # Never empty: an empty mark would name every process that happens to have an empty one.
+  [ -n "$TESSARON_SERVICES_RUN" ] || TESSARON_SERVICES_RUN=$$-$RANDOM$RANDOM
+  export TESSARON_SERVICES_RUN
+}
+
+# Only builtins, so that the search starts nothing that would carry the mark itself.
+services_signal() {
+  local p pid entry entries mark="TESSARON_SERVICES_RUN=$TESSARON_SERVICES_RUN"
+  services_count=0
+  for p in /proc/[0-9]*; do
+    pid=${p#/proc/}
+    [ "$pid" = "$$" ] && continue
+    entries=()
+    mapfile -d '' -t entries 2>/dev/null <"$p/environ" || continue
+    for entry in "${entries[@]}"; do
+      if [ "$entry" = "$mark" ]; then
+        kill "-$1" "$pid" 2>/dev/null && services_count=$((services_count + 1))
+        break
+      fi
+    done
+  done
+  return 0
+}
+
+services_end() {
+  local grace=${1:-3} until i
+  services_signal TERM
+  services_ended=$services_count
+  ((services_count)) || return 0
+  until=$((${EPOCHREALTIME/./} + grace * 1000000))
+  while ((${EPOCHREALTIME/./} < until)); do
+    sleep 0.1
+    services_signal 0
+    ((services_count)) || return 0
+  done
+  # A process that forks another as it dies (a keeper restarting its node) is met again here.
+  for ((i = 0; i < 50; i++)); do
+    services_signal KILL
+    ((services_count)) || return 0
+    sleep 0.1
+  done
+  return 0
+}
