@@ -331,6 +331,64 @@ private slots:
         }
     }
 
+    // A verdict judged on the offsets ACLs let through claims nothing of the rest: no "whatever's
+    // wrong, it isn't this group", no "nothing committed", no card for a group that never committed.
+    void aVerdictOnPartOfAGroupClaimsNoMore()
+    {
+        using View = GroupVerdict::View;
+        for (const View view : {View::filtered, View::unasked}) {
+            for (const GroupVerdict& verdict : {GroupVerdict::caughtUp(1), GroupVerdict::caughtUp(3)}) {
+                const GroupVerdict partial = verdict.on(view);
+                QVERIFY(GroupLogic::headline(partial) != GroupLogic::headline(verdict));
+                QVERIFY(!GroupLogic::explanation(partial).contains("it isn't this group"));
+                QVERIFY(GroupLogic::explanation(partial).contains("this user may see"));
+            }
+            QVERIFY(GroupLogic::headline(GroupVerdict::nobodyHomeCaughtUp().on(view))
+                    != GroupLogic::headline(GroupVerdict::nobodyHomeCaughtUp()));
+            QVERIFY(!GroupLogic::explanation(GroupVerdict::nobodyHomeCaughtUp().on(view)).contains("left nothing"));
+            // What lags is still behind, and at least that much: said with why it may be more.
+            for (const GroupVerdict& lagging :
+                 {GroupVerdict::nobodyHome(8), GroupVerdict::behind(7, 2, {}, 0.5, false)}) {
+                QCOMPARE(GroupLogic::headline(lagging.on(view)), GroupLogic::headline(lagging));
+                QVERIFY(GroupLogic::explanation(lagging.on(view)).startsWith(GroupLogic::explanation(lagging)));
+                QVERIFY(GroupLogic::explanation(lagging.on(view)) != GroupLogic::explanation(lagging));
+            }
+            QVERIFY(GroupLogic::headline(GroupVerdict::neverCommitted(1).on(view)) != QString("Nothing committed."));
+        }
+        // A question that failed is said as failed, not as what a filtered answer says.
+        QVERIFY(GroupLogic::explanation(GroupVerdict::caughtUp(2).on(View::unasked)).contains("couldn't ask"));
+        QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(0).on(View::unasked)).contains("couldn't ask"));
+        QCOMPARE(GroupLogic::headline(GroupVerdict::neverCommitted(0, false, true)),
+                 QString("Nothing this user may see."));
+
+        // "Nowhere to stand" only under a group the broker knows and answered whole for.
+        ConsumerGroupDetail d;
+        d.id = "g";
+        d.state = "Empty";
+        QVERIFY(GroupLogic::showsNoPositions(d));
+        for (auto doubt : {&ConsumerGroupDetail::positionsFiltered, &ConsumerGroupDetail::positionsFilterUnknown,
+                           &ConsumerGroupDetail::positionsUnknown}) {
+            ConsumerGroupDetail doubted = d;
+            doubted.*doubt = true;
+            QVERIFY(!GroupLogic::showsNoPositions(doubted));
+        }
+        ConsumerGroupDetail gone = d;
+        gone.state = "Dead";
+        QVERIFY(GroupVerdict::verdict(gone).gone());
+        QVERIFY(!GroupLogic::showsNoPositions(gone));
+        ConsumerGroupDetail errors = d;
+        errors.unreadPositions = 2;
+        QVERIFY(!GroupLogic::showsNoPositions(errors));
+
+        // Topics counted from offsets that could not all be read are no count of the group's.
+        ConsumerGroupDetail unread = d;
+        unread.positionsUnknown = true;
+        QCOMPARE(GroupLogic::stats(unread)[2].value, QString("\u2014"));
+        QCOMPARE(GroupLogic::stats(d)[2].value, QString("0"));
+        errors.positions = {position("a", 0, 1, 1)};
+        QCOMPARE(GroupLogic::stats(errors)[2].value, QString("\u22651"));
+    }
+
     void positionCellsSayWhatTheyCanMeasure()
     {
         const QHash<QString, QString> clients = {{"m-1", "worker-1"}};
