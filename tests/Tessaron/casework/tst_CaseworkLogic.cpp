@@ -156,12 +156,26 @@ private slots:
         const BriefingLogic text = BriefingLogic::of(BriefingLogic::Wording::kafka, {offline, spread}, {}, {});
         QVERIFY(text.emptyTopics.isEmpty());
         QVERIFY(!text.emptySentence());
+        // A topic of one partition has no others whose count it could be.
         QCOMPARE(text.countsSentence(),
-                 std::optional<QString>("2 topics have partitions I couldn't read: their "
-                                        "counts are only what the others hold."));
+                 std::optional<QString>("I couldn't read the figures of \u2068offline\u2069: what it holds is "
+                                        "unknown. I couldn't read every partition of \u2068spread\u2069: its count "
+                                        "is only what the others hold."));
         QVERIFY(text.retainedChart().footnote.startsWith("At least"));
-        QCOMPARE(text.retainedChart().bars.first().note, std::optional<QString>("or more"));
+        // Unknown is drawn as the sidebar draws it, never as 0.
+        QCOMPARE(text.retainedChart().bars.first().figure, std::optional<QString>("≥40"));
+        QCOMPARE(text.retainedChart().bars.first().note, std::optional<QString>());
+        QCOMPARE(text.retainedChart().bars.last().figure, std::optional<QString>("—"));
         QCOMPARE(text.retainedChart().bars.last().note, std::optional<QString>("unread"));
+        QVERIFY(!topicQuip(BrokerKind::kafka, offline).contains("the rest"));
+        QVERIFY(topicQuip(BrokerKind::kafka, spread).contains("the rest"));
+        Topic unlisted = fakes::topic("unlisted", {{0, 5}, {0, 5}});
+        unlisted.error = "listing failed";
+        const BriefingLogic failed = BriefingLogic::of(BriefingLogic::Wording::kafka, {unlisted, offline}, {}, {});
+        QCOMPARE(failed.countsSentence(),
+                 std::optional<QString>("2 topics wouldn't give me any figures: what they hold is unknown."));
+        QCOMPARE(failed.retainedChart().bars.first().figure, std::optional<QString>("—"));
+        QVERIFY(!topicQuip(BrokerKind::kafka, unlisted).contains("the rest"));
         QCOMPARE(markedCount(spread, "40"), QString("≥40"));
         QCOMPARE(markedCount(offline, "0"), QString("—"));
         QVERIFY(!topicQuip(BrokerKind::kafka, offline).startsWith("Empty"));
@@ -184,6 +198,8 @@ private slots:
         QVERIFY(!refreshing.emptySentence());
         QVERIFY(refreshing.countsSentence()->startsWith("Counting what each topic holds"));
         QCOMPARE(refreshing.retainedChart().title, QString("By what each one is holding"));
+        QCOMPARE(refreshing.retainedChart().bars.first().figure, std::optional<QString>("30…"));
+        QCOMPARE(refreshing.retainedChart().bars.last().figure, std::optional<QString>("…"));
         QCOMPARE(refreshing.retainedChart().bars.last().note, std::optional<QString>("counting"));
         QCOMPARE(markedCount(counting, "30"), QString("30…"));
         QCOMPARE(markedCount(fresh, "0"), QString("…"));
@@ -198,6 +214,7 @@ private slots:
             BriefingLogic::of(BriefingLogic::Wording::kafka, {topicOf("a", 0), topicOf("b", 0)}, {}, {});
         QVERIFY(empty.emptySentence()->startsWith("All of them empty"));
         QVERIFY(!empty.countsSentence());
+        QCOMPARE(empty.retainedChart().bars.first().figure, std::optional<QString>());
     }
 
     void briefingFindsUnattendedQueuesOnly()
