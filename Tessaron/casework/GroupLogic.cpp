@@ -193,10 +193,11 @@ QList<Stat> stats(const ConsumerGroupDetail& detail)
     const ConsumerGroupDetail::Lag lag = detail.lag();
     if (!detail.positions.isEmpty())
         tiles.append({groupedCount(lag.known), loc("behind"), lag.known < 1 ? Tone::allClear : Tone::warning});
-    if (lag.unknownPartitions >= 1)
-        tiles.append({QString::number(lag.unknownPartitions),
-                      lag.unknownPartitions == 1 ? loc("partition he can't see") : loc("partitions he can't see"),
-                      Tone::muted});
+    // Partitions whose committed offset answered with an error are as unseen as those without an end.
+    const qsizetype unseen = lag.unknownPartitions + detail.unreadPositions;
+    if (unseen >= 1)
+        tiles.append({QString::number(unseen),
+                      unseen == 1 ? loc("partition he can't see") : loc("partitions he can't see"), Tone::muted});
     if (detail.coordinator)
         tiles.append({*detail.coordinator, loc("coordinator"), Tone::muted});
     return tiles;

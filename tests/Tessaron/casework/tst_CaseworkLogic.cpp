@@ -404,6 +404,7 @@ private slots:
         QCOMPARE(GroupLogic::stats(d)[2].value, QString("0"));
         errors.positions = {position("a", 0, 1, 1)};
         QCOMPARE(GroupLogic::stats(errors)[2].value, QString("\u22651"));
+        QCOMPARE(GroupLogic::stats(errors)[4], (GroupLogic::Stat{"2", "partitions he can't see", Tone::muted}));
     }
 
     void positionCellsSayWhatTheyCanMeasure()
