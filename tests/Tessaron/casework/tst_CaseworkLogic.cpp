@@ -176,6 +176,8 @@ private slots:
                  std::optional<QString>("2 topics wouldn't give me any figures: what they hold is unknown."));
         QCOMPARE(failed.retainedChart().bars.first().figure, std::optional<QString>("—"));
         QVERIFY(!topicQuip(BrokerKind::kafka, unlisted).contains("the rest"));
+        unlisted.partitions.clear();
+        QVERIFY(!topicQuip(BrokerKind::kafka, unlisted).startsWith("No partitions"));
         QCOMPARE(markedCount(spread, "40"), QString("≥40"));
         QCOMPARE(markedCount(offline, "0"), QString("—"));
         QVERIFY(!topicQuip(BrokerKind::kafka, offline).startsWith("Empty"));
