@@ -193,7 +193,10 @@ void TopicHeader::refreshTiles()
                                        : loc("held by consumers, unacknowledged — a read can't see them"),
             neutral());
     }
-    if (topic.hasUnderReplicated())
+    // A partition no broker leads is offline, whatever its replicas count.
+    if (topic.hasOffline())
+        add(QStringLiteral("\u26A0\uFE0E"), loc("offline"), warningOrange());
+    else if (topic.hasUnderReplicated())
         add(QStringLiteral("\u26A0\uFE0E"), loc("under-replicated"), warningOrange());
     const QHash<QString, int64_t>& consumers = m_session->queueConsumers();
     if (consumers.contains(topic.name)) {

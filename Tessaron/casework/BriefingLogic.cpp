@@ -2,6 +2,7 @@
 
 #include "Tessaron/state/BrokerSession.h"
 #include "Tessaron/casework/CaseworkLogic.h"
+#include "Tessaron/kit/TopicQuip.h"
 #include "TessaronCore/l10n/L10n.h"
 
 #include <algorithm>
@@ -31,6 +32,8 @@ BriefingLogic BriefingLogic::of(Wording wording, const QList<Topic>& topics, con
             text.unreadableTopics.append(topic);
         else if (retained == 0)
             text.emptyTopics.append(topic);
+        if (topic.figuresUnread())
+            text.unreadTopics.append(topic);
         const auto consumers = queueConsumers.constFind(topic.name);
         if (retained >= 1 && consumers != queueConsumers.constEnd() && *consumers == 0)
             text.unattendedQueues.append(topic);
@@ -133,12 +136,23 @@ std::optional<QString> BriefingLogic::countsSentence() const
 {
     const bool rabbit = wording == Wording::rabbit;
     QStringList said;
-    if (unreadableTopics.size() == 1)
+    // "Only what the others hold" needs others: a topic of which nothing read has no count at all.
+    QList<Topic> partly;
+    for (const Topic& topic : unreadableTopics) {
+        if (!topic.figuresUnread())
+            partly.append(topic);
+    }
+    if (unreadTopics.size() == 1)
+        said << L10n::t("I couldn't read the figures of %@: what it holds is unknown.",
+                        L10n::isolated(unreadTopics.first().name));
+    else if (!unreadTopics.isEmpty())
+        said << L10n::t("%d topics wouldn't give me any figures: what they hold is unknown.", unreadTopics.size());
+    if (partly.size() == 1)
         said << L10n::t("I couldn't read every partition of %@: its count is only what the others hold.",
-                        L10n::isolated(unreadableTopics.first().name));
-    else if (!unreadableTopics.isEmpty())
+                        L10n::isolated(partly.first().name));
+    else if (!partly.isEmpty())
         said << L10n::t("%d topics have partitions I couldn't read: their counts are only what the others hold.",
-                        unreadableTopics.size());
+                        partly.size());
     if (!uncountedTopics.isEmpty())
         said << (rabbit ? loc("Counting what each queue holds — the figures shown are the last I had.")
                         : loc("Counting what each topic holds — the figures shown are the last I had."));
@@ -152,13 +166,18 @@ TessaronChart BriefingLogic::retainedChart() const
     const QList<Topic> ordered = byRetained(briefed);
     TessaronChart chart;
     for (qsizetype i = 0; i < std::min<qsizetype>(ordered.size(), 6); ++i) {
-        // A bar of what could be read says so beside its figure.
-        std::optional<QString> note;
-        if (ordered[i].figuresUnknown())
-            note = ordered[i].retained() > 0 ? QStringLiteral("or more") : QStringLiteral("unread");
-        else if (ordered[i].figures() == Topic::Figures::counting && ordered[i].retained() == 0)
-            note = QStringLiteral("counting");
-        chart.bars.append({ordered[i].name, double(ordered[i].retained()), note});
+        const Topic& topic = ordered[i];
+        // A figure not known whole is marked as the sidebar marks it ("≥40", "30…"), one not known at
+        // all is no 0: "—" for one that could not be read, "…" for one still being counted.
+        TessaronChart::Bar bar{topic.name, topic.figuresUnread() ? 0.0 : double(topic.retained()), std::nullopt,
+                               std::nullopt};
+        if (topic.figures() != Topic::Figures::exact)
+            bar.figure = markedCount(topic, CaseworkLogic::groupedCount(topic.retained()));
+        if (topic.figuresUnknown() && (topic.figuresUnread() || topic.retained() == 0))
+            bar.note = QStringLiteral("unread");
+        else if (topic.figures() == Topic::Figures::counting && topic.retained() == 0)
+            bar.note = QStringLiteral("counting");
+        chart.bars.append(bar);
     }
     const int64_t top = ordered.isEmpty() ? 0 : ordered.first().retained();
     // The chart card looks its texts up when it draws them: these are keys.
@@ -176,7 +195,10 @@ TessaronChart BriefingLogic::retainedChart() const
         chart.footnote = QStringLiteral("Not a chart I enjoy drawing, but it's the true one.");
     }
     chart.unsolicited = false;
-    chart.scale = double(std::max<int64_t>(1, top));
+    double tallest = 1;
+    for (const TessaronChart::Bar& bar : std::as_const(chart.bars))
+        tallest = std::max(tallest, bar.value);
+    chart.scale = tallest;
     return chart;
 }
 

@@ -28,6 +28,7 @@ struct BriefingLogic {
     QList<Topic> emptyTopics;         // counted whole, retaining exactly 0
     QList<Topic> uncountedTopics;     // some partition not counted yet
     QList<Topic> unreadableTopics;    // some partition (or the topic) could not be read
+    QList<Topic> unreadTopics;        // of those, the ones with no figure read at all
     QList<Topic> unattendedQueues;    // messages and a consumer count of 0 (a queue missing from the map is attended)
     QList<ConsumerGroup> groups;      // as listed
     QList<ConsumerGroup> emptyGroups; // state exactly "Empty"

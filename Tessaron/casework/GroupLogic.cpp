@@ -9,11 +9,36 @@ namespace tessaron::GroupLogic {
 
 using CaseworkLogic::groupedCount;
 
+namespace {
+
+// Why a verdict covers only part of the group, said after it.
+QString partialView(const GroupVerdict& verdict)
+{
+    switch (verdict.view()) {
+    case GroupVerdict::View::whole:
+        break;
+    case GroupVerdict::View::filtered:
+        return loc("The broker leaves out the offsets on topics this user may not describe, so this says nothing "
+                   "of those.");
+    case GroupVerdict::View::unasked:
+        return loc("Tessaron couldn't ask the broker whether its ACLs leave out offsets this user may not see, so "
+                   "there may be others.");
+    }
+    return {};
+}
+
+QString withPartialView(const QString& said, const GroupVerdict& verdict)
+{
+    return verdict.partial() ? said + QLatin1Char(' ') + partialView(verdict) : said;
+}
+
+} // namespace
+
 QString headline(const GroupVerdict& verdict)
 {
     switch (verdict.tag()) {
     case GroupVerdict::Case::caughtUp:
-        return loc("Caught up.");
+        return verdict.partial() ? loc("Caught up on what this user may see.") : loc("Caught up.");
     case GroupVerdict::Case::behind:
         return loc("Behind.");
     case GroupVerdict::Case::nobodyHome:
@@ -25,50 +50,73 @@ QString headline(const GroupVerdict& verdict)
         if (verdict.gone())
             return loc("Gone.");
         // Kafka drops the offsets of a deleted topic: nothing kept is not "never committed".
-        return verdict.filtered() ? loc("Nothing this user may see.") : loc("Nothing committed.");
+        if (verdict.filtered())
+            return loc("Nothing this user may see.");
+        // A question that failed is no answer: nothing shown may be all the ACLs let through.
+        if (verdict.partial())
+            return loc("No committed offset shown.");
+        return loc("Nothing committed.");
     case GroupVerdict::Case::cannotSee:
         return loc("Can't see.");
     case GroupVerdict::Case::nobodyHomeCaughtUp:
-        return loc("Nobody home. Nothing waiting.");
+        return verdict.partial() ? loc("Nobody home. Nothing waiting on what this user may see.")
+                                 : loc("Nobody home. Nothing waiting.");
     }
     return {};
 }
+
+namespace {
+
+QString behindExplanation(const GroupVerdict& verdict)
+{
+    if (verdict.partitions() == 1 && verdict.worst())
+        return L10n::t("%@ behind, all of it on %@, its one partition.", groupedCount(verdict.total()),
+                       L10n::isolated(verdict.worst()->topic) + QLatin1Char(' ')
+                           + CaseworkLogic::partitionName(verdict.worst()->partition));
+    if (verdict.standsOut() && verdict.worst()) {
+        const GroupPosition& worst = *verdict.worst();
+        const QString label =
+            L10n::isolated(worst.topic) + QLatin1Char(' ') + CaseworkLogic::partitionName(worst.partition);
+        return L10n::t("%@ behind across %d partitions, and %@ carries %d%% of it. Start there — one partition "
+                       "far behind the rest is usually one consumer, not the whole group.",
+                       groupedCount(verdict.total()), verdict.partitions(), label,
+                       CaseworkLogic::wholePercent(verdict.share()));
+    }
+    return L10n::t("%@ behind, spread across %d partitions with no one of them standing out. That's the shape "
+                   "of consumers that are simply slower than the producers.",
+                   groupedCount(verdict.total()), verdict.partitions());
+}
+
+} // namespace
 
 QString explanation(const GroupVerdict& verdict)
 {
     switch (verdict.tag()) {
     case GroupVerdict::Case::caughtUp:
+        // Only the whole group read to the end clears it.
+        if (verdict.partial())
+            return withPartialView(
+                verdict.partitions() == 1
+                    ? loc("The one partition this user may see is read to the end.")
+                    : L10n::t("All %d partitions this user may see are read to the end.", verdict.partitions()),
+                verdict);
         if (verdict.partitions() == 1)
             return loc("Its one partition is read to the end. Whatever's wrong, it isn't this group.");
         return L10n::t("All %d partitions are read to the end. Whatever's wrong, it isn't this group.",
                        verdict.partitions());
-    case GroupVerdict::Case::behind: {
-        if (verdict.partitions() == 1 && verdict.worst())
-            return L10n::t("%@ behind, all of it on %@, its one partition.", groupedCount(verdict.total()),
-                           L10n::isolated(verdict.worst()->topic) + QLatin1Char(' ')
-                               + CaseworkLogic::partitionName(verdict.worst()->partition));
-        if (verdict.standsOut() && verdict.worst()) {
-            const GroupPosition& worst = *verdict.worst();
-            const QString label =
-                L10n::isolated(worst.topic) + QLatin1Char(' ') + CaseworkLogic::partitionName(worst.partition);
-            return L10n::t("%@ behind across %d partitions, and %@ carries %d%% of it. Start there — one partition "
-                           "far behind the rest is usually one consumer, not the whole group.",
-                           groupedCount(verdict.total()), verdict.partitions(), label,
-                           CaseworkLogic::wholePercent(verdict.share()));
-        }
-        return L10n::t("%@ behind, spread across %d partitions with no one of them standing out. That's the shape "
-                       "of consumers that are simply slower than the producers.",
-                       groupedCount(verdict.total()), verdict.partitions());
-    }
+    case GroupVerdict::Case::behind:
+        return withPartialView(behindExplanation(verdict), verdict);
     case GroupVerdict::Case::nobodyHome:
         // The lag is Kafka's offset distance: aborted transactions and their markers take offsets
         // too, so it is not a count of messages.
         if (verdict.total() == 1)
-            return loc("Nobody's in the group and it's 1 offset behind. That's the shape of a consumer that died — "
-                       "the lag kept being a number, so nobody noticed.");
-        return L10n::t("Nobody's in the group and it's %@ offsets behind. That's the shape of a consumer that "
-                       "died — the lag kept being a number, so nobody noticed.",
-                       groupedCount(verdict.total()));
+            return withPartialView(loc("Nobody's in the group and it's 1 offset behind. That's the shape of a "
+                                       "consumer that died — the lag kept being a number, so nobody noticed."),
+                                   verdict);
+        return withPartialView(L10n::t("Nobody's in the group and it's %@ offsets behind. That's the shape of a "
+                                       "consumer that died — the lag kept being a number, so nobody noticed.",
+                                       groupedCount(verdict.total())),
+                               verdict);
     case GroupVerdict::Case::rebalancing:
         return L10n::t("%@. The positions are moving while this is true; Tessaron will judge them once it settles. "
                        "Look again in a moment.",
@@ -80,6 +128,9 @@ QString explanation(const GroupVerdict& verdict)
         if (verdict.filtered())
             return loc("The broker shows this user no committed offset of this group. It leaves out the offsets on "
                        "topics the user may not describe, so the group may well have committed there.");
+        if (verdict.partial())
+            return loc("The broker shows no committed offset of this group, and Tessaron couldn't ask whether its "
+                       "ACLs leave some out for this user. Whether the group ever committed is unknown.");
         if (verdict.members() == 0)
             return loc("No members and no committed offset the broker keeps. It remembers the name and nothing "
                        "else: the group never committed, or the topics it committed on were deleted.");
@@ -108,6 +159,9 @@ QString explanation(const GroupVerdict& verdict)
                        "aren't listed, or their watermarks wouldn't read. No verdict.",
                        verdict.positions());
     case GroupVerdict::Case::nobodyHomeCaughtUp:
+        if (verdict.partial())
+            return withPartialView(loc("Nobody's in the group, and nothing waits on the partitions this user may see."),
+                                   verdict);
         return loc("Nobody's in the group, but it left nothing behind. A batch job between runs, or a consumer that "
                    "shut down cleanly.");
     }
@@ -127,18 +181,35 @@ QList<Stat> stats(const ConsumerGroupDetail& detail)
         tiles.append({QStringLiteral("\u2014"), loc("members"), Tone::muted});
     else
         tiles.append({QString::number(members), members == 1 ? loc("member") : loc("members"), Tone::accent});
+    // Topics are counted from the positions: where those could not all be read, the count is not
+    // the group's.
     const qsizetype topics = detail.topics().size();
-    tiles.append({QString::number(topics), topics == 1 ? loc("topic") : loc("topics"), Tone::accent});
+    const bool unread = detail.positionsUnknown || detail.unreadPositions > 0;
+    if (unread && topics == 0)
+        tiles.append({QStringLiteral("\u2014"), loc("topics"), Tone::muted});
+    else
+        tiles.append({unread ? QStringLiteral("\u2265") + QString::number(topics) : QString::number(topics),
+                      topics == 1 ? loc("topic") : loc("topics"), Tone::accent});
     const ConsumerGroupDetail::Lag lag = detail.lag();
     if (!detail.positions.isEmpty())
         tiles.append({groupedCount(lag.known), loc("behind"), lag.known < 1 ? Tone::allClear : Tone::warning});
-    if (lag.unknownPartitions >= 1)
-        tiles.append({QString::number(lag.unknownPartitions),
-                      lag.unknownPartitions == 1 ? loc("partition he can't see") : loc("partitions he can't see"),
-                      Tone::muted});
+    // Partitions whose committed offset answered with an error are as unseen as those without an end.
+    const qsizetype unseen = lag.unknownPartitions + detail.unreadPositions;
+    if (unseen >= 1)
+        tiles.append({QString::number(unseen),
+                      unseen == 1 ? loc("partition he can't see") : loc("partitions he can't see"), Tone::muted});
     if (detail.coordinator)
         tiles.append({*detail.coordinator, loc("coordinator"), Tone::muted});
     return tiles;
+}
+
+bool showsNoPositions(const ConsumerGroupDetail& detail)
+{
+    // Only a group the broker still knows, whose offsets it answered whole, may be said never to
+    // have committed.
+    return detail.members.isEmpty() && detail.positions.isEmpty() && !detail.positionsUnknown
+        && detail.unreadPositions == 0 && !detail.positionsFiltered && !detail.positionsFilterUnknown
+        && detail.state != QLatin1String("Dead");
 }
 
 Tone membersTone(const ConsumerGroupDetail& detail)

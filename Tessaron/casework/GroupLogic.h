@@ -29,6 +29,9 @@ struct Stat {
 };
 QList<Stat> stats(const ConsumerGroupDetail& detail);
 
+// Whether the "No positions." card stands under the verdict: a group the broker still knows,
+// without members, that committed nothing as far as its whole answer shows.
+bool showsNoPositions(const ConsumerGroupDetail& detail);
 // Tint of the members card, and its sentence when nobody is in the group.
 Tone membersTone(const ConsumerGroupDetail& detail);
 QString nobodySentence(const ConsumerGroupDetail& detail);

@@ -103,7 +103,10 @@ double ChartBarRow::barLength() const
 }
 
 // As the interface's language writes it ("95,312", "95.312"), not the system's.
-QString ChartBarRow::valueText() const { return L10n::interfaceLocale().toString(m_bar.value, 'f', 0); }
+QString ChartBarRow::valueText() const
+{
+    return m_bar.figure ? *m_bar.figure : L10n::interfaceLocale().toString(m_bar.value, 'f', 0);
+}
 
 QString ChartBarRow::labelText() const { return L10n::t(m_bar.label); }
 

@@ -14,6 +14,9 @@ struct TessaronChart {
         QString label; // also identifies the row: distinct within a chart
         double value = 0.0;
         std::optional<QString> note;
+        // Drawn in place of the value, as it is (no key): a figure not known whole, "—" or "…" for
+        // one not known at all, never 0.
+        std::optional<QString> figure;
         friend bool operator==(const Bar&, const Bar&) = default;
     };
 

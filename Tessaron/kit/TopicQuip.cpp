@@ -29,13 +29,21 @@ QString topicQuip(BrokerKind kind, const Topic& topic)
         return L10n::t("Kafka's own bookkeeping. Read-only, and frankly none of our business.");
     if (topic.looksLikeDeadLetter())
         return L10n::t("Messages that failed everyone else. Somebody should look at these.");
+    // A count of what the rest hold needs a rest; a topic that would not list has no partitions
+    // anyone saw, not none.
+    if (topic.figuresUnread() && (topic.error || topic.partitions.size() != 1))
+        return L10n::t("Its figures wouldn't read: what it holds is unknown.");
     if (topic.partitions.isEmpty())
         return L10n::t("No partitions. Nothing to spread, nothing to chart.");
+    if (topic.figuresUnread())
+        return L10n::t("Its one partition wouldn't give its figures: what it holds is unknown.");
     if (topic.figuresUnknown())
         return L10n::t("Some partitions wouldn't give their figures: the count is only what the rest hold.");
     // Not counted yet is no evidence of empty.
     if (retained == 0 && topic.figures() == Topic::Figures::exact)
         return L10n::t("Empty — or aged out. Either way, no evidence retained.");
+    if (topic.hasOffline())
+        return L10n::t("Offline: no broker leads a partition of it. Nobody reads or writes there now.");
     if (topic.hasUnderReplicated())
         return L10n::t("Under-replicated. Living dangerously.");
     if (topic.partitions.size() == 1)

@@ -117,6 +117,7 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     detail.positionsUnknown = !answers->committed.value;
     detail.unreadPositions = answers->committed.value ? answers->committed.value->unread.size() : 0;
     detail.positionsFiltered = m_listing.topicsFiltered();
+    detail.positionsFilterUnknown = m_listing.topicsFilterUnknown();
     setGroupDetail(std::move(detail));
     setIsLoadingGroup(false);
     auto hiding = noteHiddenTopics(kafka, *group, *answers, generation);

@@ -107,6 +107,10 @@ void SessionListing::setTopicsFiltered(bool value)
 {
     publish(this, m_topicsFiltered, value, &SessionListing::topicsListedChanged);
 }
+void SessionListing::setTopicsFilterUnknown(bool value)
+{
+    publish(this, m_topicsFilterUnknown, value, &SessionListing::topicsListedChanged);
+}
 void SessionListing::setGroupsFiltered(bool value)
 {
     publish(this, m_groupsFiltered, value, &SessionListing::groupsChanged);
@@ -360,6 +364,7 @@ QCoro::Task<> SessionListing::listGroups(std::shared_ptr<KafkaReading> kafka, qu
     // group listing is filtered by the cluster's Describe right, the topics by each topic's own.
     const std::optional<QStringList> operations = access.value.value_or(std::nullopt);
     setTopicsFiltered(operations && !operations->contains(QStringLiteral("CLUSTER_ACTION")));
+    setTopicsFilterUnknown(access.failure.has_value());
     setGroupsFiltered(operations && !operations->contains(QStringLiteral("DESCRIBE")));
     m_facts.replaceNoted(m_topicsFilteredFact, m_topicsFiltered ? std::optional(topicsFilteredFact()) : std::nullopt);
     m_facts.replaceNoted(m_groupsFilteredFact,

@@ -39,6 +39,9 @@ public:
     // describe (each topic's own right) and leaves their offsets out of a group's. Whether it hides
     // any is not said. Changes with topicsListedChanged.
     bool topicsFiltered() const { return m_topicsFiltered; }
+    // Whether ACLs filter the listing could not be asked (the question failed): unknown, not
+    // unfiltered. Changes with topicsListedChanged.
+    bool topicsFilterUnknown() const { return m_topicsFilterUnknown; }
     // The user may not describe the cluster: the broker lists only the groups it may describe.
     // Changes with groupsChanged.
     bool groupsFiltered() const { return m_groupsFiltered; }
@@ -98,6 +101,7 @@ private:
     void setIsLoadingTopics(bool value);
     void setTopicsListed(bool value);
     void setTopicsFiltered(bool value);
+    void setTopicsFilterUnknown(bool value);
     void setGroupsFiltered(bool value);
     // The groups of a listing some brokers did not answer, joined with those listed before.
     void takePartialGroups(const KafkaReading::GroupListing& listing);
@@ -127,6 +131,7 @@ private:
     QList<ConsumerGroup> m_groups;
     bool m_groupsUnseen = false;
     bool m_topicsFiltered = false;
+    bool m_topicsFilterUnknown = false;
     bool m_groupsFiltered = false;
     // The facts this listing noted last, each replaced by the next listing's.
     std::optional<SessionFacts::Fact> m_partialQueuesFact;

@@ -87,6 +87,9 @@ void SessionReading::setMessages(const QList<Message>& value, std::optional<Inse
     if (!m_held.publishing)
         m_held.drop();
     emit messagesChanged();
+    // A verdict is of the messages it was judged over: with none left, there is nothing it speaks of.
+    if (m_messages.isEmpty())
+        setShapeVerdict(ShapeVerdict::nothingToCompare());
 }
 
 void SessionReading::setIsLoadingMessages(bool value)
@@ -166,6 +169,7 @@ void SessionReading::reset()
 {
     ++m_generation;
     m_registry.reset();
+    m_readTopic.clear();
     setMessages({});
     setCut({}, std::nullopt);
 }
@@ -181,16 +185,21 @@ void SessionReading::addToTally(Pref key, qsizetype count)
 QCoro::Task<> SessionReading::read(std::optional<SessionConnection> connection, std::optional<Topic> topic,
                                    ReadPosition from, qint64 limit, bool continuing)
 {
+    // What is shown belongs to the topic being read: never leave another one's messages, or what
+    // was said of their read, under it, even when this one reads nothing (refused, not consented to).
+    if (!topic || topic->name != m_readTopic) {
+        m_readTopic = topic ? topic->name : QString();
+        setMessages({});
+        m_selection.setMessage(std::nullopt);
+        setPagesRead(0);
+        setUnreadPartitions({});
+        setReadRefused(false);
+    }
     if (!connection || !topic)
         co_return;
     const quint64 generation = ++m_generation;
     if (!continuing)
         setCut({}, std::nullopt);
-    // What is shown belongs to the topic being read: never leave another one's messages under it.
-    if (!m_messages.isEmpty() && m_messages.first().topic() != topic->name) {
-        setMessages({});
-        m_selection.setMessage(std::nullopt);
-    }
     // Named before awaiting: g++ 12 mishandles temporaries inside a co_await.
     auto reading = connection->kind() == SessionConnection::rabbit
         ? readRabbit(*connection, *topic, limit, generation)

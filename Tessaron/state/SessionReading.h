@@ -195,6 +195,8 @@ private:
     QList<int32_t> m_unreadPartitions;
     int m_pagesRead = 0;
     QString m_messageSearch;
+    // The topic the messages and what is said of their read belong to.
+    QString m_readTopic;
     // The topic whose read `m_nextOffsets` goes on from.
     QString m_nextOffsetsTopic;
     // What reads noted and a later answer withdraws: the partitions of each topic a read could not

@@ -135,7 +135,7 @@ SidebarRowDelegate::TopicGeometry SidebarRowDelegate::topicGeometry(const QRectF
     const double bh = bm.height() + 2;
     g.badge = QRectF(right - bw, cy - bh / 2, bw, bh);
     right = g.badge.left() - gap;
-    if (topic.hasUnderReplicated()) {
+    if (topic.hasUnderReplicated() || topic.hasOffline()) {
         g.warning = QRectF(right - 10, cy - 5, 10, 10);
         right = g.warning.left() - gap;
     }
@@ -393,7 +393,8 @@ bool SidebarRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
         tip = m_model->isPinned(m_model->content().topicAt(e).name) ? L10n::t("Unpin") : L10n::t("Pin to the top");
         break;
     case Part::underReplicated:
-        tip = L10n::t("Under-replicated");
+        tip = m_model->content().topicAt(e).hasOffline() ? L10n::t("Offline: no broker leads a partition")
+                                                         : L10n::t("Under-replicated");
         break;
     case Part::countBadge: {
         const Topic& topic = m_model->content().topicAt(e);

@@ -13,8 +13,11 @@ GroupVerdict GroupVerdict::verdict(const ConsumerGroupDetail& detail)
     // Offsets that could not be read are unknown: nothing says the group never committed.
     if (detail.positions.isEmpty() && (detail.positionsUnknown || detail.unreadPositions > 0))
         return cannotSee(0);
+    const View view = detail.positionsFiltered ? View::filtered
+        : detail.positionsFilterUnknown        ? View::unasked
+                                               : View::whole;
     if (detail.positions.isEmpty())
-        return neverCommitted(detail.members.size(), detail.state == QLatin1String("Dead"), detail.positionsFiltered);
+        return neverCommitted(detail.members.size(), detail.state == QLatin1String("Dead")).on(view);
 
     // The lag is end - committed clamped at 0, computed without overflow: a committed offset is a
     // number a broker reports and may lie anywhere in the 64-bit range.
@@ -41,11 +44,11 @@ GroupVerdict GroupVerdict::verdict(const ConsumerGroupDetail& detail)
     // Members the broker would not describe are not an empty group: its listed state says.
     if ((detail.members.isEmpty() && !detail.membersUnknown) || detail.state == QLatin1String("Empty")) {
         if (total != 0)
-            return nobodyHome(total);
-        return unseen > 0 ? cannotSee(unseen, known.size()) : nobodyHomeCaughtUp();
+            return nobodyHome(total).on(view);
+        return unseen > 0 ? cannotSee(unseen, known.size()) : nobodyHomeCaughtUp().on(view);
     }
     if (total == 0)
-        return unseen > 0 ? cannotSee(unseen, known.size()) : caughtUp(known.size());
+        return unseen > 0 ? cannotSee(unseen, known.size()) : caughtUp(known.size()).on(view);
 
     qsizetype lagging = 0;
     const Known* worst = nullptr;
@@ -64,7 +67,7 @@ GroupVerdict GroupVerdict::verdict(const ConsumerGroupDetail& detail)
     }
     // Against the next one, not the total: of 5, 4 and 1 the worst carries half, yet 4 is as far behind.
     const bool standsOut = worst->lag - next >= next;
-    return behind(total, lagging, *worst->position, double(worst->lag) / double(total), standsOut);
+    return behind(total, lagging, *worst->position, double(worst->lag) / double(total), standsOut).on(view);
 }
 
 } // namespace tessaron

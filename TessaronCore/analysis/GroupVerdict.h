@@ -15,6 +15,9 @@ class GroupVerdict {
 public:
     // In declaration order.
     enum class Case { caughtUp, behind, nobodyHome, rebalancing, neverCommitted, cannotSee, nobodyHomeCaughtUp };
+    // How much of the group's offsets the verdict was judged on: all of them, only those the ACLs
+    // let this user see, or an unknown share (whether the ACLs leave some out could not be asked).
+    enum class View { whole, filtered, unasked };
 
     // Nothing to read; `partitions` positions have a known end.
     static GroupVerdict caughtUp(qsizetype partitions)
@@ -55,7 +58,7 @@ public:
         v.m_count = members;
         if (gone)
             v.m_state = QStringLiteral("Dead");
-        v.m_filtered = filtered;
+        v.m_view = filtered ? View::filtered : View::whole;
         return v;
     }
     // `positions` have no known end; `seen` others do, and nothing waits on them. No positions at
@@ -69,11 +72,21 @@ public:
     }
     static GroupVerdict nobodyHomeCaughtUp() { return GroupVerdict(Case::nobodyHomeCaughtUp); }
 
+    // This verdict judged on `view`; a rebalance or positions nobody could see are judged on none.
+    GroupVerdict on(View view) const
+    {
+        GroupVerdict v = *this;
+        if (m_case != Case::rebalancing && m_case != Case::cannotSee)
+            v.m_view = view;
+        return v;
+    }
+
     // The first that applies: a rebalance; committed offsets that could not be read (cannotSee of
     // none); no position at all; no position with a known end;
     // nobody connected (no member known to be there, or the state "Empty"); nothing waiting; else behind. Nothing
     // waiting where some ends are unknown is cannotSee (of those), never caught up. The total
-    // saturates at the 64-bit limit instead of overflowing.
+    // saturates at the 64-bit limit instead of overflowing. Offsets the ACLs may have left out
+    // make it a verdict on part of the group (`view`).
     static GroupVerdict verdict(const ConsumerGroupDetail& detail);
 
     Case tag() const { return m_case; }
@@ -95,7 +108,10 @@ public:
     // rebalancing, and neverCommitted of a group the broker no longer knows ("Dead"); empty otherwise.
     const QString& state() const { return m_state; }
     bool gone() const { return m_case == Case::neverCommitted && !m_state.isEmpty(); }
-    bool filtered() const { return m_case == Case::neverCommitted && m_filtered; }
+    bool filtered() const { return m_case == Case::neverCommitted && m_view == View::filtered; }
+    View view() const { return m_view; }
+    // Judged on offsets some of which the broker may have kept from this user.
+    bool partial() const { return m_view != View::whole; }
 
     friend bool operator==(const GroupVerdict&, const GroupVerdict&) = default;
 
@@ -112,7 +128,7 @@ private:
     double m_share = 0;
     bool m_standsOut = false;
     QString m_state;
-    bool m_filtered = false;
+    View m_view = View::whole;
 };
 
 } // namespace tessaron

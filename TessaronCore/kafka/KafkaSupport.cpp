@@ -302,6 +302,8 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
         return address.isEmpty() ? L10n::t("broker %d", id) : L10n::t("broker %d at %@", id, L10n::isolated(address));
     };
     const int seconds = (timeoutMs + 999) / 1000;
+    // "The rest of the cluster" is said only where there is one.
+    const bool cluster = live.size() >= 2 || known.size() >= 2;
     if (handle) {
         const rd_kafka_metadata_partition_t* found = nullptr;
         for (int t = 0; t < metadata->topic_cnt; ++t)
@@ -327,6 +329,12 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
         for (int r = 0; found && r < found->replica_cnt; ++r)
             if (!live.contains(found->replicas[r]))
                 away.append(named(found->replicas[r]));
+        // Missing from the answer: the partition (or its topic) was deleted, or is not there yet.
+        if (!found)
+            return KafkaError(KafkaError::partlyUnanswered,
+                              L10n::t("%@: no broker leads %@ now, or it no longer exists", context, at));
+        if (away.isEmpty() && !cluster)
+            return KafkaError(KafkaError::partlyUnanswered, L10n::t("%@: no broker leads %@ now", context, at));
         if (away.isEmpty())
             return KafkaError(
                 KafkaError::partlyUnanswered,
@@ -336,7 +344,7 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
                                   away.join(QStringLiteral(", "))));
     }
     // A cluster of one broker that answers the look but not the request has no other to say answers.
-    if (live.size() < 2 && known.size() < 2 && noAnswer(code))
+    if (!cluster && noAnswer(code))
         return unanswered(rk, context, timeoutMs);
     QStringList gone;
     for (auto it = known.cbegin(); it != known.cend(); ++it)

@@ -51,6 +51,7 @@ std::span<const L10nRow> rowsBrowser()
         {"partitions", "partições"},
         {"retained message", "mensagem retida"},
         {"retained", "retidas"},
+        {"offline", "fora do ar"},
         {"under-replicated", "sub-replicado"},
         {"Nothing retained", "Nada retido"},
         {"No count to go by", "Sem contagem pra se guiar"},

@@ -112,6 +112,27 @@ std::span<const L10nRow> rowsCasework()
         {"Mid-rebalance.", "No meio de um rebalance."},
         {"Nothing committed.", "Nenhum commit."},
         {"Nothing this user may see.", "Nada que este usuário possa ver."},
+        {"Caught up on what this user may see.", "Em dia no que este usuário pode ver."},
+        {"Nobody home. Nothing waiting on what this user may see.",
+         "Ninguém em casa. Nada esperando no que este usuário pode ver."},
+        {"No committed offset shown.", "Nenhum offset com commit à vista."},
+        {"The broker leaves out the offsets on topics this user may not describe, so this says nothing of those.",
+         "O broker omite os offsets dos tópicos que este usuário não pode descrever, então isto não diz nada sobre "
+         "eles."},
+        {"Tessaron couldn't ask the broker whether its ACLs leave out offsets this user may not see, so there may be "
+         "others.",
+         "O Tessaron não conseguiu perguntar ao broker se as ACLs dele omitem offsets que este usuário não pode ver, "
+         "então pode haver outros."},
+        {"The one partition this user may see is read to the end.",
+         "A única partição que este usuário pode ver está lida até o fim."},
+        {"All %d partitions this user may see are read to the end.",
+         "Todas as %d partições que este usuário pode ver estão lidas até o fim."},
+        {"The broker shows no committed offset of this group, and Tessaron couldn't ask whether its ACLs leave some "
+         "out for this user. Whether the group ever committed is unknown.",
+         "O broker não mostra nenhum offset com commit deste grupo, e o Tessaron não conseguiu perguntar se as ACLs "
+         "dele omitem algum para este usuário. Não se sabe se o grupo já fez commit."},
+        {"Nobody's in the group, and nothing waits on the partitions this user may see.",
+         "Não há ninguém no grupo, e nada espera nas partições que este usuário pode ver."},
         {"Can't see.", "Não dá pra ver."},
         {"Its one partition is read to the end. Whatever's wrong, it isn't this group.",
          "A única partição dele está lida até o fim. Seja lá o que estiver errado, não é este grupo."},
@@ -258,6 +279,10 @@ std::span<const L10nRow> rowsCasework()
         {"%d of them are empty — never produced, or aged out. I can't tell which, and I won't guess.",
          "%d deles estão vazios — nunca receberam nada, ou o que tinham expirou. Não sei dizer qual, e não vou "
          "chutar."},
+        {"I couldn't read the figures of %@: what it holds is unknown.",
+         "Não consegui ler os números de %@: o que ele guarda é desconhecido."},
+        {"%d topics wouldn't give me any figures: what they hold is unknown.",
+         "%d tópicos não me deram número nenhum: o que eles guardam é desconhecido."},
         {"I couldn't read every partition of %@: its count is only what the others hold.",
          "Não consegui ler todas as partições de %@: a contagem é só o que as outras guardam."},
         {"%d topics have partitions I couldn't read: their counts are only what the others hold.",
@@ -270,7 +295,6 @@ std::span<const L10nRow> rowsCasework()
          "Ainda contando — estes são os últimos números que eu tinha."},
         {"At least this much: some partitions couldn't be read.",
          "Pelo menos isto: algumas partições não puderam ser lidas."},
-        {"or more", "ou mais"},
         {"unread", "não lido"},
         {"counting", "contando"},
         {"Everything is at zero.", "Está tudo em zero."},

@@ -26,6 +26,7 @@ std::span<const L10nRow> rowsWorkspace()
         {"%d retained", "%d retidas"},
         {"≥%d retained", "≥%d retidas"},
         {"counting…", "contando…"},
+        {"Offline: no broker leads a partition", "Fora do ar: nenhum broker lidera uma partição"},
         {"Under-replicated", "Sub-replicado"},
         {"Where am I looking?", "Onde estou olhando?"},
         {"Everything", "Tudo"},

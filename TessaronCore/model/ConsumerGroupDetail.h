@@ -34,6 +34,8 @@ struct ConsumerGroupDetail {
     // ACLs govern the user, and the broker leaves out the offsets on topics it may not describe:
     // `positions` may be fewer than the group's.
     bool positionsFiltered = false;
+    // Whether the ACLs leave offsets out could not be asked: `positions` may be fewer, or not.
+    bool positionsFilterUnknown = false;
 
     struct Lag {
         int64_t known = 0;

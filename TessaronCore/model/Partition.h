@@ -28,6 +28,8 @@ struct Partition {
     // Whether low and high are what the broker holds now.
     bool counted() const { return !error && !uncounted; }
     bool underReplicated() const { return inSyncCount < replicaCount; }
+    // No broker leads it: it can be neither read nor written, which is more than under-replicated.
+    bool offline() const { return leader < 0; }
 
     friend bool operator==(const Partition&, const Partition&) = default;
 };

@@ -33,6 +33,16 @@ Topic::Figures Topic::figures() const
     return figures;
 }
 
+bool Topic::figuresUnread() const
+{
+    if (declaredDepth)
+        return false;
+    if (error)
+        return true;
+    return !partitions.isEmpty()
+        && std::all_of(partitions.cbegin(), partitions.cend(), [](const Partition& p) { return p.error.has_value(); });
+}
+
 QList<int32_t> Topic::unreadablePartitions() const
 {
     QList<int32_t> ids;
@@ -50,6 +60,11 @@ bool Topic::hasUnderReplicated() const
             return true;
     }
     return false;
+}
+
+bool Topic::hasOffline() const
+{
+    return std::any_of(partitions.cbegin(), partitions.cend(), [](const Partition& p) { return p.offline(); });
 }
 
 bool Topic::looksLikeDeadLetter() const

@@ -38,9 +38,13 @@ struct Topic {
     Figures figures() const;
     // Some partition (or the whole topic) could not be read.
     bool figuresUnknown() const { return figures() == Figures::lowerBound; }
+    // None of its figures could be read (the topic, or every partition): `retained` is no bound
+    // at all, and there are no others whose count it is.
+    bool figuresUnread() const;
     // The ids of the partitions whose watermarks could not be read.
     QList<int32_t> unreadablePartitions() const;
     bool hasUnderReplicated() const;
+    bool hasOffline() const;
     // The lower-cased name contains "dlq", "dead-letter", "dead_letter", "deadletter", ".dlt" or "-dlt".
     bool looksLikeDeadLetter() const;
 

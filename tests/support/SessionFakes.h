@@ -104,10 +104,16 @@ public:
     QHash<int32_t, KafkaError> pageErrors;
     // What the broker says this user may do on the cluster; nothing: not told.
     std::optional<QStringList> operations;
+    std::optional<KafkaError> operationsError; // the question itself fails
 
     const Broker& broker() const override { return definition; }
 
-    QCoro::Task<std::optional<QStringList>> clusterOperations(int32_t) override { co_return operations; }
+    QCoro::Task<std::optional<QStringList>> clusterOperations(int32_t) override
+    {
+        if (operationsError)
+            throw *operationsError;
+        co_return operations;
+    }
 
     QCoro::Task<QList<Topic>> topics(int32_t) override
     {

@@ -1,6 +1,6 @@
 // The read consent against the private RabbitMQ node (TESSARON_TEST_RABBITMQ_URL, started by
 // scripts/services/run-with-services.sh): reading leaves the queue as deep as it was, and a quorum
-// queue with a delivery limit is never read.
+// queue with a delivery limit is never read, nor judged by the queue read before it.
 #include "support/RabbitTestSupport.h"
 
 #include "Tessaron/browser/MessageListView.h"
@@ -61,6 +61,7 @@ private slots:
         QTest::mouseClick(view.consentPane()->readButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(view.body(), BrowserBody::columns, 15000);
         QCOMPARE(session.messages().size(), 2);
+        QCOMPARE(session.shapeVerdict().tag(), ShapeVerdict::Case::notEnoughEvidence);
         // Nothing was lost: the queue holds both messages again.
         QTRY_COMPARE_WITH_TIMEOUT(depthOf(session, "jobs"), std::optional<int64_t>(2), 15000);
 
@@ -72,6 +73,9 @@ private slots:
         QVERIFY(view.consentPane()->terms().refusal);
         QVERIFY(!view.consentPane()->readButton()->isVisibleTo(view.consentPane()));
         QVERIFY(session.messages().isEmpty());
+        // Nothing read, nothing judged: the previous queue's verdict does not stand over this one.
+        QCOMPARE(session.shapeVerdict(), ShapeVerdict::nothingToCompare());
+        QCOMPARE(session.pagesRead(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(depthOf(session, "limited"), std::optional<int64_t>(1), 15000);
     }
 

@@ -6,6 +6,7 @@
 #include "Tessaron/browser/MessageSearchField.h"
 #include "Tessaron/browser/PositionPicker.h"
 #include "Tessaron/browser/TopicHeader.h"
+#include "Tessaron/kit/TopicQuip.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
@@ -396,6 +397,29 @@ private slots:
         stage.kafka().listed = QList<Topic>{grown};
         QTest::mouseClick(view.header()->rereadButton(), Qt::LeftButton);
         QTRY_COMPARE(view.header()->tileTexts().at(1), "≥" + QLocale().toString(326) + " retained");
+    }
+
+    // A partition no broker leads is offline, never merely under-replicated; its lone partition
+    // unread leaves no count at all, and no "others" to count.
+    void anOfflinePartitionIsCalledOffline()
+    {
+        Topic offline = fakes::topic("orders", {{0, 0}});
+        offline.partitions[0].leader = -1;
+        offline.partitions[0].replicaCount = 3;
+        offline.partitions[0].inSyncCount = 1;
+        offline.partitions[0].error = "no broker leads it now";
+        Topic lagging = fakes::topic("audit", {{0, 4}});
+        lagging.partitions[0].replicaCount = 3;
+        lagging.partitions[0].inSyncCount = 2;
+        Stage stage = kafkaStage({offline, lagging});
+        stage.session->setSelectedTopic(QString("orders"));
+        TopicHeader header(stage.app.get(), stage.session.get());
+        header.setTopic(*stage.session->currentTopic());
+        QCOMPARE(header.tileTexts(), (QStringList{"1 partition", "— retained", "\u26A0\uFE0E offline"}));
+        QVERIFY(!topicQuip(BrokerKind::kafka, offline).contains("rest"));
+        stage.session->setSelectedTopic(QString("audit"));
+        header.setTopic(*stage.session->currentTopic());
+        QCOMPARE(header.tileTexts().last(), QString("\u26A0\uFE0E under-replicated"));
     }
 
     void headerTilesAndReadRowFollowTheBroker()

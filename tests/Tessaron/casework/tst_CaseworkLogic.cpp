@@ -156,12 +156,28 @@ private slots:
         const BriefingLogic text = BriefingLogic::of(BriefingLogic::Wording::kafka, {offline, spread}, {}, {});
         QVERIFY(text.emptyTopics.isEmpty());
         QVERIFY(!text.emptySentence());
+        // A topic of one partition has no others whose count it could be.
         QCOMPARE(text.countsSentence(),
-                 std::optional<QString>("2 topics have partitions I couldn't read: their "
-                                        "counts are only what the others hold."));
+                 std::optional<QString>("I couldn't read the figures of \u2068offline\u2069: what it holds is "
+                                        "unknown. I couldn't read every partition of \u2068spread\u2069: its count "
+                                        "is only what the others hold."));
         QVERIFY(text.retainedChart().footnote.startsWith("At least"));
-        QCOMPARE(text.retainedChart().bars.first().note, std::optional<QString>("or more"));
+        // Unknown is drawn as the sidebar draws it, never as 0.
+        QCOMPARE(text.retainedChart().bars.first().figure, std::optional<QString>("≥40"));
+        QCOMPARE(text.retainedChart().bars.first().note, std::optional<QString>());
+        QCOMPARE(text.retainedChart().bars.last().figure, std::optional<QString>("—"));
         QCOMPARE(text.retainedChart().bars.last().note, std::optional<QString>("unread"));
+        QVERIFY(!topicQuip(BrokerKind::kafka, offline).contains("the rest"));
+        QVERIFY(topicQuip(BrokerKind::kafka, spread).contains("the rest"));
+        Topic unlisted = fakes::topic("unlisted", {{0, 5}, {0, 5}});
+        unlisted.error = "listing failed";
+        const BriefingLogic failed = BriefingLogic::of(BriefingLogic::Wording::kafka, {unlisted, offline}, {}, {});
+        QCOMPARE(failed.countsSentence(),
+                 std::optional<QString>("2 topics wouldn't give me any figures: what they hold is unknown."));
+        QCOMPARE(failed.retainedChart().bars.first().figure, std::optional<QString>("—"));
+        QVERIFY(!topicQuip(BrokerKind::kafka, unlisted).contains("the rest"));
+        unlisted.partitions.clear();
+        QVERIFY(!topicQuip(BrokerKind::kafka, unlisted).startsWith("No partitions"));
         QCOMPARE(markedCount(spread, "40"), QString("≥40"));
         QCOMPARE(markedCount(offline, "0"), QString("—"));
         QVERIFY(!topicQuip(BrokerKind::kafka, offline).startsWith("Empty"));
@@ -184,6 +200,8 @@ private slots:
         QVERIFY(!refreshing.emptySentence());
         QVERIFY(refreshing.countsSentence()->startsWith("Counting what each topic holds"));
         QCOMPARE(refreshing.retainedChart().title, QString("By what each one is holding"));
+        QCOMPARE(refreshing.retainedChart().bars.first().figure, std::optional<QString>("30…"));
+        QCOMPARE(refreshing.retainedChart().bars.last().figure, std::optional<QString>("…"));
         QCOMPARE(refreshing.retainedChart().bars.last().note, std::optional<QString>("counting"));
         QCOMPARE(markedCount(counting, "30"), QString("30…"));
         QCOMPARE(markedCount(fresh, "0"), QString("…"));
@@ -198,6 +216,7 @@ private slots:
             BriefingLogic::of(BriefingLogic::Wording::kafka, {topicOf("a", 0), topicOf("b", 0)}, {}, {});
         QVERIFY(empty.emptySentence()->startsWith("All of them empty"));
         QVERIFY(!empty.countsSentence());
+        QCOMPARE(empty.retainedChart().bars.first().figure, std::optional<QString>());
     }
 
     void briefingFindsUnattendedQueuesOnly()
@@ -329,6 +348,65 @@ private slots:
             QVERIFY2(waiting.contains("8 offsets atrás") && !waiting.contains("mensagens"), qPrintable(waiting));
             QVERIFY(GroupLogic::explanation(GroupVerdict::cannotSee(0)).startsWith("O Tessaron não conseguiu ler"));
         }
+    }
+
+    // A verdict judged on the offsets ACLs let through claims nothing of the rest: no "whatever's
+    // wrong, it isn't this group", no "nothing committed", no card for a group that never committed.
+    void aVerdictOnPartOfAGroupClaimsNoMore()
+    {
+        using View = GroupVerdict::View;
+        for (const View view : {View::filtered, View::unasked}) {
+            for (const GroupVerdict& verdict : {GroupVerdict::caughtUp(1), GroupVerdict::caughtUp(3)}) {
+                const GroupVerdict partial = verdict.on(view);
+                QVERIFY(GroupLogic::headline(partial) != GroupLogic::headline(verdict));
+                QVERIFY(!GroupLogic::explanation(partial).contains("it isn't this group"));
+                QVERIFY(GroupLogic::explanation(partial).contains("this user may see"));
+            }
+            QVERIFY(GroupLogic::headline(GroupVerdict::nobodyHomeCaughtUp().on(view))
+                    != GroupLogic::headline(GroupVerdict::nobodyHomeCaughtUp()));
+            QVERIFY(!GroupLogic::explanation(GroupVerdict::nobodyHomeCaughtUp().on(view)).contains("left nothing"));
+            // What lags is still behind, and at least that much: said with why it may be more.
+            for (const GroupVerdict& lagging :
+                 {GroupVerdict::nobodyHome(8), GroupVerdict::behind(7, 2, {}, 0.5, false)}) {
+                QCOMPARE(GroupLogic::headline(lagging.on(view)), GroupLogic::headline(lagging));
+                QVERIFY(GroupLogic::explanation(lagging.on(view)).startsWith(GroupLogic::explanation(lagging)));
+                QVERIFY(GroupLogic::explanation(lagging.on(view)) != GroupLogic::explanation(lagging));
+            }
+            QVERIFY(GroupLogic::headline(GroupVerdict::neverCommitted(1).on(view)) != QString("Nothing committed."));
+        }
+        // A question that failed is said as failed, not as what a filtered answer says.
+        QVERIFY(GroupLogic::explanation(GroupVerdict::caughtUp(2).on(View::unasked)).contains("couldn't ask"));
+        QVERIFY(GroupLogic::explanation(GroupVerdict::neverCommitted(0).on(View::unasked)).contains("couldn't ask"));
+        QCOMPARE(GroupLogic::headline(GroupVerdict::neverCommitted(0, false, true)),
+                 QString("Nothing this user may see."));
+
+        // "Nowhere to stand" only under a group the broker knows and answered whole for.
+        ConsumerGroupDetail d;
+        d.id = "g";
+        d.state = "Empty";
+        QVERIFY(GroupLogic::showsNoPositions(d));
+        for (auto doubt : {&ConsumerGroupDetail::positionsFiltered, &ConsumerGroupDetail::positionsFilterUnknown,
+                           &ConsumerGroupDetail::positionsUnknown}) {
+            ConsumerGroupDetail doubted = d;
+            doubted.*doubt = true;
+            QVERIFY(!GroupLogic::showsNoPositions(doubted));
+        }
+        ConsumerGroupDetail gone = d;
+        gone.state = "Dead";
+        QVERIFY(GroupVerdict::verdict(gone).gone());
+        QVERIFY(!GroupLogic::showsNoPositions(gone));
+        ConsumerGroupDetail errors = d;
+        errors.unreadPositions = 2;
+        QVERIFY(!GroupLogic::showsNoPositions(errors));
+
+        // Topics counted from offsets that could not all be read are no count of the group's.
+        ConsumerGroupDetail unread = d;
+        unread.positionsUnknown = true;
+        QCOMPARE(GroupLogic::stats(unread)[2].value, QString("\u2014"));
+        QCOMPARE(GroupLogic::stats(d)[2].value, QString("0"));
+        errors.positions = {position("a", 0, 1, 1)};
+        QCOMPARE(GroupLogic::stats(errors)[2].value, QString("\u22651"));
+        QCOMPARE(GroupLogic::stats(errors)[4], (GroupLogic::Stat{"2", "partitions he can't see", Tone::muted}));
     }
 
     void positionCellsSayWhatTheyCanMeasure()

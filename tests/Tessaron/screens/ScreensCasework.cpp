@@ -169,6 +169,23 @@ void restrictedBriefing(ScreenShooter& shooter)
     shooter.shoot("briefing", "restricted", &ground);
 }
 
+// A group listing one broker of three did not answer: the groups it did list, and that there may
+// be more or fewer.
+void partialGroupsBriefing(ScreenShooter& shooter)
+{
+    Scene scene;
+    scene.clients->kafka->listed = QList<Topic>{topic("orders", {{0, 48210}, {0, 47102}, {0, 51877}}),
+                                                topic("orders.dlq", {{0, 312}}), topic("payments", {{0, 20400}})};
+    scene.clients->kafka->listedGroups =
+        QList<ConsumerGroup>{{"billing", "Stable", false}, {"fraud-check", "Empty", false}};
+    scene.clients->kafka->groupsFailures = {
+        KafkaError(-185, "listing groups: broker 3 at broker-3:9092 did not answer within 10 s")};
+    scene.open(kafkaBroker("Production EU"));
+    Ground ground(new BrokerBriefing(scene.app.get(), scene.session.get()), QSize(820, 600), 0);
+    settle(&ground);
+    shooter.shoot("briefing", "partial-groups", &ground);
+}
+
 void emptyBriefing(ScreenShooter& shooter)
 {
     Scene scene;
@@ -283,7 +300,8 @@ void groups(ScreenShooter& shooter)
     scene.clients->kafka->listedGroups = QList<ConsumerGroup>{
         {"billing", "Stable", false}, {"archiver", "Empty", false},
         {"ghost", "Dead", false},     {"modern", "Stable", false, ConsumerGroup::Protocol::consumer},
-        {"locked", "Empty", false},   {"sharers", "Stable", false, ConsumerGroup::Protocol::other}};
+        {"locked", "Empty", false},   {"sharers", "Stable", false, ConsumerGroup::Protocol::other},
+        {"fresh", "Empty", false}};
     GroupDescription billing{"billing", "Stable", "range", "broker-2:9092", {}};
     billing.members = {
         {"consumer-1-6c1f",
@@ -316,6 +334,8 @@ void groups(ScreenShooter& shooter)
     scene.clients->kafka->descriptions.insert("locked", {"locked", "Empty", "", "broker-1:9092", {}});
     scene.clients->kafka->committedErrors.insert(
         "locked", KafkaError(30, "reading locked's offsets: Broker: Group authorization failed"));
+    // Known to the broker, never committed.
+    scene.clients->kafka->descriptions.insert("fresh", {"fresh", "Empty", "", "broker-1:9092", {}});
     scene.open(kafkaBroker());
 
     std::unique_ptr<QWidget> workspace(inWorkspace(scene.app.get(), scene.session.get()));
@@ -334,6 +354,38 @@ void groups(ScreenShooter& shooter)
     shooter.shoot("group", "offsets-unread", &ground);
     scene.selectGroup("sharers");
     shooter.shoot("group", "other-kind", &ground);
+    scene.selectGroup("fresh");
+    shooter.shoot("group", "nothing-committed", &ground);
+}
+
+// A user whose ACLs govern it: the broker leaves out the offsets on topics it may not describe, so
+// a verdict on the rest says so; where the question itself failed, nothing shown is no verdict.
+void restrictedGroups(ScreenShooter& shooter)
+{
+    for (const bool failed : {false, true}) {
+        Scene scene;
+        scene.clients->kafka->listed = QList<Topic>{topic("orders", {{0, 48210}, {0, 47102}})};
+        scene.clients->kafka->listedGroups =
+            QList<ConsumerGroup>{{"billing", "Stable", false}, {"archiver", "Empty", false}};
+        GroupDescription billing{"billing", "Stable", "range", "broker-2:9092", {}};
+        billing.members = {{"consumer-1-6c1f",
+                            "billing-worker-1",
+                            "/10.0.4.17",
+                            std::nullopt,
+                            {{"orders", 0}, {"orders", 1}, {"payroll", 0}}}};
+        scene.clients->kafka->descriptions.insert("billing", billing);
+        scene.clients->kafka->commits.insert("billing", {{{"orders", 0}, 48210}, {{"orders", 1}, 47102}});
+        scene.clients->kafka->descriptions.insert("archiver", {"archiver", "Empty", "", "broker-1:9092", {}});
+        if (failed)
+            scene.clients->kafka->operationsError =
+                KafkaError(-185, "describing the cluster: the broker did not answer within 10 s");
+        else
+            scene.clients->kafka->operations = QStringList{"DESCRIBE"};
+        scene.open(kafkaBroker());
+        std::unique_ptr<QWidget> workspace(inWorkspace(scene.app.get(), scene.session.get()));
+        scene.selectGroup(failed ? "archiver" : "billing");
+        shooter.shoot("group", failed ? "acl-unasked" : "acl-caught-up", workspace.get());
+    }
 }
 
 } // namespace
@@ -348,11 +400,13 @@ void shootCasework(ScreenShooter& shooter)
     rabbitBriefing(shooter);
     emptyBriefing(shooter);
     restrictedBriefing(shooter);
+    partialGroupsBriefing(shooter);
     hostileCasework(shooter);
     allNotes(shooter);
     verdicts(shooter);
     skews(shooter);
     groups(shooter);
+    restrictedGroups(shooter);
 }
 
 } // namespace tessaron

@@ -245,6 +245,44 @@ private slots:
         syncWait(f.groups.load(f.connection));
         QVERIFY(hidden().isEmpty());
     }
+
+    // A verdict on the offsets a restricted user could see is one on part of the group; when the
+    // question whether ACLs govern the user failed, that share is unknown, never the whole.
+    void aVerdictOnWhatTheAclsMayHideSaysSo()
+    {
+        // Caught up on what it sees: audit committed at the end of orders.
+        Fixture restricted;
+        restricted.kafka->operations = QStringList{"DESCRIBE"};
+        restricted.kafka->commits.insert("audit", {{{"orders", 0}, 9}});
+        syncWait(restricted.listing.load(restricted.connection));
+        restricted.selection.setGroup(QString("audit"));
+        syncWait(restricted.groups.load(restricted.connection));
+        const GroupVerdict seen = GroupVerdict::verdict(*restricted.groups.groupDetail());
+        QCOMPARE(seen.tag(), GroupVerdict::Case::caughtUp);
+        QCOMPARE(seen.view(), GroupVerdict::View::filtered);
+
+        Fixture failed;
+        failed.kafka->operationsError = KafkaError(-185, "describing the cluster: timed out");
+        failed.kafka->commits.insert("audit", {});
+        syncWait(failed.listing.load(failed.connection));
+        QVERIFY(failed.listing.topicsFilterUnknown());
+        QVERIFY(!failed.listing.topicsFiltered());
+        failed.selection.setGroup(QString("audit"));
+        syncWait(failed.groups.load(failed.connection));
+        QVERIFY(failed.groups.groupDetail()->positionsFilterUnknown);
+        const GroupVerdict unknown = GroupVerdict::verdict(*failed.groups.groupDetail());
+        QCOMPARE(unknown.tag(), GroupVerdict::Case::neverCommitted);
+        QCOMPARE(unknown.view(), GroupVerdict::View::unasked);
+
+        // Asked again with an answer: the doubt goes.
+        failed.kafka->operationsError.reset();
+        QSignalSpy listed(&failed.listing, &SessionListing::topicsListedChanged);
+        syncWait(failed.listing.load(failed.connection));
+        QVERIFY(!failed.listing.topicsFilterUnknown());
+        QVERIFY(listed.count() >= 1);
+        syncWait(failed.groups.load(failed.connection));
+        QCOMPARE(GroupVerdict::verdict(*failed.groups.groupDetail()), GroupVerdict::neverCommitted(1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionGroups)

@@ -306,6 +306,81 @@ private slots:
         syncWait(f.reading.read(connection, f.listing.topic("votes"), ReadPosition::atTail(), 10, false));
         QVERIFY(f.facts.unobservable().isEmpty());
     }
+
+    // A selection that reads nothing leaves nothing of the previous read under it: no messages, no
+    // verdict over them, no pages. The refusal of RabbitMQ 4's default delivery limit, a stream,
+    // and a Kafka topic whose lookup fails each end the read before a message comes.
+    void aSelectionThatReadsNothingKeepsNoVerdictOfAnother()
+    {
+        Fixture f;
+        auto rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        rabbit->listing.queues = {queue("jobs", 5), queue("votes", 3), queue("ledger", 4)};
+        rabbit->queued = numbered("jobs", 5, 1000);
+        RabbitClient::QueueReadCost quorum;
+        quorum.type = QStringLiteral("quorum");
+        quorum.deliveryLimit = 20;
+        quorum.serverDefaultLimit = true;
+        rabbit->costs.insert("votes", quorum);
+        RabbitClient::QueueReadCost stream;
+        stream.type = QStringLiteral("stream");
+        rabbit->costs.insert("ledger", stream);
+        const SessionConnection connection = SessionConnection::ofRabbit(rabbit);
+        syncWait(f.listing.load(connection));
+        f.consent.setAccepted(true);
+        auto readJobs = [&] {
+            f.selection.setTopic(QString("jobs"));
+            syncWait(f.reading.read(connection, f.listing.topic("jobs"), ReadPosition::atTail(), 10, false));
+            QCOMPARE(f.reading.messages().size(), 5);
+            QCOMPARE(f.reading.shapeVerdict().tag(), ShapeVerdict::Case::consistent);
+            f.selection.setMessage(f.reading.messages().first().id());
+        };
+
+        for (const QString refused : {"votes", "ledger"}) {
+            readJobs();
+            QSignalSpy verdicts(&f.reading, &SessionReading::shapeVerdictChanged);
+            f.selection.setTopic(refused);
+            syncWait(f.reading.read(connection, f.listing.topic(refused), ReadPosition::atTail(), 10, false));
+            QVERIFY(f.consent.refusal(refused).has_value());
+            QVERIFY(!rabbit->calls.contains("read " + refused + " 10"));
+            QVERIFY(f.reading.messages().isEmpty());
+            QCOMPARE(f.reading.shapeVerdict(), ShapeVerdict::nothingToCompare());
+            QCOMPARE(verdicts.count(), 1);
+            QCOMPARE(f.reading.pagesRead(), 0);
+            QCOMPARE(f.selection.message(), std::optional<QString>());
+        }
+
+        // Without consent the queue is not read either.
+        readJobs();
+        f.consent.setAccepted(false);
+        rabbit->listing.queues.append(queue("mail", 2));
+        syncWait(f.listing.load(connection));
+        f.selection.setTopic(QString("mail"));
+        syncWait(f.reading.read(connection, f.listing.topic("mail"), ReadPosition::atTail(), 10, false));
+        QVERIFY(f.reading.messages().isEmpty());
+        QCOMPARE(f.reading.shapeVerdict(), ShapeVerdict::nothingToCompare());
+
+        // Kafka: while the next topic's read is on its way, the last one's verdict is not its.
+        Fixture k;
+        syncWait(k.readNewest());
+        QCOMPARE(k.reading.shapeVerdict().tag(), ShapeVerdict::Case::consistent);
+        const std::shared_ptr<Gate> page = k.kafka->gates.hold("page audit 0");
+        k.selection.setTopic(QString("audit"));
+        auto audit = k.reading.read(k.connection, k.listing.topic("audit"), ReadPosition::atTail(), 10, false);
+        QVERIFY(k.reading.isLoadingMessages());
+        QVERIFY(k.reading.messages().isEmpty());
+        QCOMPARE(k.reading.shapeVerdict(), ShapeVerdict::nothingToCompare());
+        QCOMPARE(k.reading.pagesRead(), 0);
+        page->release();
+        syncWait(std::move(audit));
+        QCOMPARE(k.reading.messages().size(), 3);
+
+        // No topic at all (a group chosen instead) reads nothing and keeps nothing.
+        syncWait(k.readNewest());
+        k.selection.setTopic(std::nullopt);
+        syncWait(k.reading.read(k.connection, std::nullopt, ReadPosition::atTail(), 10, false));
+        QVERIFY(k.reading.messages().isEmpty());
+        QCOMPARE(k.reading.shapeVerdict(), ShapeVerdict::nothingToCompare());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionReading)

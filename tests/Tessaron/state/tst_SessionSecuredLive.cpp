@@ -168,6 +168,19 @@ private slots:
         syncWait(admin.loadGroupDetail());
         QCOMPARE(admin.groupDetail()->topics(), QStringList{hidden});
         QVERIFY(!GroupVerdict::verdict(*admin.groupDetail()).filtered());
+
+        // Read to the end on the topic the watcher may describe, with its other commit still left
+        // out: a verdict on what the watcher sees, never the group's all-clear.
+        const QString seen = env("TESSARON_TEST_KAFKA_READER_TOPIC");
+        live.commitAsSimple(group, seen, {{0, live.watermarks(seen, 0).second}});
+        syncWait(session.loadGroupDetail());
+        QCOMPARE(session.groupDetail()->topics(), QStringList{seen});
+        const GroupVerdict partial = GroupVerdict::verdict(*session.groupDetail());
+        QVERIFY(partial.tag() == GroupVerdict::Case::nobodyHomeCaughtUp
+                || partial.tag() == GroupVerdict::Case::caughtUp);
+        QCOMPARE(partial.view(), GroupVerdict::View::filtered);
+        syncWait(admin.loadGroupDetail());
+        QCOMPARE(GroupVerdict::verdict(*admin.groupDetail()).view(), GroupVerdict::View::whole);
         live.deleteTopic(hidden);
     }
 };

@@ -85,6 +85,34 @@ private slots:
         QVERIFY(!GroupVerdict::verdict(detail("Stable", 2, {})).filtered());
     }
 
+    // Offsets the ACLs may have left out make every judgement of what remains one on part of the
+    // group: the same case, marked with how much was seen. A rebalance and the unseen are no
+    // judgement of positions at all.
+    void marksAVerdictOnPartOfTheGroup()
+    {
+        const QList<ConsumerGroupDetail> details{detail("Stable", 1, lagging({0, 0})), detail("Empty", 0, lagging({0})),
+                                                 detail("Stable", 1, lagging({3, 1})), detail("Empty", 0, lagging({2})),
+                                                 detail("Stable", 1, {})};
+        for (const ConsumerGroupDetail& whole : details) {
+            const GroupVerdict judged = GroupVerdict::verdict(whole);
+            QCOMPARE(judged.view(), GroupVerdict::View::whole);
+            ConsumerGroupDetail filtered = whole;
+            filtered.positionsFiltered = true;
+            QCOMPARE(GroupVerdict::verdict(filtered), judged.on(GroupVerdict::View::filtered));
+            ConsumerGroupDetail unasked = whole;
+            unasked.positionsFilterUnknown = true;
+            QCOMPARE(GroupVerdict::verdict(unasked), judged.on(GroupVerdict::View::unasked));
+            QVERIFY(GroupVerdict::verdict(unasked).partial());
+            QVERIFY(!GroupVerdict::verdict(unasked).filtered());
+        }
+        ConsumerGroupDetail rebalancing = detail("PreparingRebalance", 1, lagging({0}));
+        rebalancing.positionsFiltered = true;
+        QVERIFY(!GroupVerdict::verdict(rebalancing).partial());
+        ConsumerGroupDetail blind = detail("Stable", 1, lagging({std::nullopt}));
+        blind.positionsFilterUnknown = true;
+        QVERIFY(!GroupVerdict::verdict(blind).partial());
+    }
+
     void findsNobodyHome()
     {
         QCOMPARE(GroupVerdict::verdict(detail("Empty", 2, lagging({0, 0}))), GroupVerdict::nobodyHomeCaughtUp());

@@ -420,6 +420,24 @@ private slots:
         }
     }
 
+    // A single broker has no rest of the cluster to speak of: a partition without a leader is said
+    // as that alone, and still as a partition unread, never as a lost connection.
+    void aLeaderlessPartitionOfASingleBrokerNamesNoCluster()
+    {
+        client = std::make_unique<KafkaClient>(cluster->broker(), std::nullopt, std::nullopt, 1000);
+        cluster->createTopic("solo", 2);
+        cluster->produceMany("solo", 0, 3);
+        rd_kafka_mock_partition_set_leader(cluster->raw(), "solo", 1, -1);
+        syncWait(client->topics(5000));
+        const QStringList lines = described(
+            syncWait(client->pages("solo", {{0, Position::atBeginning()}, {1, Position::atBeginning()}}, 4, 1000)));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith(" end"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QString("p1 failed %1 ").arg(KafkaError::partlyUnanswered)), qPrintable(lines[1]));
+        QVERIFY2(lines[1].contains("no broker leads"), qPrintable(lines[1]));
+        QVERIFY2(!lines[1].contains("cluster"), qPrintable(lines[1]));
+    }
+
     void oneBrokerDownOfThreeNamesItselfAndLosesNothingElse()
     {
         // Partition p led by broker p + 1; broker 3 goes down.
