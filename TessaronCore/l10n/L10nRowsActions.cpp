@@ -83,6 +83,8 @@ std::span<const L10nRow> rowsActions()
          "consumers first, then move it again.",
          "O broker se recusou a mover %@: um consumidor entrou nele depois da checagem, então nada foi movido. Pare "
          "os consumidores dele primeiro e depois mova de novo."},
+        {"The broker refused to move %@, so nothing was moved (%@).",
+         "O broker se recusou a mover %@, então nada foi movido (%@)."},
         {"May have been filed. Read the topic before filing again, or it may hold two copies.",
          "Pode ter sido protocolada. Lê o tópico antes de protocolar de novo, ou ele pode ficar com duas cópias."},
         {"May have moved. Look at the group's offsets before moving it again.",
