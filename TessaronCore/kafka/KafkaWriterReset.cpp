@@ -139,12 +139,58 @@ MoveError answered(int32_t code, const QString& message)
                      message);
 }
 
-QString stateOnQueue(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
+// The brokers the cluster lists that do not answer when each is asked alone for a moment: which
+// of them a request to every broker missed.
+QStringList silentBrokers(const WriterState& state, int32_t timeoutMs)
 {
+    constexpr int32_t lookMs = 2000;
+    const int32_t waitMs = std::min(lookMs, timeoutMs);
+    const rd_kafka_metadata_t* raw = nullptr;
+    if (rd_kafka_metadata(state.raw, 0, nullptr, &raw, waitMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
+        return {};
+    OwnedMetadata metadata(raw);
+    QStringList silent;
+    for (int b = 0; b < metadata->broker_cnt; ++b) {
+        const rd_kafka_metadata_broker_t& broker = metadata->brokers[b];
+        const QString address = QString::fromUtf8(broker.host) + QLatin1Char(':') + QString::number(broker.port);
+        KafkaPairs pairs;
+        for (const auto& [key, value] : state.pairs)
+            if (key != QLatin1String("bootstrap.servers") && key != QLatin1String("enable.idempotence"))
+                pairs.append({key, value});
+        pairs.append({QStringLiteral("bootstrap.servers"), address});
+        bool answered = false;
+        try {
+            OwnedHandle alone(createHandle(RD_KAFKA_PRODUCER, pairs));
+            const rd_kafka_metadata_t* answer = nullptr;
+            answered = rd_kafka_metadata(alone.get(), 0, nullptr, &answer, waitMs) == RD_KAFKA_RESP_ERR_NO_ERROR;
+            OwnedMetadata owned(answer);
+        } catch (const KafkaError&) { }
+        if (!answered)
+            silent.append(L10n::t("broker %d at %@", broker.id, L10n::isolated(address)));
+    }
+    return silent;
+}
+
+QString stateOnQueue(const WriterState& writer, const QString& group, int32_t timeoutMs)
+{
+    rd_kafka_t* rk = writer.raw;
     const QString context = QStringLiteral("checking whether ") + group + QStringLiteral(" is running");
+    const int seconds = (timeoutMs + 999) / 1000;
     KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPS, timeoutMs, false);
     rd_kafka_ListConsumerGroups(rk, call.options(), call.queue());
-    const rd_kafka_event_t* event = call.wait(context);
+    const rd_kafka_event_t* event = nullptr;
+    try {
+        event = call.wait(context);
+    } catch (const KafkaError& error) {
+        // The rest of the cluster answers: the broker that does not is named when it can be told.
+        const QStringList silent =
+            error.code() == KafkaError::partlyUnanswered ? silentBrokers(writer, timeoutMs) : QStringList();
+        if (silent.isEmpty())
+            throw;
+        throw KafkaError(error.code(),
+                         L10n::t("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
+                                 silent.join(QStringLiteral(", ")), seconds));
+    }
     const rd_kafka_ListConsumerGroups_result_t* result =
         rd_kafka_event_ListConsumerGroups_result(const_cast<rd_kafka_event_t*>(event));
     if (!result)
@@ -165,11 +211,17 @@ QString stateOnQueue(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
     const rd_kafka_error_t** errors = rd_kafka_ListConsumerGroups_result_errors(result, &errorCount);
     if (errors && errorCount > 0 && errors[0]) {
         const rd_kafka_resp_err_t code = rd_kafka_error_code(errors[0]);
+        if (!noAnswer(code))
+            throw KafkaError(code,
+                             context + QStringLiteral(": the cluster could not list every group, ")
+                                 + QString::fromUtf8(rd_kafka_error_string(errors[0])));
+        // The library's account names no broker.
+        const QStringList silent = silentBrokers(writer, timeoutMs);
         throw KafkaError(code,
                          context + QStringLiteral(": the cluster could not list every group, ")
-                             + (noAnswer(code)
-                                    ? L10n::t("a broker did not answer within %d s", (timeoutMs + 999) / 1000)
-                                    : QString::fromUtf8(rd_kafka_error_string(errors[0]))));
+                             + (silent.isEmpty() ? L10n::t("a broker did not answer within %d s", seconds)
+                                                 : L10n::t("%@ did not answer within %d s",
+                                                           silent.join(QStringLiteral(", ")), seconds)));
     }
     return QStringLiteral("Empty");
 }
@@ -267,7 +319,7 @@ QCoro::Task<QString> KafkaWriter::groupState(QString group, int32_t timeoutMs)
 {
     auto job = m_queue->run([state = m_state, group = std::move(group), timeoutMs]() {
         PollAfter poll{state->raw};
-        return stateOnQueue(state->raw, group, timeoutMs);
+        return stateOnQueue(*state, group, timeoutMs);
     });
     co_return co_await job;
 }
@@ -281,7 +333,7 @@ QCoro::Task<void> KafkaWriter::resetOffsets(QString group, QString topic, QMap<i
                              partitions = std::move(partitions), force, timeoutMs]() {
         PollAfter poll{state->raw};
         if (!force) {
-            const QString current = stateOnQueue(state->raw, group, timeoutMs);
+            const QString current = stateOnQueue(*state, group, timeoutMs);
             if (current != QLatin1String("Empty"))
                 throw MoveError(
                     MoveFailure::groupInUse, -1,

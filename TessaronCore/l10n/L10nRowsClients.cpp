@@ -60,6 +60,7 @@ std::span<const L10nRow> rowsClients()
         {"broker %d", "o broker %d"},
         {"%@: %@, the group's coordinator, did not answer within %d s",
          "%@: %@, coordenador do grupo, não respondeu em %d s"},
+        {"%@ did not answer within %d s", "%@ não respondeu em %d s"},
         {"%@: %@ did not answer within %d s, while the rest of the cluster answers",
          "%@: %@ não respondeu em %d s, enquanto o resto do cluster responde"},
         {"%@: a broker did not answer within %d s, while the rest of the cluster answers",
