@@ -88,7 +88,7 @@ std::span<const L10nRow> rowsActions()
         {"May have been filed. Read the topic before filing again, or it may hold two copies.",
          "Pode ter sido protocolada. Lê o tópico antes de protocolar de novo, ou ele pode ficar com duas cópias."},
         {"May have moved. Look at the group's offsets before moving it again.",
-         "Pode ter sido movido. Olha os offsets do grupo antes de mover de novo."},
+         "Pode ter sido movido. Confira os offsets do grupo antes de mover de novo."},
         {"Tessaron is reviewing the record…", "O Tessaron está revisando os autos…"},
         {"Ask your topic", "Pergunta ao seu tópico"},
         {"%@ · %d messages read", "%@ · %d mensagens lidas"},
