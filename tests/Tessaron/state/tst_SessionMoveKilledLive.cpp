@@ -130,7 +130,10 @@ class TestSessionMoveKilledLive : public QObject {
 
         // Judged while the node is still down: its groups' commits are served by the node that
         // took its partitions over.
-        int done = 0, refused = 0, uncertain = 0;
+        int done = 0, refused = 0, uncertain = 0, named = 0;
+        const QString killed = QStringLiteral("broker %1 at \u2068%2\u2069")
+                                   .arg(coordinator)
+                                   .arg(QString::fromUtf8(cluster->address(coordinator)));
         for (int i = 0; i < moves; ++i) {
             const QMap<int32_t, int64_t> committed = settled(groups[i]);
             const bool moved = committed == everyPartitionAt(0);
@@ -153,11 +156,15 @@ class TestSessionMoveKilledLive : public QObject {
             // Nobody is in these groups: no refusal may blame a member.
             QVERIFY2(!outcome.sentence().contains(QStringLiteral("consumer joined")), qPrintable(outcome.sentence()));
             QVERIFY2(!outcome.sentence().contains(QStringLiteral("Local:")), qPrintable(outcome.sentence()));
+            named += outcome.sentence().contains(killed);
             done += outcome.which() == AppOutcome::done;
             refused += outcome.which() == AppOutcome::refused;
             uncertain += outcome.which() == AppOutcome::uncertain;
         }
         const qint64 judgedMs = clock.elapsed();
+        // What did not answer is told by its id and address (a listing it missed, a change it left
+        // unanswered).
+        QVERIFY2(named > 0, qPrintable(killed));
         cluster->restart(coordinator);
         qInfo("node %d: %d moved, %d refused, %d unconfirmed; prepared in %lld ms, told %lld ms after the first "
               "began, judged at %lld ms, back at %lld ms",
