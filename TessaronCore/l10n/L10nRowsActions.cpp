@@ -59,13 +59,13 @@ std::span<const L10nRow> rowsActions()
         {"Before the start of p%d, which now begins at %@: its older messages were deleted, so that offset no longer "
          "exists. Type %@ or more, or choose “The beginning”.",
          "Antes do começo da p%d, que agora começa em %@: as mensagens mais antigas dela foram apagadas, então esse "
-         "offset não existe mais. Digita %@ ou mais, ou escolhe “O começo”."},
+         "offset não existe mais. Digite %@ ou mais, ou escolha “O começo”."},
         {"Before the start of %d partitions (%@): their older messages were deleted, so that offset no longer exists. "
          "Type %@ or more, or choose “The beginning”.",
          "Antes do começo de %d partições (%@): as mensagens mais antigas delas foram apagadas, então esse offset não "
-         "existe mais. Digita %@ ou mais, ou escolhe “O começo”."},
+         "existe mais. Digite %@ ou mais, ou escolha “O começo”."},
         {"An offset can't be negative. Type 0 or more, or choose “The beginning”.",
-         "Offset não pode ser negativo. Digita 0 ou mais, ou escolhe “O começo”."},
+         "Offset não pode ser negativo. Digite 0 ou mais, ou escolha “O começo”."},
         {"Each of the %d partitions of %@ moves to its own start, read from the broker when you move it.",
          "Cada uma das %d partições de %@ vai pro próprio começo, lido do broker na hora de mover."},
         {"Each partition's start", "O começo de cada partição"},
