@@ -8,6 +8,7 @@
 #include "TessaronCore/l10n/L10n.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <chrono>
@@ -21,9 +22,8 @@ QString notConnected() { return L10n::t("not connected to this broker"); }
 QString kafkaOnly() { return L10n::t("moving a group's offsets needs a Kafka broker"); }
 QString noTopic() { return L10n::t("no topic selected"); }
 
-// The broker's answers to a commit from outside a group that has members.
-constexpr int32_t unknownMemberId = 25;
-constexpr int32_t rebalanceInProgress = 27;
+// How long a move whose answer was lost reads the group's offsets back before it says so.
+constexpr qint64 settleMs = 12000;
 
 // A stock RabbitMQ node counts its queues every 5 s: asking each second for a little longer sees
 // a filing counted.
@@ -163,19 +163,56 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
     if (!before.isEmpty())
         throw KafkaError(-1, beforeStartRefusal(before));
     const KafkaWriting::Mandate mandate{reason};
+    std::optional<KafkaWriting::MoveError> failed;
     try {
         co_await writer->resetOffsets(group, topic.name, partitions, mandate, false, SessionTimeouts::resetMs);
+    } catch (const KafkaWriting::MoveError& error) {
+        failed = error;
     } catch (const KafkaError& error) {
-        // A consumer that joined after the check above: the broker takes an unsigned commit only
-        // for an empty group, and refuses the whole request (or the writer's own check saw it).
-        if (error.code() != unknownMemberId && error.code() != rebalanceInProgress
-            && error.code() != KafkaWriting::groupNotEmptyCode)
+        // Nothing was sent, unless a writer that knows no better says it may have been.
+        if (!error.isUncertain())
             throw;
-        throw KafkaError(error.code(),
+        failed = KafkaWriting::MoveError(KafkaWriting::MoveFailure::unconfirmed, error.code(), error.message());
+    }
+    if (!failed)
+        co_return;
+    switch (failed->failure()) {
+    case KafkaWriting::MoveFailure::groupInUse:
+        // A consumer that joined after the check above: the writer's own check saw it, or the
+        // broker refused the commit for it.
+        throw KafkaError(failed->code(),
                          L10n::t("The broker refused to move %@: a consumer joined it after it was checked, so "
                                  "nothing was moved. Stop its consumers first, then move it again.",
                                  L10n::isolated(group)));
+    case KafkaWriting::MoveFailure::nothingWritten:
+        throw KafkaError(failed->code(),
+                         L10n::t("The broker refused to move %@, so nothing was moved (%@).", L10n::isolated(group),
+                                 failed->message()));
+    case KafkaWriting::MoveFailure::unconfirmed:
+        break;
     }
+    // Asked again for a while (a coordinator killed is replaced within seconds): committed offsets
+    // at the target prove the move. Anything else leaves it open: a commit the old coordinator
+    // appended can still be confirmed once the new one has caught up.
+    if (kafka) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < settleMs) {
+            const auto left = static_cast<int32_t>(std::max<qint64>(1000, settleMs - clock.elapsed()));
+            auto reading = attempt(kafka->committed(group, left));
+            const auto [commits, unreadable] = co_await std::move(reading);
+            if (!unreadable) {
+                bool all = true;
+                for (auto it = partitions.cbegin(); it != partitions.cend() && all; ++it)
+                    all = commits->offsets.value(TopicPartitionRef{topic.name, it.key()}, -1) == it.value();
+                if (all)
+                    co_return;
+                break;
+            }
+            co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+        }
+    }
+    throw *failed;
 }
 
 QCoro::Task<SessionWriting::Written> SessionWriting::resetOffsets(std::optional<SessionConnection> connection,

@@ -21,8 +21,8 @@ KafkaWriter::KafkaWriter(Broker broker, std::optional<QString> password, std::op
     , m_queue(std::make_unique<SerialQueue>("tessaron.velkin.kafka.write"))
     , m_state(std::make_shared<WriterState>())
 {
-    m_state->raw = createHandle(RD_KAFKA_PRODUCER, configurationPairs(m_broker, password, clientKeyPassword, timeoutMs),
-                                &WriterState::report, m_state.get());
+    m_state->pairs = configurationPairs(m_broker, password, clientKeyPassword, timeoutMs);
+    m_state->raw = createHandle(RD_KAFKA_PRODUCER, m_state->pairs, &WriterState::report, m_state.get());
 }
 
 KafkaWriter::~KafkaWriter()

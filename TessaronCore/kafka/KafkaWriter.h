@@ -41,6 +41,10 @@ public:
     // library's default fetch.max.bytes). Anything smaller is for the broker to accept or refuse.
     static constexpr int32_t largestMessageBytes = 52428800;
 
+    // The partition of the cluster's offsets topic, of `partitions`, that holds the group's
+    // commits: its leader is the group's coordinator.
+    static int32_t coordinatingPartition(const QString& group, int32_t partitions);
+
     // The producer's configuration pairs, in the order they are applied.
     static KafkaPairs configurationPairs(const Broker& broker, const std::optional<QString>& password,
                                          const std::optional<QString>& clientKeyPassword, int32_t timeoutMs);

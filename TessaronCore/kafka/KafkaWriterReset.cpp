@@ -6,15 +6,66 @@
 #include "TessaronCore/kafka/KafkaWriterState.h"
 #include "TessaronCore/l10n/L10n.h"
 
+#include <cstdlib>
+#include <limits>
+
 namespace tessaron {
 
 using namespace kafka;
 
 namespace {
 
-// A failure of the change after it went out that does not say the coordinator refused it: the
-// connection broke or the wait ran out with the request in flight, and the coordinator may have
-// written the commit before it could answer.
+using MoveFailure = KafkaWriting::MoveFailure;
+using MoveError = KafkaWriting::MoveError;
+
+// A consumer group of the newer protocol answers these; older libraries do not name them.
+constexpr int32_t fencedMemberEpoch = 110;
+constexpr int32_t staleMemberEpoch = 113;
+
+// The broker's answers to a commit from outside a group that has members: it checks the group
+// before it writes anything.
+bool groupInUse(int32_t code)
+{
+    switch (code) {
+    case RD_KAFKA_RESP_ERR_ILLEGAL_GENERATION:
+    case RD_KAFKA_RESP_ERR_UNKNOWN_MEMBER_ID:
+    case RD_KAFKA_RESP_ERR_REBALANCE_IN_PROGRESS:
+    case fencedMemberEpoch:
+    case staleMemberEpoch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Answers a broker gives a commit it refused before appending anything. Whatever else it answers
+// may follow a write: the coordinator turns a failed or timed-out replication of the commit it
+// already appended (too few replicas in sync, leadership lost meanwhile) into
+// COORDINATOR_NOT_AVAILABLE or NOT_COORDINATOR, and the library asks again after such answers, so
+// even an answer that would prove nothing alone may follow an attempt that did write.
+bool provesNothingWritten(int32_t code)
+{
+    if (groupInUse(code))
+        return true;
+    switch (code) {
+    case RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART:
+    case RD_KAFKA_RESP_ERR_OFFSET_METADATA_TOO_LARGE:
+    case RD_KAFKA_RESP_ERR_INVALID_GROUP_ID:
+    case RD_KAFKA_RESP_ERR_INVALID_COMMIT_OFFSET_SIZE:
+    case RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED:
+    case RD_KAFKA_RESP_ERR_GROUP_AUTHORIZATION_FAILED:
+    case RD_KAFKA_RESP_ERR_UNSUPPORTED_VERSION:
+    case RD_KAFKA_RESP_ERR_INVALID_REQUEST:
+    case RD_KAFKA_RESP_ERR_GROUP_ID_NOT_FOUND:
+    case RD_KAFKA_RESP_ERR__INVALID_ARG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A failure of the change after it went out that is no answer of the coordinator: the connection
+// broke or the wait ran out with the request in flight, and it may have written the commit first.
 bool mayHaveArrived(int32_t code)
 {
     switch (code) {
@@ -33,18 +84,113 @@ bool mayHaveArrived(int32_t code)
     }
 }
 
-KafkaError uncertainChange(const KafkaError& error)
+// The group's coordinator as the cluster names it: the leader of the offsets partition the group
+// hashes to, by id and address. Only to name it when it does not answer; unknown when the look fails.
+struct Coordinator {
+    int32_t id = -1;
+    QString address;
+};
+
+std::optional<Coordinator> coordinatorOf(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
 {
-    return KafkaError(error.code(),
-                      error.message() + QStringLiteral(" — the change is uncertain: the group may have moved"), true);
+    constexpr int32_t lookMs = 2000;
+    OwnedTopic handle(rd_kafka_topic_new(rk, "__consumer_offsets", nullptr));
+    const rd_kafka_metadata_t* raw = nullptr;
+    if (!handle || rd_kafka_metadata(rk, 0, handle.get(), &raw, std::min(lookMs, timeoutMs)))
+        return std::nullopt;
+    OwnedMetadata metadata(raw);
+    if (metadata->topic_cnt != 1 || metadata->topics[0].err || metadata->topics[0].partition_cnt < 1)
+        return std::nullopt;
+    const rd_kafka_metadata_topic_t& offsets = metadata->topics[0];
+    const int32_t wanted = KafkaWriter::coordinatingPartition(group, offsets.partition_cnt);
+    for (int p = 0; p < offsets.partition_cnt; ++p) {
+        if (offsets.partitions[p].id != wanted || offsets.partitions[p].leader < 0)
+            continue;
+        Coordinator found{offsets.partitions[p].leader, {}};
+        for (int b = 0; b < metadata->broker_cnt; ++b)
+            if (metadata->brokers[b].id == found.id)
+                found.address = QString::fromUtf8(metadata->brokers[b].host) + QLatin1Char(':')
+                    + QString::number(metadata->brokers[b].port);
+        return found;
+    }
+    return std::nullopt;
 }
 
-QString stateOnQueue(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
+// A change that went out and got no answer, naming the coordinator it went to when known.
+MoveError unanswered(const KafkaError& error, const std::optional<Coordinator>& coordinator, const QString& context,
+                     int32_t timeoutMs)
 {
+    if (!coordinator || (!noAnswer(error.code()) && error.code() != KafkaError::partlyUnanswered))
+        return MoveError(MoveFailure::unconfirmed, error.code(), error.message());
+    const QString named = coordinator->address.isEmpty()
+        ? L10n::t("broker %d", coordinator->id)
+        : L10n::t("broker %d at %@", coordinator->id, L10n::isolated(coordinator->address));
+    return MoveError(MoveFailure::unconfirmed, error.code(),
+                     L10n::t("%@: %@, the group's coordinator, did not answer within %d s", context, named,
+                             (timeoutMs + 999) / 1000));
+}
+
+// A failure the broker answered with: what its code proves about the offsets.
+MoveError answered(int32_t code, const QString& message)
+{
+    if (groupInUse(code))
+        return MoveError(MoveFailure::groupInUse, code, message);
+    return MoveError(provesNothingWritten(code) ? MoveFailure::nothingWritten : MoveFailure::unconfirmed, code,
+                     message);
+}
+
+// The brokers the cluster lists that do not answer when each is asked alone for a moment: which
+// of them a request to every broker missed.
+QStringList silentBrokers(const WriterState& state, int32_t timeoutMs)
+{
+    constexpr int32_t lookMs = 2000;
+    const int32_t waitMs = std::min(lookMs, timeoutMs);
+    const rd_kafka_metadata_t* raw = nullptr;
+    if (rd_kafka_metadata(state.raw, 0, nullptr, &raw, waitMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
+        return {};
+    OwnedMetadata metadata(raw);
+    QStringList silent;
+    for (int b = 0; b < metadata->broker_cnt; ++b) {
+        const rd_kafka_metadata_broker_t& broker = metadata->brokers[b];
+        const QString address = QString::fromUtf8(broker.host) + QLatin1Char(':') + QString::number(broker.port);
+        KafkaPairs pairs;
+        for (const auto& [key, value] : state.pairs)
+            if (key != QLatin1String("bootstrap.servers") && key != QLatin1String("enable.idempotence"))
+                pairs.append({key, value});
+        pairs.append({QStringLiteral("bootstrap.servers"), address});
+        bool answered = false;
+        try {
+            OwnedHandle alone(createHandle(RD_KAFKA_PRODUCER, pairs));
+            const rd_kafka_metadata_t* answer = nullptr;
+            answered = rd_kafka_metadata(alone.get(), 0, nullptr, &answer, waitMs) == RD_KAFKA_RESP_ERR_NO_ERROR;
+            OwnedMetadata owned(answer);
+        } catch (const KafkaError&) { }
+        if (!answered)
+            silent.append(L10n::t("broker %d at %@", broker.id, L10n::isolated(address)));
+    }
+    return silent;
+}
+
+QString stateOnQueue(const WriterState& writer, const QString& group, int32_t timeoutMs)
+{
+    rd_kafka_t* rk = writer.raw;
     const QString context = QStringLiteral("checking whether ") + group + QStringLiteral(" is running");
+    const int seconds = (timeoutMs + 999) / 1000;
     KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPS, timeoutMs, false);
     rd_kafka_ListConsumerGroups(rk, call.options(), call.queue());
-    const rd_kafka_event_t* event = call.wait(context);
+    const rd_kafka_event_t* event = nullptr;
+    try {
+        event = call.wait(context);
+    } catch (const KafkaError& error) {
+        // The rest of the cluster answers: the broker that does not is named when it can be told.
+        const QStringList silent =
+            error.code() == KafkaError::partlyUnanswered ? silentBrokers(writer, timeoutMs) : QStringList();
+        if (silent.isEmpty())
+            throw;
+        throw KafkaError(error.code(),
+                         L10n::t("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
+                                 silent.join(QStringLiteral(", ")), seconds));
+    }
     const rd_kafka_ListConsumerGroups_result_t* result =
         rd_kafka_event_ListConsumerGroups_result(const_cast<rd_kafka_event_t*>(event));
     if (!result)
@@ -65,11 +211,17 @@ QString stateOnQueue(rd_kafka_t* rk, const QString& group, int32_t timeoutMs)
     const rd_kafka_error_t** errors = rd_kafka_ListConsumerGroups_result_errors(result, &errorCount);
     if (errors && errorCount > 0 && errors[0]) {
         const rd_kafka_resp_err_t code = rd_kafka_error_code(errors[0]);
+        if (!noAnswer(code))
+            throw KafkaError(code,
+                             context + QStringLiteral(": the cluster could not list every group, ")
+                                 + QString::fromUtf8(rd_kafka_error_string(errors[0])));
+        // The library's account names no broker.
+        const QStringList silent = silentBrokers(writer, timeoutMs);
         throw KafkaError(code,
                          context + QStringLiteral(": the cluster could not list every group, ")
-                             + (noAnswer(code)
-                                    ? L10n::t("a broker did not answer within %d s", (timeoutMs + 999) / 1000)
-                                    : QString::fromUtf8(rd_kafka_error_string(errors[0]))));
+                             + (silent.isEmpty() ? L10n::t("a broker did not answer within %d s", seconds)
+                                                 : L10n::t("%@ did not answer within %d s",
+                                                           silent.join(QStringLiteral(", ")), seconds)));
     }
     return QStringLiteral("Empty");
 }
@@ -91,6 +243,8 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
     if (!request)
         throw KafkaError(-1, QStringLiteral("could not build the offset change"));
     requireAnswer(rk, context, timeoutMs);
+    // Looked up before the change, while it still answers, to name it should it not answer.
+    const std::optional<Coordinator> coordinator = coordinatorOf(rk, group, timeoutMs);
     KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_ALTERCONSUMERGROUPOFFSETS, timeoutMs, false);
     rd_kafka_AlterConsumerGroupOffsets_t* requests[] = {request.get()};
     rd_kafka_AlterConsumerGroupOffsets(rk, requests, 1, call.options(), call.queue());
@@ -98,10 +252,10 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
     try {
         event = call.wait(context);
     } catch (const KafkaError& error) {
-        // The change went out; without its answer nobody knows whether the group moved.
-        if (!mayHaveArrived(error.code()))
-            throw;
-        throw uncertainChange(error);
+        // The change went out; without an answer that proves otherwise, the group may have moved.
+        if (mayHaveArrived(error.code()))
+            throw unanswered(error, coordinator, context, timeoutMs);
+        throw answered(error.code(), error.message());
     }
     const rd_kafka_AlterConsumerGroupOffsets_result_t* result =
         rd_kafka_event_AlterConsumerGroupOffsets_result(const_cast<rd_kafka_event_t*>(event));
@@ -116,31 +270,56 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
         if (error && rd_kafka_error_code(error) != RD_KAFKA_RESP_ERR_NO_ERROR) {
             const rd_kafka_resp_err_t code = rd_kafka_error_code(error);
             if (mayHaveArrived(code))
-                throw uncertainChange(failure(code, context));
-            throw KafkaError(code, group + QStringLiteral(": ") + QString::fromUtf8(rd_kafka_error_string(error)));
+                throw unanswered(failure(code, context), coordinator, context, timeoutMs);
+            throw answered(code, group + QStringLiteral(": ") + QString::fromUtf8(rd_kafka_error_string(error)));
         }
-        // The broker may accept the group and still refuse single partitions.
+        // The broker may accept the group and still refuse single partitions. The first failure
+        // is told; nothing was written only when no partition may have been.
         const rd_kafka_topic_partition_list_t* results = rd_kafka_group_result_partitions(groups[i]);
+        std::optional<MoveError> first;
+        bool someMayHaveMoved = false;
         for (int p = 0; results && p < results->cnt; ++p) {
             const rd_kafka_topic_partition_t& element = results->elems[p];
-            if (mayHaveArrived(element.err))
-                throw uncertainChange(failure(element.err, context));
-            if (element.err != RD_KAFKA_RESP_ERR_NO_ERROR)
-                throw KafkaError(element.err,
-                                 group + QStringLiteral(": ") + QString::fromUtf8(element.topic) + QLatin1Char('/')
-                                     + QString::number(element.partition) + QStringLiteral(": ")
-                                     + QString::fromUtf8(rd_kafka_err2str(element.err)));
+            if (element.err == RD_KAFKA_RESP_ERR_NO_ERROR) {
+                someMayHaveMoved = true;
+                continue;
+            }
+            const MoveError refused = mayHaveArrived(element.err)
+                ? unanswered(failure(element.err, context), coordinator, context, timeoutMs)
+                : answered(element.err,
+                           group + QStringLiteral(": ") + QString::fromUtf8(element.topic) + QLatin1Char('/')
+                               + QString::number(element.partition) + QStringLiteral(": ")
+                               + QString::fromUtf8(rd_kafka_err2str(element.err)));
+            someMayHaveMoved = someMayHaveMoved || refused.failure() == MoveFailure::unconfirmed;
+            if (!first)
+                first = refused;
         }
+        if (first && someMayHaveMoved)
+            throw MoveError(MoveFailure::unconfirmed, first->code(), first->message());
+        if (first)
+            throw *first;
     }
 }
 
 } // namespace
 
+int32_t KafkaWriter::coordinatingPartition(const QString& group, int32_t partitions)
+{
+    // Java's String.hashCode over the UTF-16 units, wrapping as a 32-bit int does, and its
+    // absolute value with the one that has none taken as 0.
+    uint32_t hash = 0;
+    for (const QChar unit : group)
+        hash = 31 * hash + unit.unicode();
+    const auto value = static_cast<int32_t>(hash);
+    const int32_t magnitude = value == std::numeric_limits<int32_t>::min() ? 0 : std::abs(value);
+    return partitions > 0 ? magnitude % partitions : 0;
+}
+
 QCoro::Task<QString> KafkaWriter::groupState(QString group, int32_t timeoutMs)
 {
     auto job = m_queue->run([state = m_state, group = std::move(group), timeoutMs]() {
         PollAfter poll{state->raw};
-        return stateOnQueue(state->raw, group, timeoutMs);
+        return stateOnQueue(*state, group, timeoutMs);
     });
     co_return co_await job;
 }
@@ -154,10 +333,10 @@ QCoro::Task<void> KafkaWriter::resetOffsets(QString group, QString topic, QMap<i
                              partitions = std::move(partitions), force, timeoutMs]() {
         PollAfter poll{state->raw};
         if (!force) {
-            const QString current = stateOnQueue(state->raw, group, timeoutMs);
+            const QString current = stateOnQueue(*state, group, timeoutMs);
             if (current != QLatin1String("Empty"))
-                throw KafkaError(
-                    groupNotEmptyCode,
+                throw MoveError(
+                    MoveFailure::groupInUse, -1,
                     QStringLiteral("offsets can only be reset while ") + group
                         + QStringLiteral(" is inactive, but it is ") + current + QStringLiteral(". ")
                         + QStringLiteral("Stop its consumers first — moving the position of a running group ")

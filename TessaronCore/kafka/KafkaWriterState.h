@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessaronCore/kafka/KafkaPairs.h"
 #include "TessaronCore/kafka/KafkaSupport.h"
 
 #include <QHash>
@@ -16,6 +17,8 @@ struct Delivery {
 // writer's queue. Reports arrive only while a job polls or flushes, so only the worker touches it.
 struct WriterState {
     rd_kafka_t* raw = nullptr;
+    // The handle's configuration, for a look at one broker alone.
+    KafkaPairs pairs;
     quint64 lastSequence = 0;
     QHash<quint64, Delivery> deliveries;
 

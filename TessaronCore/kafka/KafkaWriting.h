@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessaronCore/model/Broker.h"
+#include "TessaronCore/model/KafkaError.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -40,12 +41,35 @@ public:
                                                        int32_t timeoutMs) = 0;
     // The library's name of the group's state ("Empty" when the cluster does not list it).
     [[nodiscard]] virtual QCoro::Task<QString> groupState(QString group, int32_t timeoutMs) = 0;
-    // Moves the group's committed offsets on one topic; refused unless the group is "Empty" or
-    // `force` is set, with groupNotEmptyCode.
+    // What a failed move proves about the group's committed offsets. Kept apart from the codes,
+    // which the library, the broker and the program share.
+    enum class MoveFailure {
+        // The group has members: the check saw them, or the broker refused the commit for them.
+        groupInUse,
+        // The broker answered, and its answer proves it wrote nothing.
+        nothingWritten,
+        // The change went out and no answer proves either way: the group may have moved.
+        unconfirmed,
+    };
+    // The failure of a move once its change was decided on; an unconfirmed one is uncertain.
+    class MoveError : public KafkaError {
+    public:
+        MoveError(MoveFailure failure, int32_t code, QString message)
+            : KafkaError(code, std::move(message), failure == MoveFailure::unconfirmed)
+            , m_failure(failure)
+        { }
+        MoveFailure failure() const { return m_failure; }
+
+    private:
+        MoveFailure m_failure;
+    };
+
+    // Moves the group's committed offsets on one topic. Unless `force` is set, a group that is not
+    // "Empty" is refused with MoveError (groupInUse); a change that went out fails with MoveError
+    // only, and any other failure means nothing was sent.
     [[nodiscard]] virtual QCoro::Task<void> resetOffsets(QString group, QString topic,
                                                          QMap<int32_t, int64_t> partitions, Mandate mandate, bool force,
                                                          int32_t timeoutMs) = 0;
-    static constexpr int32_t groupNotEmptyCode = -4;
 };
 
 } // namespace tessaron

@@ -59,13 +59,13 @@ std::span<const L10nRow> rowsActions()
         {"Before the start of p%d, which now begins at %@: its older messages were deleted, so that offset no longer "
          "exists. Type %@ or more, or choose “The beginning”.",
          "Antes do começo da p%d, que agora começa em %@: as mensagens mais antigas dela foram apagadas, então esse "
-         "offset não existe mais. Digita %@ ou mais, ou escolhe “O começo”."},
+         "offset não existe mais. Digite %@ ou mais, ou escolha “O começo”."},
         {"Before the start of %d partitions (%@): their older messages were deleted, so that offset no longer exists. "
          "Type %@ or more, or choose “The beginning”.",
          "Antes do começo de %d partições (%@): as mensagens mais antigas delas foram apagadas, então esse offset não "
-         "existe mais. Digita %@ ou mais, ou escolhe “O começo”."},
+         "existe mais. Digite %@ ou mais, ou escolha “O começo”."},
         {"An offset can't be negative. Type 0 or more, or choose “The beginning”.",
-         "Offset não pode ser negativo. Digita 0 ou mais, ou escolhe “O começo”."},
+         "Offset não pode ser negativo. Digite 0 ou mais, ou escolha “O começo”."},
         {"Each of the %d partitions of %@ moves to its own start, read from the broker when you move it.",
          "Cada uma das %d partições de %@ vai pro próprio começo, lido do broker na hora de mover."},
         {"Each partition's start", "O começo de cada partição"},
@@ -83,10 +83,12 @@ std::span<const L10nRow> rowsActions()
          "consumers first, then move it again.",
          "O broker se recusou a mover %@: um consumidor entrou nele depois da checagem, então nada foi movido. Pare "
          "os consumidores dele primeiro e depois mova de novo."},
+        {"The broker refused to move %@, so nothing was moved (%@).",
+         "O broker se recusou a mover %@, então nada foi movido (%@)."},
         {"May have been filed. Read the topic before filing again, or it may hold two copies.",
          "Pode ter sido protocolada. Lê o tópico antes de protocolar de novo, ou ele pode ficar com duas cópias."},
         {"May have moved. Look at the group's offsets before moving it again.",
-         "Pode ter sido movido. Olha os offsets do grupo antes de mover de novo."},
+         "Pode ter sido movido. Confira os offsets do grupo antes de mover de novo."},
         {"Tessaron is reviewing the record…", "O Tessaron está revisando os autos…"},
         {"Ask your topic", "Pergunta ao seu tópico"},
         {"%@ · %d messages read", "%@ · %d mensagens lidas"},

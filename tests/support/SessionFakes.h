@@ -290,6 +290,8 @@ public:
     Broker definition;
     std::optional<KafkaError> produceError;
     std::optional<KafkaError> resetError;
+    // What a move whose change went out failed with, as the real writer tells it.
+    std::optional<KafkaWriting::MoveError> moveError;
     struct Produced {
         QString topic;
         std::optional<int32_t> partition;
@@ -327,6 +329,8 @@ public:
     {
         if (resetError)
             throw *resetError;
+        if (moveError)
+            throw *moveError;
         resets.append({group, topic, partitions, mandate.reason, force, timeoutMs});
         co_return;
     }

@@ -194,7 +194,8 @@ private slots:
             for (int joined = 0; joined < 2; ++joined) {
                 if (joined) {
                     m_clients->writer->groupStateAnswer = QStringLiteral("Empty");
-                    m_clients->writer->resetError = KafkaError(25, "The coordinator is not aware of this member.");
+                    m_clients->writer->moveError = KafkaWriting::MoveError(
+                        KafkaWriting::MoveFailure::groupInUse, 25, "The coordinator is not aware of this member.");
                 }
                 ResetOffsetsSheet sheet({"billing", "Empty", false}, payments, nullptr, m_session.get());
                 sheet.show();
@@ -214,6 +215,7 @@ private slots:
         }
         m_clients->writer->groupStateAnswer = QStringLiteral("Empty");
         m_clients->writer->resetError.reset();
+        m_clients->writer->moveError.reset();
     }
 
     void theBeginningMovesEachPartitionToTheStartItHasWhenMoved()

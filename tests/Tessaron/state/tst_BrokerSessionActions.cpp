@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace tessaron;
 using namespace tessaron::fakes;
@@ -332,6 +333,66 @@ private slots:
                  AppOutcome::makeUncertain("no answer — the change is uncertain"));
     }
 
+    // A failed move is told by what it proves about the group's offsets, never by its code: a code
+    // that a member's refusal shares with an unanswered broker says nothing of which it was.
+    void aFailedMoveSaysOnlyWhatTheBrokersAnswerProves()
+    {
+        using MoveError = KafkaWriting::MoveError;
+        using MoveFailure = KafkaWriting::MoveFailure;
+        const QString joined = "The broker refused to move \u2068audit\u2069: a consumer joined it after it was "
+                               "checked, so nothing was moved. Stop its consumers first, then move it again.";
+        const QString unanswered = "changing offsets for audit: broker 2 at 127.0.0.1:9093, the group's coordinator, "
+                                   "did not answer within 15 s";
+        const TopicPartitionRef p0{"orders", 0}, p1{"orders", 1}, p2{"orders", 2};
+        Fixture f;
+        const Topic orders = f.session->topics().first();
+        auto move = [&] { return syncWait(f.session->resetOffsets("audit", orders, 0, "r")); };
+
+        // No broker answered the change, whatever its code: the group may have moved.
+        for (const int32_t code : {KafkaError::partlyUnanswered, -1, 25}) {
+            f.clients->writer->moveError = MoveError(MoveFailure::unconfirmed, code, unanswered);
+            QCOMPARE(move(), AppOutcome::makeUncertain(unanswered));
+        }
+        // Before the change went out, a broker that did not answer moved nothing, and is no member.
+        f.clients->writer->moveError.reset();
+        f.clients->writer->resetError =
+            KafkaError(KafkaError::partlyUnanswered, "checking whether audit is running: broker 3 did not answer");
+        QCOMPARE(move(), AppOutcome::makeRefused("checking whether audit is running: broker 3 did not answer"));
+        f.clients->writer->resetError.reset();
+        // The broker's refusal for a member, whichever check saw it.
+        f.clients->writer->moveError =
+            MoveError(MoveFailure::groupInUse, KafkaError::partlyUnanswered, "audit: Stable");
+        QCOMPARE(move(), AppOutcome::makeRefused(joined));
+        // An answer that proves nothing was written, in the broker's words.
+        f.clients->writer->moveError =
+            MoveError(MoveFailure::nothingWritten, 29, "audit: orders/0: Broker: Topic authorization failed");
+        QCOMPARE(move(),
+                 AppOutcome::makeRefused("The broker refused to move \u2068audit\u2069, so nothing was moved "
+                                         "(audit: orders/0: Broker: Topic authorization failed)."));
+
+        // Unconfirmed, the offsets are read back: at the target they prove the move, and the group
+        // shown is read again; one partition short leaves it open.
+        f.session->setSelectedGroup(QString("audit"));
+        f.clients->writer->moveError = MoveError(MoveFailure::unconfirmed, -185, unanswered);
+        f.clients->kafka->commits.insert("audit", {{p0, 0}, {p1, 0}, {p2, 4}});
+        QCOMPARE(move(), AppOutcome::makeUncertain(unanswered));
+        f.clients->kafka->commits.insert("audit", {{p0, 0}, {p1, 0}, {p2, 0}});
+        const qsizetype described = f.clients->kafka->calls.count("describe audit");
+        QCOMPARE(move(), AppOutcome::makeDone("\u2068audit\u2069 will resume from offset 0."));
+        QCOMPARE(f.clients->kafka->calls.count("describe audit"), described + 1);
+        // A read back that fails (the coordinator still moving) is asked again.
+        f.clients->kafka->committedErrors.insert("audit", KafkaError(15, "reading audit's offsets: not available"));
+        QTimer::singleShot(700, [&] { f.clients->kafka->committedErrors.remove("audit"); });
+        const qsizetype asked = f.clients->kafka->calls.count("committed audit");
+        QCOMPARE(move(), AppOutcome::makeDone("\u2068audit\u2069 will resume from offset 0."));
+        QVERIFY(f.clients->kafka->calls.count("committed audit") >= asked + 2);
+        // Refusals are certain and read nothing back.
+        f.clients->writer->moveError = MoveError(MoveFailure::groupInUse, 25, "audit: Unknown member");
+        const qsizetype before = f.clients->kafka->calls.count("committed audit");
+        QCOMPARE(move(), AppOutcome::makeRefused(joined));
+        QCOMPARE(f.clients->kafka->calls.count("committed audit"), before);
+    }
+
     // Each write path, with the tab closed while the broker still has the write.
     void aWriteOutlivesItsClosedSession()
     {
@@ -552,15 +613,18 @@ private slots:
                  AppOutcome::makeRefused(QStringLiteral("nenhum tópico selecionado")));
         // The broker's own refusal of a group that gained a member after the check.
         Fixture joined;
-        joined.clients->writer->resetError = KafkaError(25, "audit: orders/0: Broker: Unknown member");
+        using MoveFailure = KafkaWriting::MoveFailure;
+        joined.clients->writer->moveError =
+            KafkaWriting::MoveError(MoveFailure::groupInUse, 25, "audit: orders/0: Broker: Unknown member");
         QCOMPARE(syncWait(joined.session->resetOffsets("audit", orders, 0, "r")),
                  AppOutcome::makeRefused(QStringLiteral(
                      "O broker se recusou a mover \u2068audit\u2069: um consumidor entrou nele depois da "
                      "checagem, então nada foi movido. Pare os consumidores dele primeiro e depois mova de novo.")));
         // The writer's own check, when a member joined after the session's.
-        joined.clients->writer->resetError = KafkaError(KafkaWriting::groupNotEmptyCode,
-                                                        "offsets can only be reset while audit is inactive, but it is "
-                                                        "Stable. Stop its consumers first");
+        joined.clients->writer->moveError =
+            KafkaWriting::MoveError(MoveFailure::groupInUse, -1,
+                                    "offsets can only be reset while audit is inactive, but it is Stable. Stop its "
+                                    "consumers first");
         QCOMPARE(syncWait(joined.session->resetOffsets("audit", orders, 0, "r")),
                  AppOutcome::makeRefused(QStringLiteral(
                      "O broker se recusou a mover \u2068audit\u2069: um consumidor entrou nele depois da "

@@ -155,9 +155,12 @@ private slots:
     {
         KafkaWriter writer(live->broker(), std::nullopt, std::nullopt, 10000);
         QCOMPARE(syncWait(writer.groupState(group, 10000)), QString("Stable"));
-        const KafkaError refused = failureOf(writer.resetOffsets(group, topicName, {{0, 1}}, reason, false, 15000));
-        // A named code, which the session words in the interface's language.
-        QCOMPARE(refused.code(), KafkaWriting::groupNotEmptyCode);
+        const auto refusal =
+            outcomeOf<KafkaWriting::MoveError>(writer.resetOffsets(group, topicName, {{0, 1}}, reason, false, 15000));
+        QVERIFY(refusal.error);
+        const KafkaWriting::MoveError& refused = *refusal.error;
+        // A kind of its own, which the session words in the interface's language.
+        QVERIFY(refused.failure() == KafkaWriting::MoveFailure::groupInUse);
         QCOMPARE(refused.message(),
                  QStringLiteral("offsets can only be reset while ") + group
                      + QStringLiteral(" is inactive, but it is Stable. Stop its consumers first — moving the position "
@@ -166,10 +169,14 @@ private slots:
 
         // Forced past the check, the change reaches the broker, which refuses it for a group with
         // members: a refusal, never a success, and nothing moved.
-        const KafkaError forced = failureOf(writer.resetOffsets(group, topicName, {{0, 1}}, reason, true, 15000));
-        // The code the session words as a consumer that joined after its own check.
-        QVERIFY2((forced.code() == RD_KAFKA_RESP_ERR_UNKNOWN_MEMBER_ID
-                  || forced.code() == RD_KAFKA_RESP_ERR_REBALANCE_IN_PROGRESS)
+        const auto forcing =
+            outcomeOf<KafkaWriting::MoveError>(writer.resetOffsets(group, topicName, {{0, 1}}, reason, true, 15000));
+        QVERIFY(forcing.error);
+        const KafkaWriting::MoveError& forced = *forcing.error;
+        // The refusal the session words as a consumer that joined after its own check.
+        QVERIFY2(forced.failure() == KafkaWriting::MoveFailure::groupInUse
+                     && (forced.code() == RD_KAFKA_RESP_ERR_UNKNOWN_MEMBER_ID
+                         || forced.code() == RD_KAFKA_RESP_ERR_REBALANCE_IN_PROGRESS)
                      && !forced.isUncertain(),
                  qPrintable(QString::number(forced.code()) + " " + forced.message()));
         QCOMPARE(live->committed(group, topicName, 2), (QMap<int32_t, int64_t>{{0, 5}, {1, -1}}));

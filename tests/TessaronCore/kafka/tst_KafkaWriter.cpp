@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace tessaron;
 using namespace tessaron::testing;
@@ -17,6 +18,21 @@ using Position = KafkaClient::StartPosition;
 namespace {
 
 const KafkaWriter::Mandate reason{QStringLiteral("fixing a typo in the invoice")};
+using MoveFailure = KafkaWriting::MoveFailure;
+
+// What a reset failed with, and what it proved about the offsets (none: it failed before its
+// change went out). An error of code 0 when it did not fail.
+std::pair<KafkaError, std::optional<MoveFailure>> moveFailureOf(QCoro::Task<void> task)
+{
+    try {
+        syncWait(std::move(task));
+    } catch (const KafkaWriting::MoveError& e) {
+        return {e, e.failure()};
+    } catch (const KafkaError& e) {
+        return {e, std::nullopt};
+    }
+    return {KafkaError(0, "nothing thrown"), std::nullopt};
+}
 
 } // namespace
 
@@ -175,10 +191,53 @@ private slots:
         cluster->commit("billing", "orders", {{0, 0}});
         KafkaWriter writer(cluster->broker(), std::nullopt, std::nullopt, 10000);
         cluster->pushRequestErrors(8 /* OffsetCommit */, {RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED});
-        const KafkaError error =
-            failureOf(writer.resetOffsets("billing", "orders", {{0, 1}, {1, 1}}, reason, true, 15000));
+        const auto [error, failure] =
+            moveFailureOf(writer.resetOffsets("billing", "orders", {{0, 1}, {1, 1}}, reason, true, 15000));
         QCOMPARE(error.code(), int(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED));
         QVERIFY2(error.message().startsWith("billing: orders/0: "), qPrintable(error.message()));
+        QCOMPARE(failure, std::optional(MoveFailure::nothingWritten));
+        QVERIFY(!error.isUncertain());
+    }
+
+    // What the coordinator's answer to the commit proves: a member's refusal and a refusal before
+    // any write are certain; an answer it also gives when the commit it appended failed to
+    // replicate (or when it lost the group meanwhile) leaves the move unconfirmed.
+    void theCoordinatorsAnswerDecidesWhatAFailedResetProves()
+    {
+        const QList<std::pair<rd_kafka_resp_err_t, MoveFailure>> answers{
+            {RD_KAFKA_RESP_ERR_UNKNOWN_MEMBER_ID, MoveFailure::groupInUse},
+            {RD_KAFKA_RESP_ERR_ILLEGAL_GENERATION, MoveFailure::groupInUse},
+            {RD_KAFKA_RESP_ERR_REBALANCE_IN_PROGRESS, MoveFailure::groupInUse},
+            {RD_KAFKA_RESP_ERR_GROUP_AUTHORIZATION_FAILED, MoveFailure::nothingWritten},
+            {RD_KAFKA_RESP_ERR_OFFSET_METADATA_TOO_LARGE, MoveFailure::nothingWritten},
+            {RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE, MoveFailure::unconfirmed},
+            {RD_KAFKA_RESP_ERR_NOT_COORDINATOR, MoveFailure::unconfirmed},
+            {RD_KAFKA_RESP_ERR_UNKNOWN, MoveFailure::unconfirmed},
+        };
+        cluster->commit("billing", "orders", {{0, 0}});
+        for (const auto& [code, expected] : answers) {
+            KafkaWriter writer(cluster->broker(), std::nullopt, std::nullopt, 10000);
+            // Answered to every attempt the library makes within the wait.
+            const std::vector<rd_kafka_resp_err_t> every(30, code);
+            rd_kafka_mock_push_request_errors_array(cluster->raw(), 8 /* OffsetCommit */, every.size(), every.data());
+            const auto [error, failure] =
+                moveFailureOf(writer.resetOffsets("billing", "orders", {{0, 1}}, reason, true, 3000));
+            rd_kafka_mock_clear_request_errors(cluster->raw(), 8);
+            const QString told = QString::number(code) + " → " + QString::number(error.code()) + " " + error.message();
+            QVERIFY2(failure == expected, qPrintable(told));
+            QCOMPARE(error.isUncertain(), expected == MoveFailure::unconfirmed);
+        }
+    }
+
+    void aGroupsCoordinatorIsTheLeaderOfThePartitionItsNameHashesTo()
+    {
+        // Java's String.hashCode: "test" is 3556498; "polygenelubricants" has the one value that
+        // has no absolute value, which Kafka takes as 0.
+        QCOMPARE(KafkaWriter::coordinatingPartition("test", 50), 48);
+        QCOMPARE(KafkaWriter::coordinatingPartition("polygenelubricants", 7), 0);
+        QCOMPARE(KafkaWriter::coordinatingPartition("", 3), 0);
+        // "zzzzzz" wraps to -685785664, whose magnitude is taken (unsigned, it would land on 32).
+        QCOMPARE(KafkaWriter::coordinatingPartition("zzzzzz", 50), 14);
     }
 
     void aResetWhoseAnswerIsLateIsUncertain()

@@ -1,0 +1,199 @@
+// Moves of idle groups on a cluster of three whose coordinator is killed (SIGKILL) while they are
+// under way, each 0 to 100 ms old at that moment, 5 ms apart: every outcome is judged against the
+// offsets the cluster holds once it has recovered. Moved means moved, refused means nothing moved;
+// unconfirmed may be either. Skipped unless the services started the cluster (TESSARON_KAFKA_CLUSTER=1).
+#include "support/LiveCluster.h"
+#include "support/SyncWait.h"
+
+#include "Tessaron/state/BrokerSession.h"
+#include "TessaronCore/kafka/KafkaWriter.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+using namespace tessaron;
+using namespace tessaron::testing;
+
+namespace {
+
+constexpr int partitions = 6;
+constexpr int seeded = 8;
+constexpr int moves = 21;
+constexpr int stepMs = 5;
+
+// Groups whose commits land on the same partition of the offsets topic as `first`'s, for any count
+// of that topic's partitions that divides 150 (Kafka's default 50, the services' 3): one coordinator
+// for all of them.
+QStringList sharingACoordinator(const QString& prefix)
+{
+    const auto key = [](const QString& group) { return KafkaWriter::coordinatingPartition(group, 150); };
+    QStringList groups{prefix + QStringLiteral("0")};
+    for (int n = 1; groups.size() < moves; ++n) {
+        const QString candidate = prefix + QString::number(n);
+        if (key(candidate) == key(groups.first()))
+            groups.append(candidate);
+    }
+    return groups;
+}
+
+QMap<int32_t, int64_t> everyPartitionAt(int64_t offset)
+{
+    QMap<int32_t, int64_t> at;
+    for (int32_t p = 0; p < partitions; ++p)
+        at.insert(p, offset);
+    return at;
+}
+
+} // namespace
+
+class TestSessionMoveKilledLive : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LiveCluster> cluster;
+    QString anchor;
+    QString topicName;
+
+    // The committed offsets once the group's coordinator serves them again.
+    QMap<int32_t, int64_t> settled(const QString& group)
+    {
+        for (QDeadlineTimer patience(120000);;) {
+            try {
+                return cluster->kafka().committed(group, topicName, partitions);
+            } catch (const std::runtime_error& unsettled) {
+                if (patience.hasExpired())
+                    throw;
+                QTest::qWait(500);
+            }
+        }
+    }
+
+    // One kill under `moves` moves whose ages at that moment run from `firstAgeMs` up, a step apart.
+    void round(const QString& prefix, int firstAgeMs)
+    {
+        QElapsedTimer phases;
+        phases.start();
+        const QStringList groups = sharingACoordinator(prefix);
+        // A group is described (and its coordinator named) once it has committed something.
+        cluster->kafka().commitAsSimple(groups.first(), anchor, {{0, 0}});
+        const int coordinator = cluster->coordinator(groups.first());
+        // The topic lives on another node, so that only the coordinator falls under the moves.
+        const int keeper = coordinator % LiveCluster::nodeCount + 1;
+        topicName = LiveKafka::uniqueName(QStringLiteral("tessaron-move-killed-"));
+        cluster->createTopicOn(keeper, topicName, partitions, LiveCluster::seeds(partitions, seeded));
+        for (const QString& group : groups)
+            cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
+        // The premise: one node coordinates them all.
+        QVERIFY2(coordinator > 0, qPrintable(groups.first()));
+        for (const QString& group : groups)
+            QCOMPARE(cluster->coordinator(group), coordinator);
+
+        BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        QVERIFY(session.isConnected());
+        std::optional<Topic> topic;
+        for (const Topic& t : session.topics())
+            if (t.name == topicName)
+                topic = t;
+        QVERIFY(topic);
+        const qint64 preparedMs = phases.elapsed();
+
+        // Move i starts i steps (after the first age) before the kill.
+        std::vector<std::optional<QCoro::Task<AppOutcome>>> moving(moves);
+        std::vector<qint64> startedMs(moves, -1);
+        QElapsedTimer clock;
+        const int killMs = firstAgeMs + (moves - 1) * stepMs;
+        for (int i = 0; i < moves; ++i)
+            QTimer::singleShot(killMs - firstAgeMs - i * stepMs, Qt::PreciseTimer, [&, i] {
+                startedMs[i] = clock.elapsed();
+                moving[i] = session.resetOffsets(groups[i], topic, 0, QStringLiteral("replaying after the outage"));
+            });
+        qint64 killedMs = -1;
+        QTimer::singleShot(killMs, Qt::PreciseTimer, [&] {
+            killedMs = clock.elapsed();
+            cluster->kill(coordinator);
+        });
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            killedMs >= 0 && std::all_of(moving.begin(), moving.end(), [](auto& m) { return m.has_value(); }), 20000);
+        std::vector<AppOutcome> outcomes;
+        for (auto& move : moving)
+            outcomes.push_back(syncWait(std::move(*move)));
+        const qint64 toldMs = clock.elapsed();
+
+        // Judged while the node is still down: its groups' commits are served by the node that
+        // took its partitions over.
+        int done = 0, refused = 0, uncertain = 0, named = 0;
+        const QString killed = QStringLiteral("broker %1 at \u2068%2\u2069")
+                                   .arg(coordinator)
+                                   .arg(QString::fromUtf8(cluster->address(coordinator)));
+        for (int i = 0; i < moves; ++i) {
+            const QMap<int32_t, int64_t> committed = settled(groups[i]);
+            const bool moved = committed == everyPartitionAt(0);
+            const bool unmoved = committed == everyPartitionAt(seeded);
+            const AppOutcome& outcome = outcomes[i];
+            qInfo("node %d killed with the move %lld ms old (%s): %s %s", coordinator, killedMs - startedMs[i],
+                  moved         ? "moved"
+                      : unmoved ? "unmoved"
+                                : "partly moved",
+                  outcome.which() == AppOutcome::done          ? "moved"
+                      : outcome.which() == AppOutcome::refused ? "refused"
+                                                               : "unconfirmed",
+                  qPrintable(outcome.sentence()));
+            // The oracle is the cluster's own record, and a single commit moves all or nothing.
+            QVERIFY2(moved || unmoved, qPrintable(outcome.sentence()));
+            if (outcome.which() == AppOutcome::done)
+                QVERIFY2(moved, qPrintable(outcome.sentence()));
+            if (outcome.which() == AppOutcome::refused)
+                QVERIFY2(unmoved, qPrintable(outcome.sentence()));
+            // Nobody is in these groups: no refusal may blame a member.
+            QVERIFY2(!outcome.sentence().contains(QStringLiteral("consumer joined")), qPrintable(outcome.sentence()));
+            QVERIFY2(!outcome.sentence().contains(QStringLiteral("Local:")), qPrintable(outcome.sentence()));
+            named += outcome.sentence().contains(killed);
+            done += outcome.which() == AppOutcome::done;
+            refused += outcome.which() == AppOutcome::refused;
+            uncertain += outcome.which() == AppOutcome::uncertain;
+        }
+        const qint64 judgedMs = clock.elapsed();
+        // What did not answer is told by its id and address (a listing it missed, a change it left
+        // unanswered).
+        QVERIFY2(named > 0, qPrintable(killed));
+        cluster->restart(coordinator);
+        qInfo("node %d: %d moved, %d refused, %d unconfirmed; prepared in %lld ms, told %lld ms after the first "
+              "began, judged at %lld ms, back at %lld ms",
+              coordinator, done, refused, uncertain, preparedMs, toldMs, judgedMs, clock.elapsed());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        cluster = LiveCluster::fromEnvironment();
+        if (!cluster)
+            QSKIP("TESSARON_TEST_KAFKA_CLUSTER_BOOTSTRAP is not set: these tests need the services' cluster of three "
+                  "nodes (TESSARON_KAFKA_CLUSTER=1)");
+        anchor = LiveKafka::uniqueName(QStringLiteral("tessaron-move-anchor-"));
+        cluster->createTopic(anchor, 1, LiveCluster::seeds(1, 1));
+    }
+
+    void cleanupTestCase() { cluster.reset(); }
+
+    // Two rounds, each with a coordinator of its own choosing (the groups' names decide).
+    void aMoveUnderAKilledCoordinatorIsNeverToldOtherwiseThanItWent()
+    {
+        const QString stem = LiveKafka::uniqueName(QStringLiteral("tessaron-move-"));
+        round(stem + QStringLiteral("-a-"), 0);
+        if (QTest::currentTestFailed())
+            return;
+        round(stem + QStringLiteral("-b-"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionMoveKilledLive)
+#include "tst_SessionMoveKilledLive.moc"
