@@ -53,19 +53,19 @@ std::span<const L10nRow> rowsActions()
         {"Applies to the one partition of %@.", "Vale pra única partição de %@."},
         {"%@ · 1 message read", "%@ · 1 mensagem lida"},
         {"This message's key isn't UTF-8 text, so it can't be carried over. Type a key, or the copy goes without one.",
-         "A chave desta mensagem não é texto UTF-8, então não dá pra trazer ela junto. Digita uma chave, ou a cópia "
+         "A chave desta mensagem não é texto UTF-8, então não dá pra trazer ela junto. Digite uma chave, ou a cópia "
          "vai "
          "sem nenhuma."},
         {"Before the start of p%d, which now begins at %@: its older messages were deleted, so that offset no longer "
          "exists. Type %@ or more, or choose “The beginning”.",
          "Antes do começo da p%d, que agora começa em %@: as mensagens mais antigas dela foram apagadas, então esse "
-         "offset não existe mais. Digita %@ ou mais, ou escolhe “O começo”."},
+         "offset não existe mais. Digite %@ ou mais, ou escolha “O começo”."},
         {"Before the start of %d partitions (%@): their older messages were deleted, so that offset no longer exists. "
          "Type %@ or more, or choose “The beginning”.",
          "Antes do começo de %d partições (%@): as mensagens mais antigas delas foram apagadas, então esse offset não "
-         "existe mais. Digita %@ ou mais, ou escolhe “O começo”."},
+         "existe mais. Digite %@ ou mais, ou escolha “O começo”."},
         {"An offset can't be negative. Type 0 or more, or choose “The beginning”.",
-         "Offset não pode ser negativo. Digita 0 ou mais, ou escolhe “O começo”."},
+         "Offset não pode ser negativo. Digite 0 ou mais, ou escolha “O começo”."},
         {"Each of the %d partitions of %@ moves to its own start, read from the broker when you move it.",
          "Cada uma das %d partições de %@ vai pro próprio começo, lido do broker na hora de mover."},
         {"Each partition's start", "O começo de cada partição"},
@@ -84,11 +84,11 @@ std::span<const L10nRow> rowsActions()
          "O broker se recusou a mover %@: um consumidor entrou nele depois da checagem, então nada foi movido. Pare "
          "os consumidores dele primeiro e depois mova de novo."},
         {"May have been filed. Read the topic before filing again, or it may hold two copies.",
-         "Pode ter sido protocolada. Lê o tópico antes de protocolar de novo, ou ele pode ficar com duas cópias."},
+         "Pode ter sido protocolada. Leia o tópico antes de protocolar de novo, ou ele pode ficar com duas cópias."},
         {"May have moved. Look at the group's offsets before moving it again.",
-         "Pode ter sido movido. Olha os offsets do grupo antes de mover de novo."},
+         "Pode ter sido movido. Olhe os offsets do grupo antes de mover de novo."},
         {"Tessaron is reviewing the record…", "O Tessaron está revisando os autos…"},
-        {"Ask your topic", "Pergunta ao seu tópico"},
+        {"Ask your topic", "Pergunte ao seu tópico"},
         {"%@ · %d messages read", "%@ · %d mensagens lidas"},
         {"The question", "A pergunta"},
         {"What would you like to know?", "O que você quer saber?"},
