@@ -394,7 +394,7 @@ Unobservable SessionListing::topicsFilteredFact()
 Unobservable SessionListing::groupsFilteredFact(bool none)
 {
     return {loc("Consumer groups"),
-            none ? loc("None this user may see: the broker lists only those it may describe.")
+            none ? loc("None this user may see: the broker lists only those this user may describe.")
                  : loc("The broker lists only those this user may describe: there may be more.")};
 }
 

@@ -169,7 +169,7 @@ std::span<const L10nRow> rowsCasework()
          "%d brokers não responderam: podem faltar grupos deles; os de antes ficam."},
         {"The broker lists only those this user may describe: there may be more.",
          "O broker só lista os que este usuário pode descrever: pode haver mais."},
-        {"None this user may see: the broker lists only those it may describe.",
+        {"None this user may see: the broker lists only those this user may describe.",
          "Nenhum à vista: o broker só lista os que este usuário pode descrever."},
         {"unknown", "desconhecido"},
         {"Move the position on %@…", "Mover a posição em %@…"},
@@ -280,17 +280,17 @@ std::span<const L10nRow> rowsCasework()
         {"DEAD LETTERS", "CARTAS MORTAS"},
         {"None I recognise by name. I'd still look.", "Nenhuma que eu reconheça pelo nome. Mesmo assim eu olharia."},
         {"…and %d more", "…e mais %d"},
-        {"No consumer groups this user may see. The broker lists only those it may describe, and doesn't say whether "
-         "there are others.",
-         "Nenhum grupo de consumidores que este usuário possa ver. O broker só lista os que ele pode descrever, e não "
-         "diz se há outros."},
+        {"No consumer groups this user may see. The broker lists only those this user may describe, and doesn't say "
+         "whether there are others.",
+         "Nenhum grupo de consumidores que este usuário possa ver. O broker só lista os que este usuário pode "
+         "descrever, e não diz se há outros."},
         {"Only those this user may see.", "Só os que este usuário pode ver."},
         {"The last listing didn't reach every broker, so there may be more — or fewer.",
          "A última listagem não alcançou todos os brokers, então pode haver mais — ou menos."},
-        {"No topics this user may see. The broker lists only the topics it may describe, and doesn't say whether "
-         "there are others.",
-         "Nenhum tópico que este usuário possa ver. O broker só lista os tópicos que ele pode descrever, e não diz se "
-         "há outros."},
+        {"No topics this user may see. The broker lists only the topics this user may describe, and doesn't say "
+         "whether there are others.",
+         "Nenhum tópico que este usuário possa ver. O broker só lista os tópicos que este usuário pode descrever, e "
+         "não diz se há outros."},
         {"The broker lists only the topics this user may describe: there may be more.",
          "O broker só lista os tópicos que este usuário pode descrever: pode haver mais."},
         {"No consumer groups. Nobody's reading yet — or nobody has committed.",
