@@ -22,6 +22,18 @@ std::span<const L10nRow> rowsBrowser()
         {"Nothing read from there", "Nada lido a partir dali"},
         {"This topic retains %@ messages, but none came back from where this read started.",
          "Este tópico retém %@ mensagens, mas nenhuma voltou de onde esta leitura começou."},
+        {"This topic retains at least %@ messages, and those Tessaron can see are all from before that moment. Pick an "
+         "earlier moment, or read the latest.",
+         "Este tópico retém pelo menos %@ mensagens, e as que o Tessaron consegue ver são todas de antes desse "
+         "momento. Escolha um momento mais cedo, ou leia as mais novas."},
+        {"This topic retains at least 1 message, and the one Tessaron can see is from before that moment. Pick an "
+         "earlier moment, or read the latest.",
+         "Este tópico retém pelo menos 1 mensagem, e a que o Tessaron consegue ver é de antes desse momento. Escolha "
+         "um momento mais cedo, ou leia as mais novas."},
+        {"This topic retains at least %@ messages, but none came back from where this read started.",
+         "Este tópico retém pelo menos %@ mensagens, mas nenhuma voltou de onde esta leitura começou."},
+        {"This topic retains at least 1 message, but none came back from where this read started.",
+         "Este tópico retém pelo menos 1 mensagem, mas ela não voltou de onde esta leitura começou."},
         {"This topic retains 1 message, and it is from before that moment. Pick an earlier moment, or read the latest.",
          "Este tópico retém 1 mensagem, e ela é de antes desse momento. Escolha um momento mais cedo, ou leia as mais "
          "novas."},
