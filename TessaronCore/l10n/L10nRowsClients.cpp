@@ -21,17 +21,16 @@ std::span<const L10nRow> rowsClients()
         {"This is a stream queue. The management API cannot read a stream without disturbing it, so I won't read it "
          "here.",
          "Essa é uma fila stream. A API de gerenciamento não lê um stream sem mexer nele, então não vou ler aqui."},
-        {"This quorum queue has a delivery limit of %d. Every read counts as a delivery, so after %d reads RabbitMQ "
-         "would drop or dead-letter its messages. I won't read it.",
-         "Essa fila quorum tem limite de entrega %d. Cada leitura conta como uma entrega, então depois de %d leituras "
-         "o RabbitMQ descartaria as mensagens ou mandaria para a dead-letter. Não vou ler."},
-        {"This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a delivery, so after %d "
-         "reads RabbitMQ would drop or dead-letter its messages. I won't read it. A policy with "
-         "\u201cdelivery-limit\u201d "
-         "set to -1 would lift the limit.",
-         "Essa fila quorum tem o limite de entrega padrão do RabbitMQ, %d. Cada leitura conta como uma entrega, então "
-         "depois de %d leituras o RabbitMQ descartaria as mensagens ou mandaria para a dead-letter. Não vou ler. Uma "
-         "policy com \u201cdelivery-limit\u201d em -1 tiraria o limite."},
+        {"This quorum queue has a delivery limit of %d. Every read counts as a delivery: RabbitMQ keeps a message "
+         "through %d reads and drops or dead-letters it on the next. I won't read it.",
+         "Essa fila quorum tem limite de entrega %d. Cada leitura conta como uma entrega: o RabbitMQ mantém uma "
+         "mensagem por %d leituras e, na seguinte, descarta a mensagem ou manda para a dead-letter. Não vou ler."},
+        {"This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a delivery: RabbitMQ "
+         "keeps a message through %d reads and drops or dead-letters it on the next. I won't read it. A policy with "
+         "\u201cdelivery-limit\u201d set to -1 would lift the limit.",
+         "Essa fila quorum tem o limite de entrega padrão do RabbitMQ, %d. Cada leitura conta como uma entrega: o "
+         "RabbitMQ mantém uma mensagem por %d leituras e, na seguinte, descarta a mensagem ou manda para a "
+         "dead-letter. Não vou ler. Uma policy com \u201cdelivery-limit\u201d em -1 tiraria o limite."},
         {"I couldn't write brokers.json, so this broker is still on file, passwords and all. Check that your data "
          "folder is writable, then try again.",
          "Não consegui gravar o brokers.json, então este broker continua registrado, com senhas e tudo. Confira se dá "
