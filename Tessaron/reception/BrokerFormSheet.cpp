@@ -113,7 +113,14 @@ BrokerFormSheet::BrokerFormSheet(AppState* app, QWidget* parent)
     syncRefusal();
 }
 
-BrokerFormSheet::~BrokerFormSheet() = default;
+BrokerFormSheet::~BrokerFormSheet()
+{
+    // The body's scroll bar and the card go with the dialog's children, after this: nothing they say
+    // on the way reaches the form.
+    if (m_scroll)
+        m_scroll->verticalScrollBar()->disconnect(this);
+    m_knockCard = nullptr;
+}
 
 void BrokerFormSheet::setFileChooser(FileChooser chooser)
 {
@@ -305,6 +312,8 @@ void BrokerFormSheet::syncTest()
         m_testReason->hide();
         return;
     }
+    // A new answer is brought into view once its texts are in place.
+    bool fresh = false;
     if (m.stampStrikes() != m_shownStrikes || !m_stamp) {
         // Every finished test slams the stamp again, even with the same answer; a stamp drawn
         // again for another language lies where it landed.
@@ -319,8 +328,7 @@ void BrokerFormSheet::syncTest()
         m_knockRow->insertWidget(1, m_stamp);
         m_stamp->setTrigger(m.stampStrikes());
         m_shownStrikes = m.stampStrikes();
-        if (slam)
-            revealOutcome();
+        fresh = slam;
     }
     m_testLine->setFont(KitFont::font(11, QFont::Medium, FontDesign::rounded));
     if (result->isAnswered()) {
@@ -335,6 +343,8 @@ void BrokerFormSheet::syncTest()
         m_testReason->setText(result->reason());
         m_testReason->show();
     }
+    if (fresh)
+        revealOutcome();
 }
 
 void BrokerFormSheet::revealOutcome()
