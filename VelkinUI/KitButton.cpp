@@ -4,6 +4,7 @@
 #include "VelkinUI/AnimatedValue.h"
 #include "VelkinUI/ButtonStyle.h"
 #include "VelkinUI/EffectSlot.h"
+#include "VelkinUI/KeyboardUse.h"
 #include "VelkinUI/KitButtonAccessible.h"
 #include "VelkinUI/Symbols.h"
 #include "VelkinUI/TransformEffect.h"
@@ -28,6 +29,7 @@ KitButton::KitButton(const QString& text, std::unique_ptr<ButtonStyle> style, QW
     , m_effect(std::make_unique<EffectSlot>(this))
 {
     KitButtonAccessible::install();
+    KeyboardUse::watch();
     setText(text);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
@@ -102,11 +104,41 @@ void KitButton::setContent(QWidget* content)
     updateGeometry();
 }
 
+QMarginsF KitButton::contentMargins() const
+{
+    QMarginsF m = m_style->insets();
+    if (m_content || !(focusPolicy() & Qt::TabFocus))
+        return m;
+    // The focus ring is drawn inside the button's edge, as deep as the style's focus frame margins;
+    // the text the button draws keeps out of it whatever the button's own insets, fonts or the
+    // style's version. A content widget (a mascot, a composed label) lies within the style's insets.
+    const double across = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
+    const double down = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this);
+    return QMarginsF(std::max(m.left(), across), std::max(m.top(), down), std::max(m.right(), across),
+                     std::max(m.bottom(), down));
+}
+
+QRectF KitButton::labelRect() const
+{
+    const QRectF inner = QRectF(rect()).marginsRemoved(contentMargins());
+    if (m_content)
+        return QRectF(m_content->geometry());
+    const QFontMetricsF fm(m_style->font(font()));
+    const double symbol = fm.height() * 0.9;
+    double w = fm.horizontalAdvance(text());
+    const double gap = text().isEmpty() ? 0 : m_symbolSpacing;
+    if (!m_leading.isEmpty())
+        w += symbol + gap;
+    if (!m_trailing.isEmpty())
+        w += symbol + gap;
+    return QRectF(inner.center().x() - w / 2, inner.center().y() - fm.height() / 2, w, fm.height());
+}
+
 void KitButton::applyLayout()
 {
     if (!layout())
         return;
-    const QMarginsF m = m_style->insets();
+    const QMarginsF m = contentMargins();
     layout()->setContentsMargins(int(std::lround(m.left())), int(std::lround(m.top())), int(std::lround(m.right())),
                                  int(std::lround(m.bottom())));
 }
@@ -184,7 +216,7 @@ void KitButton::refresh()
 
 QSize KitButton::sizeHint() const
 {
-    const QMarginsF m = m_style->insets();
+    const QMarginsF m = contentMargins();
     if (m_content) {
         const QSize c = m_content->sizeHint();
         return QSize(int(std::ceil(c.width() + m.left() + m.right())),
@@ -211,7 +243,7 @@ void KitButton::paintEvent(QPaintEvent*)
     if (!m_content) {
         const QFont f = m_style->font(font());
         const QColor color = m_style->labelColor(s).value_or(palette().color(QPalette::ButtonText));
-        const QMarginsF m = m_style->insets();
+        const QMarginsF m = contentMargins();
         const QRectF inner = r.marginsRemoved(m);
         const QFontMetricsF fm(f);
         const double symbol = fm.height() * 0.9;
@@ -240,7 +272,7 @@ void KitButton::paintEvent(QPaintEvent*)
     // The focus ring comes from the application's style, once the keyboard has moved focus. The
     // button keeps its own account of how the focus came: newer Qt no longer marks the window for
     // every Tab that lands here.
-    if (hasFocus() && (m_keyboardFocus || window()->testAttribute(Qt::WA_KeyboardFocusChange))) {
+    if (hasFocus() && (m_keyboardFocus || (!m_pointerFocus && window()->testAttribute(Qt::WA_KeyboardFocusChange)))) {
         QStyleOptionFocusRect ring;
         ring.initFrom(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, &painter, this);
@@ -267,6 +299,10 @@ void KitButton::changeEvent(QEvent* event)
         if (!windowActive() && m_style->clearsHoverOnDeactivation())
             applyHover(false, false);
         refresh();
+    } else if (event->type() == QEvent::StyleChange) {
+        // The style says how deep its focus ring goes.
+        applyLayout();
+        updateGeometry();
     } else if (event->type() == QEvent::EnabledChange) {
         applyHover(m_pointerInside && isEnabled(), false);
         refresh();
@@ -281,19 +317,24 @@ bool KitButton::event(QEvent* event)
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason:
-            m_keyboardFocus = true;
+            // Passed on from a control a click disabled is no keyboard's doing.
+            m_keyboardFocus = KeyboardUse::gaveFocus(static_cast<QFocusEvent*>(event)->reason());
+            m_pointerFocus = !m_keyboardFocus;
             break;
         case Qt::MouseFocusReason:
             m_keyboardFocus = false;
+            m_pointerFocus = true;
             break;
         default:
             break; // the window coming back: the ring stays as it was
         }
     } else if (event->type() == QEvent::KeyPress && hasFocus() && !m_keyboardFocus) {
         m_keyboardFocus = true;
+        m_pointerFocus = false;
         update();
     } else if (event->type() == QEvent::MouseButtonPress && m_keyboardFocus) {
         m_keyboardFocus = false;
+        m_pointerFocus = true;
         update();
     }
     if (event->type() == QEvent::Resize) {

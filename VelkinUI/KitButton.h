@@ -47,6 +47,11 @@ public:
     void showPressed(bool pressed);
 
     QSize sizeHint() const override;
+    // The button's insets; for a button that draws its own text and takes the focus, each at least
+    // the depth of the style's focus frame, so that its text never lies under the ring.
+    QMarginsF contentMargins() const;
+    // Where the label (text and symbols, or the content widget) is drawn.
+    QRectF labelRect() const;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -69,6 +74,9 @@ private:
     double m_symbolSpacing = 4.0;
     bool m_hovered = false;
     bool m_pointerInside = false;
+    // The focus came by a click, or was passed on from a control a click disabled: the window having
+    // seen a Tab earlier shows no ring for it.
+    bool m_pointerFocus = false;
     bool m_keyboardFocus = false; // the focus came from the keyboard, or a key was pressed here since
     bool m_lastPressed = false;
     bool m_selectable = false;

@@ -3,6 +3,7 @@
 #include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/kit/TessaronPalette.h"
 #include "VelkinUI/Brand.h"
+#include "VelkinUI/KitButton.h"
 #include "VelkinUI/KitFont.h"
 
 #include <QAbstractItemView>
@@ -182,6 +183,13 @@ public:
         case PM_MenuHMargin:
         case PM_MenuVMargin:
             return 4;
+        // The ring is drawn inside a kit button's edge: its label keeps this far in. Other widgets keep
+        // the base style's margins, which item views also lay their text out by.
+        case PM_FocusFrameHMargin:
+        case PM_FocusFrameVMargin:
+            if (qobject_cast<const KitButton*>(widget))
+                return FocusRing::room;
+            return QProxyStyle::pixelMetric(metric, option, widget);
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }

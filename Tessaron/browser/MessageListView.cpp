@@ -296,19 +296,28 @@ std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, cons
         return {loc("Nothing retained"),
                 loc("Either nothing was ever produced here, or retention aged it out. "
                     "Tessaron can't tell which — and won't pretend to.")};
-    // "≥" when some partition's figures could not be read.
+    // "…" while counting. A lower bound reads "at least" in a sentence: "≥" is for badges and figures.
+    const bool atLeast = topic.figures() == Topic::Figures::lowerBound;
     const QString count = markedCount(topic, L10n::interfaceLocale().toString(qint64(retained)));
+    const QString figure = L10n::interfaceLocale().toString(qint64(retained));
     if (position.which() == BrokerSession::Position::time && !timeAnswer.isEmpty()) {
         // Only a lookup that answered "none" for every partition says the messages are older.
         const bool noneAfter = std::all_of(topic.partitions.begin(), topic.partitions.end(),
                                            [&](const Partition& p) { return timeAnswer.value(p.id, 0) == -1; });
         if (noneAfter)
-            return {loc("Nothing from that moment on"),
-                    retained == 1 ? loc("This topic retains 1 message, and it is from before that moment. Pick an "
-                                        "earlier moment, or read the latest.")
-                                  : L10n::t("This topic retains %@ messages, all from before it. Pick an earlier "
-                                            "moment, or read the latest.",
-                                            count)};
+            return {
+                loc("Nothing from that moment on"),
+                atLeast && retained == 1
+                    ? loc("This topic retains at least 1 message, and the one Tessaron can see is from before "
+                          "that moment. Pick an earlier moment, or read the latest.")
+                    : atLeast ? L10n::t("This topic retains at least %@ messages, and those Tessaron can see are all "
+                                        "from before that moment. Pick an earlier moment, or read the latest.",
+                                        figure)
+                    : retained == 1 ? loc("This topic retains 1 message, and it is from before that moment. Pick an "
+                                          "earlier moment, or read the latest.")
+                                    : L10n::t("This topic retains %@ messages, all from before it. Pick an earlier "
+                                              "moment, or read the latest.",
+                                              count)};
         // The lookup pointed somewhere and the read found nothing there: tell both, claim neither.
         return {
             loc("Nothing read from that moment on"),
@@ -317,7 +326,12 @@ std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, cons
                 MomentStyles::shortened(position.moment(), L10n::interfaceLocale()), answerText(topic, timeAnswer))};
     }
     return {loc("Nothing read from there"),
-            retained == 1
+            atLeast && retained == 1
+                ? loc("This topic retains at least 1 message, but none came back from where this read started.")
+                : atLeast
+                ? L10n::t("This topic retains at least %@ messages, but none came back from where this read started.",
+                          figure)
+                : retained == 1
                 ? loc("This topic retains 1 message, but it did not come back from where this read started.")
                 : L10n::t("This topic retains %@ messages, but none came back from where this read started.", count)};
 }

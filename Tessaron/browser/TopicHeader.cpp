@@ -11,6 +11,7 @@
 #include "Tessaron/casework/SkewChart.h"
 #include "Tessaron/casework/VerdictBar.h"
 #include "Tessaron/kit/LawyeredStamp.h"
+#include "Tessaron/kit/PlainText.h"
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/kit/TopicQuip.h"
 #include "Tessaron/state/AppState.h"
@@ -76,7 +77,8 @@ TopicHeader::TopicHeader(AppState* app, BrokerSession* session, QWidget* parent)
     m_titleRow->addWidget(m_reread);
     column->addLayout(m_titleRow);
 
-    m_remark = new ElidedLabel(QString(), KitFont::font(11), muted(), Qt::ElideRight);
+    // Wraps rather than elides: some remarks carry a fact (a count that is only a lower bound).
+    m_remark = PlainText::label(QString(), KitFont::font(11), muted(), nullptr, true);
     column->addWidget(m_remark);
 
     // The tiles and the lag chips wrap on a narrow pane rather than widen it past the window.

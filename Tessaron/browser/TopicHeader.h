@@ -60,7 +60,7 @@ private:
     QHBoxLayout* m_titleRow;
     KitButton* m_pin;
     KitButton* m_reread;
-    ElidedLabel* m_remark;
+    QLabel* m_remark;
     FlowRow* m_tileRow;
     QList<QWidget*> m_tiles;
     QStringList m_tileTexts;

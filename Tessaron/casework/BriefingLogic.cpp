@@ -80,8 +80,8 @@ QString BriefingLogic::arrivalSentence() const
             ? loc("I couldn't list the queues on this broker, so I have nothing to report.")
             : loc("I couldn't list the topics on this broker, so I have nothing to report.");
     if (briefed.isEmpty() && topicsFiltered)
-        return loc("No topics this user may see. The broker lists only the topics it may describe, and doesn't say "
-                   "whether there are others.");
+        return loc("No topics this user may see. The broker lists only the topics this user may describe, and "
+                   "doesn't say whether there are others.");
     if (briefed.isEmpty())
         return loc("Nothing to report. Either this broker is empty, or I couldn't see into it — the left-hand side "
                    "says which.");
@@ -237,8 +237,8 @@ QString BriefingLogic::groupsSentence() const
     if (groups.isEmpty() && groupsUnseen)
         return loc("I couldn't list the consumer groups, so I can't tell you who's reading.");
     if (groups.isEmpty() && groupsFiltered)
-        return loc("No consumer groups this user may see. The broker lists only those it may describe, and doesn't "
-                   "say whether there are others.");
+        return loc("No consumer groups this user may see. The broker lists only those this user may describe, "
+                   "and doesn't say whether there are others.");
     if (groups.isEmpty())
         return loc("No consumer groups. Nobody's reading yet — or nobody has committed.");
     // Some brokers did not answer: the count is of what could be listed, with what was listed before.

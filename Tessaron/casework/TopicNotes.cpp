@@ -36,12 +36,20 @@ CaseLink* messageLink(BrokerSession* session, const Message& message, int exhibi
     row->addWidget(number);
     auto* key = new ElidedLabel(NotesLogic::keyText(message),
                                 KitFont::font(11, QFont::DemiBold, FontDesign::monospaced), withOpacity(ink(), 0.85));
-    row->addWidget(key, 0);
-    row->addWidget(
+    auto* line = new QHBoxLayout();
+    line->setSpacing(8);
+    line->addWidget(key, 0);
+    line->addWidget(
         label(NotesLogic::placeText(message), KitFont::font(9.5, QFont::Normal, FontDesign::monospaced), muted()));
-    row->addStretch(1);
+    line->addStretch(1);
+    // The hint goes beneath the key, not beside it: on a narrow pane it would take the key's room and
+    // leave the key shortened past reading.
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(2);
+    lines->addLayout(line);
     if (hint)
-        row->addWidget(label(*hint, KitFont::font(9, QFont::DemiBold, FontDesign::rounded), warningOrange()));
+        lines->addWidget(label(*hint, KitFont::font(9, QFont::DemiBold, FontDesign::rounded), warningOrange()));
+    row->addLayout(lines, 1);
     auto* arrow = new SymbolView(QStringLiteral("arrow.right"), 9, withOpacity(warningOrange(), 0.5));
     row->addWidget(arrow);
     link->seal();

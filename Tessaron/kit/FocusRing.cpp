@@ -1,6 +1,7 @@
 #include "Tessaron/kit/FocusRing.h"
 
 #include "Tessaron/kit/TessaronPalette.h"
+#include "VelkinUI/KeyboardUse.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -70,6 +71,7 @@ FocusRing::FocusRing(QWidget* focused, Shown when, QWidget* painter)
     , m_painter(painter ? painter : focused)
     , m_when(when)
 {
+    KeyboardUse::watch();
     focused->installEventFilter(this);
     focused->setProperty(ownRing, true);
 }
@@ -89,7 +91,8 @@ bool FocusRing::eventFilter(QObject*, QEvent* event)
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason:
-            m_byKeyboard = true;
+            // Passed on from a control a click disabled is no keyboard's doing.
+            m_byKeyboard = KeyboardUse::gaveFocus(static_cast<QFocusEvent*>(event)->reason());
             break;
         case Qt::MouseFocusReason:
             m_byKeyboard = false;
@@ -124,13 +127,15 @@ void FocusRing::draw(QPainter& painter, const QRectF& rect, double radius)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
+    // A 2-point accent line at the edge and a 1.5-point dark one inside it: together `depth` deep.
     painter.setPen(QPen(TessaronPalette::withOpacity(TessaronPalette::accent(), 0.95), 2.0));
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
     // A dark line just inside the accent one: on a control filled with the accent colour (the
     // primary buttons) the accent line alone would not show.
     painter.setPen(QPen(TessaronPalette::canvas(), 1.5));
     const double inner = std::max(0.0, radius - 1.75);
-    painter.drawRoundedRect(rect.adjusted(2.75, 2.75, -2.75, -2.75), inner, inner);
+    constexpr double middle = depth - 0.75;
+    painter.drawRoundedRect(rect.adjusted(middle, middle, -middle, -middle), inner, inner);
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRectF>
 
 class QPainter;
 class QRectF;
@@ -32,6 +33,13 @@ public:
     bool shown() const;
     // Whether the ring that follows `focused` shows (false when none follows it).
     static bool shownOn(const QWidget* focused);
+
+    // How deep into `rect` the ring reaches, and the room a label keeps from the edge so that the
+    // ring never lies over it (the depth and a gap); the style gives it as its focus frame margins.
+    static constexpr double depth = 3.5;
+    static constexpr int room = 5;
+    // What the ring leaves clear inside `rect`.
+    static QRectF inside(const QRectF& rect) { return rect.adjusted(depth, depth, -depth, -depth); }
 
     static void draw(QPainter& painter, const QRectF& rect, double radius);
     // A ring round the edge of `over`, drawn above its children, while `focused` shows one (for an

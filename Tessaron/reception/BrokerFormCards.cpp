@@ -120,6 +120,9 @@ void BrokerFormSheet::build()
     cards->addWidget(buildKnock());
     cards->addStretch(1);
     scroll->setWidget(body);
+    // The body grows a turn after the outcome changed its texts: the outcome is brought into view
+    // again once the scroll range knows the new height.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &BrokerFormSheet::followOutcome);
     column->addWidget(scroll, 1);
     column->addWidget(buildFoot());
 }
@@ -383,6 +386,8 @@ QWidget* BrokerFormSheet::buildWhat()
 QWidget* BrokerFormSheet::buildKnock()
 {
     auto* card = new FormCard(L10n::t("KNOCK FIRST"), jade());
+    m_knockCard = card;
+    card->installEventFilter(this);
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
     m_test = new KitButton(QString(), std::make_unique<PrimaryButtonStyle>(), card);

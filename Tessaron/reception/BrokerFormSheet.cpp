@@ -26,6 +26,7 @@
 #include "VelkinUI/PlainButtonStyle.h"
 #include "VelkinUI/SymbolView.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -112,7 +113,14 @@ BrokerFormSheet::BrokerFormSheet(AppState* app, QWidget* parent)
     syncRefusal();
 }
 
-BrokerFormSheet::~BrokerFormSheet() = default;
+BrokerFormSheet::~BrokerFormSheet()
+{
+    // The body's scroll bar and the card go with the dialog's children, after this: nothing they say
+    // on the way reaches the form.
+    if (m_scroll)
+        m_scroll->verticalScrollBar()->disconnect(this);
+    m_knockCard = nullptr;
+}
 
 void BrokerFormSheet::setFileChooser(FileChooser chooser)
 {
@@ -129,6 +137,8 @@ void BrokerFormSheet::followLanguage()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     const QList<QLineEdit*> before = m_scroll->widget()->findChildren<QLineEdit*>();
     const qsizetype focused = before.indexOf(qobject_cast<QLineEdit*>(focusWidget()));
+    // Nothing follows the old card while it goes.
+    m_knockCard = nullptr;
     QLayout* old = layout();
     while (QLayoutItem* item = old->takeAt(0)) {
         delete item->widget();
@@ -277,7 +287,18 @@ void BrokerFormSheet::syncTest()
         row->addWidget(new SymbolView(QStringLiteral("bolt.horizontal"), 12, ground, content));
     m_test->setContent(content);
     m_test->setAccessibleName(testing ? L10n::t("Knocking…") : L10n::t("Test connection"));
+    // Disabled while it knocks, the button passes its focus on; it takes it back with the answer,
+    // so the answer stays in view and another knock is a key away, unless the person has moved the
+    // focus meanwhile.
+    const bool hadFocus = testing && m_test->hasFocus();
     m_test->setEnabled(m.canSave() && !testing);
+    if (hadFocus) {
+        m_focusPassedTo = focusWidget();
+    } else if (!testing && m_focusPassedTo) {
+        if (focusWidget() == m_focusPassedTo && m_test->isEnabled())
+            m_test->setFocus(Qt::OtherFocusReason);
+        m_focusPassedTo = nullptr;
+    }
     m_test->setBusy(testing);
 
     const std::optional<AppState::TestResult>& result = m.testResult();
@@ -291,6 +312,8 @@ void BrokerFormSheet::syncTest()
         m_testReason->hide();
         return;
     }
+    // A new answer is brought into view once its texts are in place.
+    bool fresh = false;
     if (m.stampStrikes() != m_shownStrikes || !m_stamp) {
         // Every finished test slams the stamp again, even with the same answer; a stamp drawn
         // again for another language lies where it landed.
@@ -305,6 +328,7 @@ void BrokerFormSheet::syncTest()
         m_knockRow->insertWidget(1, m_stamp);
         m_stamp->setTrigger(m.stampStrikes());
         m_shownStrikes = m.stampStrikes();
+        fresh = slam;
     }
     m_testLine->setFont(KitFont::font(11, QFont::Medium, FontDesign::rounded));
     if (result->isAnswered()) {
@@ -319,6 +343,33 @@ void BrokerFormSheet::syncTest()
         m_testReason->setText(result->reason());
         m_testReason->show();
     }
+    if (fresh)
+        revealOutcome();
+}
+
+void BrokerFormSheet::revealOutcome()
+{
+    m_outcomeRevealed = true;
+    // The stamp and the sentences just changed: let every pending layout run first, so the card has
+    // its new place and height before the scroll is measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_scroll->ensureWidgetVisible(m_knockCard, 0, 16);
+}
+
+void BrokerFormSheet::followOutcome()
+{
+    if (!m_outcomeRevealed || !m_knockCard)
+        return;
+    const QWidget* focus = focusWidget();
+    if (!focus || focus == m_knockCard || m_knockCard->isAncestorOf(focus))
+        m_scroll->ensureWidgetVisible(m_knockCard, 0, 16);
+}
+
+bool BrokerFormSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_knockCard && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        followOutcome();
+    return QDialog::eventFilter(watched, event);
 }
 
 void BrokerFormSheet::syncRefusal()

@@ -87,6 +87,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -106,6 +107,11 @@ private:
     void sync();
     void syncTest();
     void syncRefusal();
+    // Scrolls the body so that the test's card, with its outcome, shows once laid out.
+    void revealOutcome();
+    // Brings the card into view again as the body's layout moves or grows it, while the focus is in
+    // it (or nowhere): once the focus is elsewhere the body is the person's to scroll.
+    void followOutcome();
     void choose(const QString& title, std::function<void(const QString&)> chosen);
     void closed();
 
@@ -151,6 +157,10 @@ private:
     QLabel* m_registrySentence = nullptr;
     QWidget* m_registryLogin = nullptr;
     KitButton* m_test = nullptr;
+    QWidget* m_knockCard = nullptr;
+    bool m_outcomeRevealed = false;
+    // Where the test button's focus went when it was disabled to knock.
+    QPointer<QWidget> m_focusPassedTo;
     QHBoxLayout* m_knockRow = nullptr;
     SlamStamp* m_stamp = nullptr;
     int m_shownStrikes = 0;

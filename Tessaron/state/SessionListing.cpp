@@ -413,7 +413,7 @@ SessionFacts::Fact SessionListing::topicsFilteredFact()
 SessionFacts::Fact SessionListing::groupsFilteredFact(bool none)
 {
     return {LocalText::of("Consumer groups"),
-            none ? LocalText::of("None this user may see: the broker lists only those it may describe.")
+            none ? LocalText::of("None this user may see: the broker lists only those this user may describe.")
                  : LocalText::of("The broker lists only those this user may describe: there may be more.")};
 }
 

@@ -53,7 +53,7 @@ std::span<const L10nRow> rowsActions()
         {"Applies to the one partition of %@.", "Vale pra única partição de %@."},
         {"%@ · 1 message read", "%@ · 1 mensagem lida"},
         {"This message's key isn't UTF-8 text, so it can't be carried over. Type a key, or the copy goes without one.",
-         "A chave desta mensagem não é texto UTF-8, então não dá pra trazer ela junto. Digita uma chave, ou a cópia "
+         "A chave desta mensagem não é texto UTF-8, então não dá pra trazer ela junto. Digite uma chave, ou a cópia "
          "vai "
          "sem nenhuma."},
         {"Before the start of p%d, which now begins at %@: its older messages were deleted, so that offset no longer "
@@ -86,11 +86,11 @@ std::span<const L10nRow> rowsActions()
         {"The broker refused to move %@, so nothing was moved (%@).",
          "O broker se recusou a mover %@, então nada foi movido (%@)."},
         {"May have been filed. Read the topic before filing again, or it may hold two copies.",
-         "Pode ter sido protocolada. Lê o tópico antes de protocolar de novo, ou ele pode ficar com duas cópias."},
+         "Pode ter sido protocolada. Leia o tópico antes de protocolar de novo, ou ele pode ficar com duas cópias."},
         {"May have moved. Look at the group's offsets before moving it again.",
          "Pode ter sido movido. Confira os offsets do grupo antes de mover de novo."},
         {"Tessaron is reviewing the record…", "O Tessaron está revisando os autos…"},
-        {"Ask your topic", "Pergunta ao seu tópico"},
+        {"Ask your topic", "Pergunte ao seu tópico"},
         {"%@ · %d messages read", "%@ · %d mensagens lidas"},
         {"The question", "A pergunta"},
         {"What would you like to know?", "O que você quer saber?"},

@@ -17,13 +17,25 @@ std::span<const L10nRow> rowsBrowser()
         {"1 byte of binary", "1 byte de binário"},
         {"Nothing from that moment on", "Nada desse momento em diante"},
         {"This topic retains %@ messages, all from before it. Pick an earlier moment, or read the latest.",
-         "Este tópico retém %@ mensagens, todas de antes desse momento. Escolhe um momento mais cedo, ou lê as mais "
+         "Este tópico retém %@ mensagens, todas de antes desse momento. Escolha um momento mais cedo, ou leia as mais "
          "novas."},
         {"Nothing read from there", "Nada lido a partir dali"},
         {"This topic retains %@ messages, but none came back from where this read started.",
          "Este tópico retém %@ mensagens, mas nenhuma voltou de onde esta leitura começou."},
+        {"This topic retains at least %@ messages, and those Tessaron can see are all from before that moment. Pick an "
+         "earlier moment, or read the latest.",
+         "Este tópico retém pelo menos %@ mensagens, e as que o Tessaron consegue ver são todas de antes desse "
+         "momento. Escolha um momento mais cedo, ou leia as mais novas."},
+        {"This topic retains at least 1 message, and the one Tessaron can see is from before that moment. Pick an "
+         "earlier moment, or read the latest.",
+         "Este tópico retém pelo menos 1 mensagem, e a que o Tessaron consegue ver é de antes desse momento. Escolha "
+         "um momento mais cedo, ou leia as mais novas."},
+        {"This topic retains at least %@ messages, but none came back from where this read started.",
+         "Este tópico retém pelo menos %@ mensagens, mas nenhuma voltou de onde esta leitura começou."},
+        {"This topic retains at least 1 message, but none came back from where this read started.",
+         "Este tópico retém pelo menos 1 mensagem, mas ela não voltou de onde esta leitura começou."},
         {"This topic retains 1 message, and it is from before that moment. Pick an earlier moment, or read the latest.",
-         "Este tópico retém 1 mensagem, e ela é de antes desse momento. Escolhe um momento mais cedo, ou lê as mais "
+         "Este tópico retém 1 mensagem, e ela é de antes desse momento. Escolha um momento mais cedo, ou leia as mais "
          "novas."},
         {"This topic retains 1 message, but it did not come back from where this read started.",
          "Este tópico retém 1 mensagem, mas ela não voltou de onde esta leitura começou."},
@@ -108,7 +120,7 @@ std::span<const L10nRow> rowsBrowser()
         {"The read was cut off", "A leitura foi interrompida"},
         {"The broker stopped answering before this read came back, so nothing of it is shown. Try again once it "
          "answers.",
-         "O broker parou de responder antes desta leitura voltar, então nada dela aparece. Tenta de novo quando ele "
+         "O broker parou de responder antes desta leitura voltar, então nada dela aparece. Tente de novo quando ele "
          "responder."},
         {"%d read · %@ wouldn't read", "%d lidas · não deu pra ler %@"},
         {"Bound to nothing — only a direct publish by name reaches this queue.",
@@ -119,7 +131,7 @@ std::span<const L10nRow> rowsBrowser()
          "the "
          "broker's form.",
          "O Tessaron consegue ler o id do schema direto dos bytes, mas não o corpo — pra isso precisa de um Schema "
-         "Registry. Adiciona um no formulário do broker."},
+         "Registry. Adicione um no formulário do broker."},
         {"Decoded with schema %d from the registry. The bytes on the broker are Avro; this is what they say.",
          "Decodificada com o schema %d do registry. Os bytes no broker são Avro; isto é o que eles dizem."},
         {"Only the first %lld of %lld bytes were read. Copy takes these bytes only, and no corrected copy is filed "

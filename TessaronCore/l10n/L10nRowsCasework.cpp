@@ -17,7 +17,7 @@ std::span<const L10nRow> rowsCasework()
          "expiraram."},
         {"…and 1 more difference", "…e mais 1 diferença"},
         {"1 Avro message and no Schema Registry to read it with. Add one on the broker's form and I'll open it.",
-         "1 mensagem Avro e nenhum Schema Registry pra ler ela. Adiciona um no formulário do broker e eu abro."},
+         "1 mensagem Avro e nenhum Schema Registry pra ler ela. Adicione um no formulário do broker e eu abro."},
         {"1 Avro message the registry couldn't read for me. Its row says why.",
          "1 mensagem Avro que o registry não conseguiu ler pra mim. A linha dela diz por quê."},
         {"One has a key; the other has none I can read. Nothing is crowding a partition.",
@@ -141,7 +141,7 @@ std::span<const L10nRow> rowsCasework()
         {"%@ behind across %d partitions, and %@ carries %d%% of it. Start there — one partition far behind the rest "
          "is "
          "usually one consumer, not the whole group.",
-         "%@ de atraso em %d partições, e %@ carrega %d%% disso. Começa por ali — uma partição muito atrás das outras "
+         "%@ de atraso em %d partições, e %@ carrega %d%% disso. Comece por ali — uma partição muito atrás das outras "
          "costuma ser um consumidor, não o grupo inteiro."},
         {"%@ behind, spread across %d partitions with no one of them standing out. That's the shape of consumers that "
          "are "
@@ -159,7 +159,7 @@ std::span<const L10nRow> rowsCasework()
          "desligou direitinho."},
         {"%@. The positions are moving while this is true; Tessaron will judge them once it settles. Look again in a "
          "moment.",
-         "%@. As posições estão mudando enquanto isso dura; o Tessaron julga quando assentar. Olha de novo daqui a "
+         "%@. As posições estão mudando enquanto isso dura; o Tessaron julga quando assentar. Olhe de novo daqui a "
          "pouco."},
         {"No members and no committed offset the broker keeps. It remembers the name and nothing else: the group "
          "never committed, or the topics it committed on were deleted.",
@@ -190,7 +190,7 @@ std::span<const L10nRow> rowsCasework()
          "%d brokers não responderam: podem faltar grupos deles; os de antes ficam."},
         {"The broker lists only those this user may describe: there may be more.",
          "O broker só lista os que este usuário pode descrever: pode haver mais."},
-        {"None this user may see: the broker lists only those it may describe.",
+        {"None this user may see: the broker lists only those this user may describe.",
          "Nenhum à vista: o broker só lista os que este usuário pode descrever."},
         {"unknown", "desconhecido"},
         {"Move the position on %@…", "Mover a posição em %@…"},
@@ -304,17 +304,17 @@ std::span<const L10nRow> rowsCasework()
         {"DEAD LETTERS", "CARTAS MORTAS"},
         {"None I recognise by name. I'd still look.", "Nenhuma que eu reconheça pelo nome. Mesmo assim eu olharia."},
         {"…and %d more", "…e mais %d"},
-        {"No consumer groups this user may see. The broker lists only those it may describe, and doesn't say whether "
-         "there are others.",
-         "Nenhum grupo de consumidores que este usuário possa ver. O broker só lista os que ele pode descrever, e não "
-         "diz se há outros."},
+        {"No consumer groups this user may see. The broker lists only those this user may describe, and doesn't say "
+         "whether there are others.",
+         "Nenhum grupo de consumidores que este usuário possa ver. O broker só lista os que este usuário pode "
+         "descrever, e não diz se há outros."},
         {"Only those this user may see.", "Só os que este usuário pode ver."},
         {"The last listing didn't reach every broker, so there may be more — or fewer.",
          "A última listagem não alcançou todos os brokers, então pode haver mais — ou menos."},
-        {"No topics this user may see. The broker lists only the topics it may describe, and doesn't say whether "
-         "there are others.",
-         "Nenhum tópico que este usuário possa ver. O broker só lista os tópicos que ele pode descrever, e não diz se "
-         "há outros."},
+        {"No topics this user may see. The broker lists only the topics this user may describe, and doesn't say "
+         "whether there are others.",
+         "Nenhum tópico que este usuário possa ver. O broker só lista os tópicos que este usuário pode descrever, e "
+         "não diz se há outros."},
         {"The broker lists only the topics this user may describe: there may be more.",
          "O broker só lista os tópicos que este usuário pode descrever: pode haver mais."},
         {"No consumer groups. Nobody's reading yet — or nobody has committed.",
@@ -331,30 +331,30 @@ std::span<const L10nRow> rowsCasework()
         {"The list on the left will say whether that's an empty broker or one I was refused.",
          "A lista da esquerda vai dizer se isso é um broker vazio ou um que me barrou."},
         {"Pick a queue. Reading one costs something there, so I'll ask first.",
-         "Escolhe uma fila. Ler uma tem um custo ali, então eu pergunto antes."},
+         "Escolha uma fila. Ler uma tem um custo ali, então eu pergunto antes."},
         {"Pick a topic. I'll read its tail — no group joined, nothing committed.",
-         "Escolhe um tópico. Eu leio o final dele — sem entrar em grupo, sem commit."},
+         "Escolha um tópico. Eu leio o final dele — sem entrar em grupo, sem commit."},
         {"CASE NOTES", "ANOTAÇÕES DO CASO"},
         {"Objection.", "Protesto."},
         {"No objection.", "Sem protestos."},
         {"No winner.", "Sem vencedor."},
         {"Read.", "Lido."},
         {"One of the %d disagrees with the rest — on %@. Start there.",
-         "Uma das %d discorda das demais — em %@. Começa por ali."},
+         "Uma das %d discorda das demais — em %@. Comece por ali."},
         {"%d of the %d disagree with the rest — on %@. Start with those.",
-         "%d das %d discordam das demais — em %@. Começa por elas."},
+         "%d das %d discordam das demais — em %@. Comece por elas."},
         {"All %d agree on their shape. Whatever went wrong here, it wasn't the format.",
          "Todas as %d concordam no formato. Seja lá o que deu errado aqui, não foi o formato."},
         {"%d shapes across %d messages and none of them a majority. I won't crown one.",
          "%d formatos em %d mensagens e nenhum é maioria. Não vou coroar nenhum."},
         {"Only %d readable here — too few to call a pattern. I can still show you what's in them.",
-         "Só %d legíveis aqui — pouco demais pra falar em padrão. Mesmo assim posso te mostrar o que tem nelas."},
+         "Só %d legíveis aqui — pouco demais pra falar em padrão. Mesmo assim posso mostrar o que tem nelas."},
         {"Nothing retained to read.", "Nada retido pra ler."},
         {"Nothing here I can compare — tombstones, binary, or JSON that isn't an object. I'll show what I have.",
          "Nada aqui que eu consiga comparar — tombstones, binário, ou JSON que não é objeto. Vou mostrar o que eu "
          "tenho."},
         {"THE ONES THAT DISAGREE", "AS QUE DISCORDAM"},
-        {"Start here", "Começa por aqui"},
+        {"Start here", "Comece por aqui"},
         {"…and %d more, marked in the list.", "…e mais %d, marcadas na lista."},
         {"WHO'S SENDING", "QUEM ESTÁ ENVIANDO"},
         {"HOW THEY WERE ADDRESSED", "COMO FORAM ENDEREÇADAS"},
@@ -381,11 +381,11 @@ std::span<const L10nRow> rowsCasework()
          "contagem simples acharia uma partição quieta tão barulhenta quanto uma movimentada."},
         {"From the %d read with a key. Says nothing about the ones I haven't.",
          "A partir das %d lidas com chave. Não diz nada sobre as que eu não li."},
-        {"Pick a row. I'll open the file.", "Escolhe uma linha. Eu abro a ficha."},
+        {"Pick a row. I'll open the file.", "Escolha uma linha. Eu abro a ficha."},
         {"%d Avro messages the registry couldn't read for me. Each row says why.",
          "%d mensagens Avro que o registry não conseguiu ler pra mim. Cada linha diz por quê."},
         {"%d Avro messages and no Schema Registry to read them with. Add one on the broker's form and I'll open them.",
-         "%d mensagens Avro e nenhum Schema Registry pra ler elas. Adiciona um no formulário do broker e eu abro."},
+         "%d mensagens Avro e nenhum Schema Registry pra ler elas. Adicione um no formulário do broker e eu abro."},
         {"Case notes", "Anotações do caso"},
         {"No routing key on any of these.", "Nenhuma dessas tem routing key."},
         {"Every one has its own routing key — %d of them, no repeats.",

@@ -12,34 +12,33 @@ std::span<const L10nRow> rowsClients()
     static const L10nRow table[] = {
         {"This port answers, but not like the RabbitMQ management API. Check the address and the port (15672 by "
          "default).",
-         "Essa porta responde, mas não como a API de gerenciamento do RabbitMQ. Confere o endereço e a porta (15672 "
+         "Essa porta responde, mas não como a API de gerenciamento do RabbitMQ. Confira o endereço e a porta (15672 "
          "por padrão)."},
         {"%@ did not confirm the publish (%@), so the message may have been filed. Look at the queue before filing it "
          "again.",
-         "%@ não confirmou a publicação (%@), então a mensagem pode ter sido protocolada. Dá uma olhada na fila antes "
+         "%@ não confirmou a publicação (%@), então a mensagem pode ter sido protocolada. Dê uma olhada na fila antes "
          "de protocolar de novo."},
         {"This is a stream queue. The management API cannot read a stream without disturbing it, so I won't read it "
          "here.",
          "Essa é uma fila stream. A API de gerenciamento não lê um stream sem mexer nele, então não vou ler aqui."},
-        {"This quorum queue has a delivery limit of %d. Every read counts as a delivery, so after %d reads RabbitMQ "
-         "would drop or dead-letter its messages. I won't read it.",
-         "Essa fila quorum tem limite de entrega %d. Cada leitura conta como uma entrega, então depois de %d leituras "
-         "o RabbitMQ descartaria as mensagens ou mandaria para a dead-letter. Não vou ler."},
-        {"This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a delivery, so after %d "
-         "reads RabbitMQ would drop or dead-letter its messages. I won't read it. A policy with "
-         "\u201cdelivery-limit\u201d "
-         "set to -1 would lift the limit.",
-         "Essa fila quorum tem o limite de entrega padrão do RabbitMQ, %d. Cada leitura conta como uma entrega, então "
-         "depois de %d leituras o RabbitMQ descartaria as mensagens ou mandaria para a dead-letter. Não vou ler. Uma "
-         "policy com \u201cdelivery-limit\u201d em -1 tiraria o limite."},
+        {"This quorum queue has a delivery limit of %d. Every read counts as a delivery: RabbitMQ keeps a message "
+         "through %d reads and drops or dead-letters it on the next. I won't read it.",
+         "Essa fila quorum tem limite de entrega %d. Cada leitura conta como uma entrega: o RabbitMQ mantém uma "
+         "mensagem por %d leituras e, na seguinte, descarta a mensagem ou manda para a dead-letter. Não vou ler."},
+        {"This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a delivery: RabbitMQ "
+         "keeps a message through %d reads and drops or dead-letters it on the next. I won't read it. A policy with "
+         "\u201cdelivery-limit\u201d set to -1 would lift the limit.",
+         "Essa fila quorum tem o limite de entrega padrão do RabbitMQ, %d. Cada leitura conta como uma entrega: o "
+         "RabbitMQ mantém uma mensagem por %d leituras e, na seguinte, descarta a mensagem ou manda para a "
+         "dead-letter. Não vou ler. Uma policy com \u201cdelivery-limit\u201d em -1 tiraria o limite."},
         {"I couldn't write brokers.json, so this broker is still on file, passwords and all. Check that your data "
          "folder is writable, then try again.",
-         "Não consegui gravar o brokers.json, então este broker continua registrado, com senhas e tudo. Confere se dá "
-         "pra escrever na sua pasta de dados e tenta de novo."},
+         "Não consegui gravar o brokers.json, então este broker continua registrado, com senhas e tudo. Confira se dá "
+         "pra escrever na sua pasta de dados e tente de novo."},
         {"I couldn't write brokers.json, so the favourite did not change. Check that your data folder is writable, "
          "then try again.",
-         "Não consegui gravar o brokers.json, então o favorito não mudou. Confere se dá pra escrever na sua pasta de "
-         "dados e tenta de novo."},
+         "Não consegui gravar o brokers.json, então o favorito não mudou. Confira se dá pra escrever na sua pasta de "
+         "dados e tente de novo."},
         {"its answer passed 1 MiB, far more than any schema, so I stopped reading it",
          "a resposta passou de 1 MiB, muito mais que qualquer schema, então parei de ler"},
         {"%@ did not answer the read (%@) after receiving it, so it may have taken and requeued the messages: they "
@@ -110,27 +109,27 @@ std::span<const L10nRow> rowsClients()
          "dela"},
         {"%@ presented a certificate that can't be trusted: %@. Choose the certificate authority that signed it on "
          "the broker's form.",
-         "%@ apresentou um certificado que não dá pra confiar: %@. Escolhe no formulário do broker a autoridade "
+         "%@ apresentou um certificado que não dá pra confiar: %@. Escolha no formulário do broker a autoridade "
          "certificadora que o assinou."},
         {"The TLS handshake with %@ failed: %@. Check the certificate authority, the client certificate and the key "
          "on the broker's form.",
-         "O handshake TLS com %@ falhou: %@. Confere a autoridade certificadora, o certificado de cliente e a chave no "
+         "O handshake TLS com %@ falhou: %@. Confira a autoridade certificadora, o certificado de cliente e a chave no "
          "formulário do broker."},
         {"the queue \u201c%@\u201d no longer exists on the broker", "a fila \u201c%@\u201d não existe mais no broker"},
         {"The messages of this queue carried about %lld bytes of headers and properties each at the last read: %lld "
          "of them would not fit the %lld MB one read may hold, so I won't take them. Lower the message limit to read "
          "this queue.",
          "As mensagens desta fila traziam uns %lld bytes de cabeçalhos e propriedades cada na última leitura: %lld "
-         "delas não cabem nos %lld MB que uma leitura pode guardar, então não vou pegá-las. Baixa o limite de "
+         "delas não cabem nos %lld MB que uma leitura pode guardar, então não vou pegá-las. Baixe o limite de "
          "mensagens pra ler esta fila."},
         {"The headers and properties of these messages alone pass the %lld MB one read may hold, so they were taken "
          "and put back but can't be shown. Lower the message limit to read this queue.",
          "Só os cabeçalhos e propriedades destas mensagens já passam dos %lld MB que uma leitura pode guardar, então "
-         "elas foram pegas e devolvidas mas não dá pra mostrá-las. Baixa o limite de mensagens pra ler esta fila."},
+         "elas foram pegas e devolvidas mas não dá pra mostrá-las. Baixe o limite de mensagens pra ler esta fila."},
         {"Queues were created or deleted while the list was read page by page, so some may be missing from it. "
          "Refresh to list them again.",
          "Filas foram criadas ou apagadas enquanto a lista era lida página por página, então pode faltar alguma nela. "
-         "Atualiza pra listar de novo."},
+         "Atualize pra listar de novo."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

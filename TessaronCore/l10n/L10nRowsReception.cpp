@@ -48,7 +48,7 @@ std::span<const L10nRow> rowsReception()
         {"Change…", "Trocar…"},
         {"This computer's trust store — right for a managed cluster.",
          "O repositório de confiança deste computador — o certo pra um cluster gerenciado."},
-        {"Choose a certificate authority", "Escolhe uma autoridade certificadora"},
+        {"Choose a certificate authority", "Escolha uma autoridade certificadora"},
         {"Your certificate", "Seu certificado"},
         {"Certificate", "Certificado"},
         {"Private key", "Chave privada"},
@@ -61,7 +61,7 @@ std::span<const L10nRow> rowsReception()
         {"Already open", "Já está aberto"},
         {"Blank means RabbitMQ's default, \"/\".", "Em branco quer dizer o padrão do RabbitMQ, \"/\"."},
         {"A regular. Comes up first.", "Freguês da casa. Aparece primeiro."},
-        {"Make it a regular — it comes up first.", "Torna ele freguês da casa — aparece primeiro."},
+        {"Make it a regular — it comes up first.", "Torne ele freguês da casa — aparece primeiro."},
         {"Make it a regular", "Tornar freguês da casa"},
         {"No longer a regular", "Não é mais freguês da casa"},
         {"TESSARON MQ · RECEPTION", "TESSARON MQ · RECEPÇÃO"},
@@ -71,7 +71,7 @@ std::span<const L10nRow> rowsReception()
          "Eu sou o Tessaron. Eu leio suas filas, nunca mexo nelas, e vou desenhar um gráfico pra você quer você peça "
          "ou "
          "não."},
-        {"Pick a broker. I'll get the leash.", "Escolhe um broker. Eu pego a coleira."},
+        {"Pick a broker. I'll get the leash.", "Escolha um broker. Eu pego a coleira."},
         {"It's %@. A queue filled up, didn't it? Come on. I don't judge. I sniff.",
          "É %@. Uma fila encheu, né? Pode falar. Eu não julgo. Eu farejo."},
         {"Morning. Already read the paper. It was all Kafka.", "Bom dia. Já li o jornal. Era tudo Kafka."},
@@ -82,7 +82,7 @@ std::span<const L10nRow> rowsReception()
         {"Two boops. That's a pattern.", "Dois boops. Isso é um padrão."},
         {"Three. I'm going to need a chart.", "Três. Vou precisar de um gráfico."},
         {"There. I made a chart. Trend: up.", "Pronto. Fiz um gráfico. Tendência: alta."},
-        {"Ten. Okay, I love you too. Now open a broker.", "Dez. Tá bom, também te amo. Agora abre um broker."},
+        {"Ten. Okay, I love you too. Now open a broker.", "Dez. Tá bom, também amo você. Agora abra um broker."},
         {"MILEAGE", "QUILOMETRAGEM"},
         {"messages read", "mensagens lidas"},
         {"None of them noticed.", "Nenhuma delas percebeu."},
@@ -93,7 +93,7 @@ std::span<const L10nRow> rowsReception()
         {"Sniffing…", "Farejando…"},
         {"FILE %@", "FICHA %@"},
         {"New broker.", "Broker novo."},
-        {"Tell me where to knock.", "Me diz onde bater."},
+        {"Tell me where to knock.", "Me diga onde bater."},
         {"Let's update the file.", "Vamos atualizar a ficha."},
         {"WHO", "QUEM"},
         {"The management port — 15672 by default, not AMQP's 5672 — and the plugin has to be on.",
@@ -111,7 +111,7 @@ std::span<const L10nRow> rowsReception()
         {"Forget it", "Esquecer"},
         {"WHAT HE READS", "O QUE ELE LÊ"},
         {"Confluent-compatible. Leave blank if this cluster has none.",
-         "Compatível com Confluent. Deixa em branco se este cluster não tiver um."},
+         "Compatível com Confluent. Deixe em branco se este cluster não tiver um."},
         {"Avro messages stay as bytes without a Schema Registry. Tessaron will still read them — he'll just file them "
          "as "
          "something he can't see into.",

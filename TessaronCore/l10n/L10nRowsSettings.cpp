@@ -59,7 +59,7 @@ std::span<const L10nRow> rowsSettings()
         {"I object to doing everything myself.", "Protesto contra fazer tudo sozinho."},
         {"Looking for your local AI assistants…", "Procurando seus assistentes de IA locais…"},
         {"No CLI found. Install Claude Code or Codex to ask your topics.",
-         "Nenhuma CLI encontrada. Instala o Claude Code ou o Codex pra perguntar aos seus tópicos."},
+         "Nenhuma CLI encontrada. Instale o Claude Code ou o Codex pra perguntar aos seus tópicos."},
         {"CLI missing; uses an available assistant. Install: %@",
          "CLI ausente; usa um assistente disponível. Instalar: %@"},
         {"Uses your local CLI session. No extra API key.", "Usa sua sessão local da CLI. Sem chave de API extra."},
@@ -77,7 +77,7 @@ std::span<const L10nRow> rowsSettings()
          "record it is — timestamps as dates, decimals as numbers, enums by name — instead of five bytes of header and "
          "a "
          "shrug.",
-         "O Tessaron agora lê Avro. Dá um Schema Registry pro broker e toda mensagem no formato Confluent abre como o "
+         "O Tessaron agora lê Avro. Dê um Schema Registry pro broker e toda mensagem no formato Confluent abre como o "
          "registro que ela é — timestamps como datas, decimais como números, enums pelo nome — em vez de cinco bytes "
          "de "
          "cabeçalho e um dar de ombros."},
@@ -96,14 +96,14 @@ std::span<const L10nRow> rowsSettings()
          "somewhere different.",
          "Sem registry, ele avisa. \"Avro, schema 2\" na linha, o motivo no registro — sem registry, registry fora do "
          "ar, "
-         "registry que nunca ouviu falar daquele id — cada um com uma frase diferente, porque cada um te manda pra um "
+         "registry que nunca ouviu falar daquele id — cada um com uma frase diferente, porque cada um manda você pra um "
          "lugar diferente."},
         {"One thing he won't do: file a decoded record back. That would put JSON on a topic every consumer reads as "
          "Avro, "
          "and the corrected copy would be the broken message. He refuses, and tells you why, instead of doing it "
          "quietly.",
          "Uma coisa ele não faz: protocolar de volta um registro decodificado. Isso poria JSON num tópico que todo "
-         "consumidor lê como Avro, e a cópia corrigida seria a mensagem quebrada. Ele recusa, e te diz por quê, em vez "
+         "consumidor lê como Avro, e a cópia corrigida seria a mensagem quebrada. Ele recusa, e diz a você por quê, em vez "
          "de "
          "fazer isso na surdina."},
         {"Consumer groups have a screen. Click one — in the sidebar, the arrival report, or the chip on a topic — and "
@@ -112,7 +112,7 @@ std::span<const L10nRow> rowsSettings()
          "up, mid-rebalance and not to be judged yet. Then who's in it, from where, holding which partitions, and "
          "where it "
          "stands on every topic it ever committed on.",
-         "Grupos de consumidores ganharam uma tela. Clica num — na barra lateral, no relatório de chegada ou no chip "
+         "Grupos de consumidores ganharam uma tela. Clique num — na barra lateral, no relatório de chegada ou no chip "
          "de um "
          "tópico — e o Tessaron diz o que acha dele antes de qualquer número: em dia, atrasado e onde, ninguém em casa "
          "com "
@@ -130,12 +130,12 @@ std::span<const L10nRow> rowsSettings()
          "before everything else. A pinned topic the broker stops listing stays in the list, crossed out, with the "
          "reason: "
          "a pin that quietly vanished would look like a topic that was never there.",
-         "Fixa um tópico e ele fica no topo, na ordem em que você fixou — acima das cartas mortas, que continuam vindo "
+         "Fixe um tópico e ele fica no topo, na ordem em que você fixou — acima das cartas mortas, que continuam vindo "
          "antes de todo o resto. Um tópico fixado que o broker deixa de listar continua na lista, riscado, com o "
          "motivo: "
          "um fixado que sumisse em silêncio pareceria um tópico que nunca existiu."},
         {"And star a broker on the reception desk to keep it first. A regular.",
-         "E marca um broker com estrela na recepção pra deixar ele em primeiro. Freguês da casa."},
+         "E marque um broker com estrela na recepção pra deixar ele em primeiro. Freguês da casa."},
         {"_schemas is the registry's own bookkeeping, and it now stays out of your topic list with __consumer_offsets "
          "and "
          "the rest.",
@@ -147,7 +147,7 @@ std::span<const L10nRow> rowsSettings()
          "numbers will never show you at a glance.",
          "Ele desenha seu tópico. Onde as mensagens estão de verdade entre as partições — a única coisa que uma lista "
          "de "
-         "números nunca vai te mostrar de relance."},
+         "números nunca vai mostrar a você de relance."},
         {"And he reads it out loud. One partition holding most of the traffic is usually a key that is the same for "
          "nearly "
          "every message, and it shows up as one consumer falling behind while the others idle — which looks like a "
@@ -201,7 +201,7 @@ std::span<const L10nRow> rowsSettings()
          "until now he used whichever he found first and there was no way to say otherwise. Claude Code, OpenAI Codex, "
          "or "
          "whatever is installed.",
-         "E você pode escolher quem responde o \"Pergunta ao seu tópico\". O Tessaron usa uma CLI de IA que já está "
+         "E você pode escolher quem responde o \"Pergunte ao seu tópico\". O Tessaron usa uma CLI de IA que já está "
          "logada "
          "no seu computador; até agora ele usava a primeira que achasse e não tinha como dizer outra coisa. Claude "
          "Code, "

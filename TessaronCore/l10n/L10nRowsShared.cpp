@@ -30,7 +30,7 @@ std::span<const L10nRow> rowsShared()
         {"Not installed", "Não instalada"},
         {"Your queues.", "Suas filas."},
         {"Lawyered.", "Defendidas."},
-        {"Give Tessaron a boop", "Dá um boop no Tessaron"},
+        {"Give Tessaron a boop", "Dê um boop no Tessaron"},
         {"A tombstone is not an empty message", "Um tombstone não é uma mensagem vazia"},
         {"Objection: that lag is hearsay.", "Protesto: esse lag é boato."},
         {"I didn't skim the topic. I read the topic.", "Eu não passei o olho no tópico. Eu li o tópico."},
@@ -54,17 +54,17 @@ std::span<const L10nRow> rowsShared()
         {"One partition. Strictly in order, strictly single-file.",
          "Uma partição. Estritamente em ordem, estritamente em fila única."},
         {"%d partitions. Order is per-partition — don't let anyone tell you otherwise.",
-         "%d partições. A ordem é por partição — não deixe ninguém te dizer o contrário."},
+         "%d partições. A ordem é por partição — não deixe ninguém dizer o contrário a você."},
         {"One topic", "Um tópico"},
         {"%d topics", "%d tópicos"},
         {"Key", "Chave"},
         {"Kind", "Tipo"},
         {"Headers", "Cabeçalhos"},
-        {"Pick a topic", "Escolhe um tópico"},
+        {"Pick a topic", "Escolha um tópico"},
         {"Tessaron will read its tail. He won't join a group, and he won't commit anything.",
          "O Tessaron vai ler o final dele. Não vai entrar em grupo nenhum e não vai fazer commit de nada."},
         {"No message selected", "Nenhuma mensagem selecionada"},
-        {"Pick a row to read it in full.", "Escolhe uma linha pra ler ela inteira."},
+        {"Pick a row to read it in full.", "Escolha uma linha pra ler ela inteira."},
         {"Tessaron can read the schema id off the wire, but not the body — that needs a Schema Registry he hasn't been "
          "given.",
          "O Tessaron consegue ler o id do schema direto dos bytes, mas não o corpo — pra isso precisa de um Schema "
@@ -78,7 +78,7 @@ std::span<const L10nRow> rowsShared()
         {"Username", "Usuário"},
         {"Password", "Senha"},
         {"Leave blank to keep the one already in your keyring.",
-         "Deixa em branco pra manter a que já está no seu chaveiro."},
+         "Deixe em branco pra manter a que já está no seu chaveiro."},
         {"The broker answered. One topic.", "O broker respondeu. Um tópico."},
         {"The broker answered. %d topics.", "O broker respondeu. %d tópicos."},
         {"Tessaron could not get in.", "O Tessaron não conseguiu entrar."},
@@ -152,7 +152,7 @@ std::span<const L10nRow> rowsShared()
         {"Tessaron believes it's out there. He still won't say he saw it.",
          "O Tessaron acredita que ele existe. Mesmo assim não vai dizer que viu."},
         {"He'd rather tell you he's blind here than make something up.",
-         "Ele prefere te dizer que está cego aqui do que inventar alguma coisa."},
+         "Ele prefere dizer a você que está cego aqui do que inventar alguma coisa."},
         {"Messages that failed everyone else. Somebody should look at these.",
          "Mensagens que falharam com todo mundo. Alguém devia olhar essas aqui."},
         {"No partitions. Nothing to spread, nothing to chart.",
@@ -166,7 +166,7 @@ std::span<const L10nRow> rowsShared()
         {"Committed offsets", "Offsets com commit"},
         {"Next", "Próximo"},
         {"User", "Usuário"},
-        {"Try it", "Experimenta"},
+        {"Try it", "Experimente"},
         {"CHART OF THE DAY", "GRÁFICO DO DIA"},
         {"UNSOLICITED CHART", "GRÁFICO NÃO SOLICITADO"},
         {"Another", "Outro"},
@@ -252,13 +252,13 @@ std::span<const L10nRow> rowsShared()
         {"I couldn't write brokers.json, so this broker is not on file. Check that your data folder is writable, then "
          "save "
          "again.",
-         "Não consegui gravar o brokers.json, então este broker não ficou registrado. Confere se dá pra escrever na "
+         "Não consegui gravar o brokers.json, então este broker não ficou registrado. Confira se dá pra escrever na "
          "sua "
-         "pasta de dados e salva de novo."},
+         "pasta de dados e salve de novo."},
         {"The broker is on file, but the keyring refused its password, so the password is not saved. Check that your "
          "keyring is running and unlocked, then save again.",
-         "O broker está registrado, mas o chaveiro recusou a senha dele, então a senha não foi salva. Confere se o seu "
-         "chaveiro está rodando e desbloqueado e salva de novo."},
+         "O broker está registrado, mas o chaveiro recusou a senha dele, então a senha não foi salva. Confira se o seu "
+         "chaveiro está rodando e desbloqueado e salve de novo."},
         {"%@ is not implemented yet", "%@ ainda não foi implementado"},
         {"%@ partition %d", "%@, partição %d"},
         {"not connected to this broker", "sem conexão com este broker"},

@@ -12,6 +12,7 @@
 #include "Tessaron/browser/ExhibitView.h"
 #include "Tessaron/casework/ConsumerGroupView.h"
 #include "Tessaron/kit/ElidedLabel.h"
+#include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/kit/PlainText.h"
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/state/AppState.h"
@@ -374,6 +375,44 @@ private slots:
         QTest::keyClick(button, Qt::Key_Backtab);
         QVERIFY(field->hasFocus());
         QVERIFY(shows(field->grab().toImage(), accent));
+    }
+
+    // The ring is drawn inside a button's edge, as deep as FocusRing::depth: whatever the button's
+    // own insets (none for a plain one) and whatever the font's metrics, its label (text and symbols)
+    // lies clear of the ring, with a gap, at the size the button asks for and when stretched.
+    void aRingNeverLiesOverALabel()
+    {
+        const QColor ink = TessaronPalette::ink();
+        for (const QFont& font : {KitFont::font(10.5, QFont::DemiBold, FontDesign::rounded),
+                                  KitFont::font(11, QFont::Medium, FontDesign::rounded), KitFont::font(16),
+                                  QFont(QStringLiteral("DejaVu Sans Mono"), 7)}) {
+            KitButton another(QStringLiteral("Another"), std::make_unique<PlainButtonStyle>(font, ink));
+            another.setTrailingSymbol(QStringLiteral("arrow.right"));
+            KitButton copy(QStringLiteral("Copy"), std::make_unique<PlainButtonStyle>(font, ink));
+            copy.setLeadingSymbol(QStringLiteral("doc.on.doc"));
+            KitButton word(QStringLiteral("Wy"), std::make_unique<PlainButtonStyle>(font, ink));
+            for (KitButton* button : {&another, &copy, &word}) {
+                for (const QSize size : {button->sizeHint(), button->sizeHint() + QSize(40, 12)}) {
+                    button->resize(size);
+                    const QRectF clear = FocusRing::inside(QRectF(button->rect())).adjusted(1, 1, -1, -1);
+                    QVERIFY2(clear.contains(button->labelRect()),
+                             qPrintable(QStringLiteral("%1 in %2 pt: label %3,%4 %5x%6 in a %7x%8 button")
+                                            .arg(button->text())
+                                            .arg(font.pointSizeF())
+                                            .arg(button->labelRect().x())
+                                            .arg(button->labelRect().y())
+                                            .arg(button->labelRect().width())
+                                            .arg(button->labelRect().height())
+                                            .arg(size.width())
+                                            .arg(size.height())));
+                }
+            }
+        }
+        // A button that takes no focus draws no ring, and keeps its own insets.
+        KitButton still(QStringLiteral("Another"), std::make_unique<PlainButtonStyle>(KitFont::font(11), ink));
+        const int focusable = still.sizeHint().width();
+        still.setFocusPolicy(Qt::NoFocus);
+        QVERIFY(still.sizeHint().width() < focusable);
     }
 
     void markupFromDataStaysTextWhenHovered()

@@ -218,6 +218,22 @@ private slots:
                  QString("This topic retains 1 message, and it is from before that moment. Pick an earlier moment, "
                          "or read the latest."));
 
+        // A count that is only a lower bound is said as one in a sentence; "≥" is a badge's mark.
+        Topic partly = fakes::topic("partly", {{0, 6250}, {0, 10}});
+        partly.partitions[1].error = QString("leader not available");
+        Topic partlyOne = fakes::topic("partly", {{0, 1}, {0, 10}});
+        partlyOne.partitions[1].error = QString("leader not available");
+        for (const Topic& topic : {partly, partlyOne}) {
+            for (const QString& said :
+                 {MessageListView::emptyTexts(topic, moment, {{0, -1}, {1, -1}}).second,
+                  MessageListView::emptyTexts(topic, BrokerSession::Position::atBeginning(), {}).second}) {
+                QVERIFY2(said.contains(topic.retained() == 1 ? QString("at least 1 message,")
+                                                             : QString("at least 6,250 messages"))
+                             && !said.contains(QChar(0x2265)),
+                         qPrintable(said));
+            }
+        }
+
         stage.open("empty");
         QCOMPARE(view.body(), BrowserBody::nothingRetained);
         QCOMPARE(view.emptyPane()->title(), QString("Nothing retained"));

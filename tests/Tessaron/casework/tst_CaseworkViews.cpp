@@ -397,6 +397,35 @@ private slots:
         QCOMPARE(notes.findChildren<QAbstractButton*>("messageLink").size(), 5);
     }
 
+    // In the narrowest window the notes are a column some 220 points wide: the hint on the first
+    // disagreeing message ("Comece por aqui" in Portuguese) never takes the room its key needs.
+    void aDisagreeingMessagesKeyShowsWholeBesideItsHint()
+    {
+        Scene scene;
+        scene.clients->kafka->listed = QList<Topic>{topic("orders", {{0, 10}})};
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray payload = i % 4 == 0 ? QByteArray("{\"a\":\"x\"}") : QByteArray("{\"a\":1}");
+            scene.clients->kafka->held["orders"][0].append(
+                Message("orders", 0, i, QByteArray("customer-") + QByteArray::number(i), payload, std::nullopt, {}));
+        }
+        scene.open(kafkaBroker());
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        const auto english = qScopeGuard([] { UserDefaults::standard().setString(Prefs::language, "en"); });
+        TopicNotes notes(scene.app.get(), scene.session.get());
+        scene.session->setSelectedTopic("orders");
+        syncWait(scene.session->read(BrokerSession::Position::atTail(), 10, false));
+        notes.resize(220, 900);
+        notes.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notes));
+        const auto links = notes.findChildren<QAbstractButton*>("messageLink");
+        QVERIFY(links.size() >= 2);
+        for (QAbstractButton* link : links) {
+            const auto* key = link->findChild<ElidedLabel*>();
+            QVERIFY(key);
+            QTRY_COMPARE(key->shownText(), key->text());
+        }
+    }
+
     // A queue's notes speak of a queue: its keys are routing keys, none crowds a partition it does
     // not have, and nothing in them says topic, in either language.
     void aQueuesNotesNeverSpeakOfATopic()

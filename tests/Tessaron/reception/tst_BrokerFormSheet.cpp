@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tessaron;
@@ -335,6 +337,47 @@ private slots:
         QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
         QTRY_VERIFY(sheet->model()->testResult());
         QCOMPARE(sheet->testLine()->text(), QString("It answered. One topic."));
+    }
+
+    // In the smallest window and the default one the form scrolls, and the test's outcome grows its
+    // card below the button: once the answer is laid out, the whole card is in view, stamp and
+    // reason included, as the person scrolled only as far as the button.
+    void theTestsOutcomeIsBroughtIntoView()
+    {
+        AppState app(m_clients);
+        m_clients->kafka->topicsError =
+            KafkaError::credentialsRefused(-195,
+                                           "listing topics: the broker refused the user name or password "
+                                           "(SASL authentication error: Authentication failed during "
+                                           "authentication due to invalid credentials)");
+        for (const QSize window : {QSize(820, 520), QSize(1020, 660)}) {
+            QWidget host;
+            host.resize(window);
+            host.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&host));
+            app.setEditing(app.brokers().first());
+            auto* sheet = new BrokerFormSheet(&app, &host);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+            QVERIFY(QTest::qWaitForWindowExposed(sheet));
+            auto* body = sheet->findChild<QScrollArea*>("formScroll");
+            QWidget* card = sheet->testButton()->parentWidget();
+            const auto inView = [body](const QWidget* w) {
+                return body->viewport()->rect().contains(QRect(w->mapTo(body->viewport(), QPoint()), w->size()));
+            };
+            QTRY_VERIFY(body->verticalScrollBar()->maximum() > 0);
+            // Scrolled just far enough to reach the button, at the fold.
+            body->verticalScrollBar()->setValue(0);
+            body->ensureWidgetVisible(sheet->testButton(), 0, 0);
+            QVERIFY(!inView(card));
+            QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
+            QTRY_VERIFY(sheet->model()->testResult());
+            QTRY_VERIFY2(inView(card), qPrintable(QString("%1x%2").arg(window.width()).arg(window.height())));
+            // A while later, the stamp landed and every line wrapped: still in view.
+            QTest::qWait(100);
+            QVERIFY(inView(card));
+            sheet->close();
+        }
     }
 
     void aRefusalIsStampedAsOneAndAChangeTakesTheStampAway()

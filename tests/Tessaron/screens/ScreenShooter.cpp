@@ -10,6 +10,7 @@
 #include "VelkinUI/KeyframePlayer.h"
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QDialog>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
@@ -110,10 +112,46 @@ QList<std::pair<QLabel*, Qt::TextFormat>> plantRichText(QWidget* widget)
 
 } // namespace
 
+QSize ScreenShooter::auditedSize(QWidget* widget) const
+{
+    // A sheet as the application fits it over a window of that size; a window-sized screen is the
+    // window; anything smaller keeps its own size.
+    if (qobject_cast<QDialog*>(widget)) {
+        QWidget host;
+        host.resize(*m_window);
+        return SheetFit::fitted(widget->size(), &host);
+    }
+    return widget->width() >= 700 ? *m_window : widget->size();
+}
+
+void ScreenShooter::stage(QWidget* widget)
+{
+    if (!m_window)
+        return;
+    const QSize size = auditedSize(widget);
+    if (qobject_cast<QDialog*>(widget) && widget->minimumSize() == widget->maximumSize())
+        widget->setFixedSize(size);
+    else
+        widget->resize(size);
+    if (widget->layout())
+        widget->layout()->activate();
+    flushEvents();
+}
+
 void ScreenShooter::audit(const QString& where, QWidget* widget, QWidget* outcome)
 {
     // A sheet never outgrows the window it sits over; a window-sized screen is the window.
     const QSize size = widget->size();
+    const QSize audited = auditedSize(widget);
+    // A sheet laid out at another size shows what it scrolled to there, which no window of this
+    // size would: it is measured as laid out afresh, scrolled only by what it does itself (an
+    // outcome it brings into view, the focus it keeps in view).
+    if (qobject_cast<QDialog*>(widget) && audited != size) {
+        for (QAbstractScrollArea* area : widget->findChildren<QAbstractScrollArea*>()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+        }
+    }
     // A frame without a layout holds the screen at its full size: the screen follows the frame.
     QList<std::pair<QWidget*, QRect>> filling;
     if (!widget->layout()) {
@@ -126,16 +164,10 @@ void ScreenShooter::audit(const QString& where, QWidget* widget, QWidget* outcom
     // resize, and would be audited taller than the window it sits over.
     const QSize minimum = widget->minimumSize();
     const QSize maximum = widget->maximumSize();
-    if (qobject_cast<QDialog*>(widget)) {
-        QWidget host;
-        host.resize(*m_window);
-        const QSize fitted = SheetFit::fitted(size, &host);
-        if (minimum == maximum)
-            widget->setFixedSize(fitted);
-        else
-            widget->resize(fitted);
-    } else if (size.width() >= 700)
-        widget->resize(*m_window);
+    if (qobject_cast<QDialog*>(widget) && minimum == maximum)
+        widget->setFixedSize(audited);
+    else
+        widget->resize(audited);
     for (const auto& [child, geometry] : filling)
         child->setGeometry(widget->rect());
     if (widget->layout())

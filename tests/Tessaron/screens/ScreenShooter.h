@@ -35,6 +35,10 @@ public:
     // and writes both files. Returns false (and records the failure) when a file cannot be written.
     // In audit mode `outcome`, when given, must also lie within what the sheet shows.
     bool shoot(const QString& screen, const QString& state, QWidget* widget, QWidget* outcome = nullptr);
+    // In audit mode, sizes `widget` now as the audit will measure it (a sheet fitted over a window
+    // of the audited size, a window-sized screen at that size), so that what the state does next (a
+    // test answered, an outcome scrolled into view) happens at that size; otherwise nothing.
+    void stage(QWidget* widget);
 
     QString folder() const { return m_folder; }
     QStringList written() const { return m_written; }
@@ -46,6 +50,8 @@ public:
     QStringList unnamed() const { return m_unnamed; }
 
 private:
+    // The size the audit measures `widget` at.
+    QSize auditedSize(QWidget* widget) const;
     void audit(const QString& where, QWidget* widget, QWidget* outcome);
     // Tabs round the window that shows `widget`: every stop must change visibly when focused.
     // The focus and its keyboard look are put back after, so later states are pictured as before.

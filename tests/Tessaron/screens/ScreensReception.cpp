@@ -11,6 +11,7 @@
 #include "Tessaron/reception/ReceptionView.h"
 #include "Tessaron/state/AppState.h"
 #include "VelkinUI/Brand.h"
+#include "VelkinUI/KitButton.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace tessaron {
@@ -101,19 +103,26 @@ std::unique_ptr<QWidget> receptionWindow(AppState* app, int height = 660)
     return window;
 }
 
+// `tested`: the person scrolls to the connection test and presses it; the form brings the answer
+// into view, at the size audited too (the sheet is laid out at that size before it is pressed).
 void shootForm(ScreenShooter& shooter, AppState& app, const QString& state, const Broker& edited,
-               const std::function<void(BrokerFormLogic&)>& fill = {}, bool atTheFoot = false)
+               const std::function<void(BrokerFormLogic&)>& fill = {}, bool tested = false)
 {
     app.setEditing(edited);
     BrokerFormSheet sheet(&app);
     if (fill)
         fill(*sheet.model());
+    shooter.stage(&sheet);
     settle(&sheet);
-    if (atTheFoot) {
-        auto* body = sheet.findChild<QScrollArea*>();
-        body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    QWidget* outcome = nullptr;
+    if (tested) {
+        sheet.findChild<QScrollArea*>()->ensureWidgetVisible(sheet.testButton(), 0, 0);
+        QTest::mouseClick(sheet.testButton(), Qt::LeftButton);
+        waitUntil([&sheet] { return sheet.model()->testResult().has_value(); }, 10000);
+        restFor(300);
+        outcome = sheet.testButton()->parentWidget();
     }
-    shooter.shoot(QStringLiteral("form"), state, &sheet);
+    shooter.shoot(QStringLiteral("form"), state, &sheet, outcome);
     sheet.done(QDialog::Rejected);
 }
 
@@ -220,24 +229,18 @@ void shootReception(ScreenShooter& shooter)
             form.setClientCertPath(QStringLiteral("/home/dev/certs/reader.crt.pem"));
         });
         shootForm(shooter, app, QStringLiteral("rabbitmq"), app.brokers()[2]);
-        // Scrolled to the connection test, after it answered.
-        shootForm(
-            shooter, app, QStringLiteral("kafka-tested"), app.brokers()[1],
-            [&app](BrokerFormLogic& form) { testing::syncWait(form.runTest(&app)); }, true);
+        // The connection test pressed: the form brings its answer into view.
+        shootForm(shooter, app, QStringLiteral("kafka-tested"), app.brokers()[1], {}, true);
         // Turned away by the broker, and never answered: a refusal is not silence.
         clients->kafka->topicsError = KafkaError::credentialsRefused(
             -195,
             QStringLiteral("listing topics: the broker refused the user name or password (SASL authentication "
                            "error: Authentication failed during authentication due to invalid credentials with "
                            "SASL mechanism SCRAM-SHA-256)"));
-        shootForm(
-            shooter, app, QStringLiteral("kafka-refused"), sasl,
-            [&app](BrokerFormLogic& form) { testing::syncWait(form.runTest(&app)); }, true);
+        shootForm(shooter, app, QStringLiteral("kafka-refused"), sasl, {}, true);
         clients->kafka->topicsError =
             KafkaError(-185, QStringLiteral("listing topics: the broker at 10.4.0.12:9092 did not answer within 8 s"));
-        shootForm(
-            shooter, app, QStringLiteral("kafka-unanswered"), app.brokers()[1],
-            [&app](BrokerFormLogic& form) { testing::syncWait(form.runTest(&app)); }, true);
+        shootForm(shooter, app, QStringLiteral("kafka-unanswered"), app.brokers()[1], {}, true);
         clients->kafka->topicsError.reset();
     }
 }

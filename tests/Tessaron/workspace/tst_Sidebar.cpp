@@ -1,5 +1,6 @@
 #include "WorkspaceFixture.h"
 
+#include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/kit/ViewMotion.h"
 #include "Tessaron/workspace/SidebarChips.h"
 #include "Tessaron/workspace/SidebarControls.h"
@@ -660,6 +661,44 @@ private slots:
         QCOMPARE(TessaronWorking::stage(3.9, 4), 0);
         QCOMPARE(TessaronWorking::stage(4, 4), 1);
         QCOMPARE(TessaronWorking::stage(500, 4), 3);
+    }
+
+    // The refresh is disabled while it works, and Qt passes its focus on to the button beside it with
+    // the Tab reason: after a click no ring goes with it, as nobody used the keyboard. Pressed from
+    // the keyboard, the ring follows the focus on.
+    void aClickedRefreshLeavesNoRingBesideIt()
+    {
+        m_clients->kafka->listed = kafkaTopics();
+        m_app->open(kafkaBroker());
+        BrokerSession* session = m_app->activeSession();
+        TopicListView view(m_app.get(), session);
+        view.resize(320, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTRY_COMPARE(m_clients->kafka->calls.count("topics"), 1);
+        QTRY_VERIFY(!session->isLoadingTopics() && view.refreshButton()->isEnabled());
+        const auto ringBesideRefresh = [&view]() -> std::optional<bool> {
+            auto* beside = qobject_cast<SidebarIconButton*>(QApplication::focusWidget());
+            if (!beside || beside == view.refreshButton())
+                return std::nullopt;
+            return FocusRing::shownOn(beside);
+        };
+
+        auto gate = m_clients->kafka->gates.hold("topics");
+        QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+        QVERIFY(session->isLoadingTopics());
+        QVERIFY(!view.refreshButton()->isEnabled());
+        QCOMPARE(ringBesideRefresh(), std::optional<bool>(false));
+        gate->release();
+        QTRY_VERIFY(!session->isLoadingTopics());
+
+        gate = m_clients->kafka->gates.hold("topics");
+        view.refreshButton()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(view.refreshButton(), Qt::Key_Space);
+        QVERIFY(session->isLoadingTopics());
+        QCOMPARE(ringBesideRefresh(), std::optional<bool>(true));
+        gate->release();
+        QTRY_VERIFY(!session->isLoadingTopics());
     }
 
     void chipsAskNeedsAToolAndATopicFileNeedsAConnection()

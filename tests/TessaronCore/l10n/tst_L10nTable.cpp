@@ -136,6 +136,48 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // The Portuguese speaks to the reader as "você" throughout: the imperatives that go with it
+    // ("Escolha", "Tente"), never the "tu" forms beside them ("Escolhe", "Tenta") nor "te"/"teu".
+    // A clause opening with one of those forms is an order only where the English gives one, so
+    // the rows that describe ("Usa uma CLI instalada", uses) are not mistaken for orders.
+    void addressesTheReaderOneWay()
+    {
+        static const QRegularExpression pronoun(
+            QStringLiteral("(?<![\\w-])(?:tu|te|teu|tua|teus|tuas|contigo)(?![\\w-])"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        static const QRegularExpression order(
+            QStringLiteral("(?:^|[.!?;:—“\"(]\\s*|\\b(?:ou|e|então|depois)\\s)(?:Me\\s)?"
+                           "(escolhe|começa|tenta|experimenta|fixa|confere|verifica|digita|olha|adiciona|clica|confia|"
+                           "deixa|lê|dá|usa|pergunta|instala|baixa|atualiza|salva|pensa|diz|mostra|abre|aponta|sela|"
+                           "marca|torna|desculpa|espera|escreve|volta|pega|procura)(?![\\w-])"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        static const QRegularExpression imperative(QStringLiteral(
+            "(?:^|[.!?;:—\"(]\\s*|\\b(?:or|and|then)\\s)(?:Pick|Choose|Start|Try|Pin|Check|Type|Look|Add|"
+            "Click|Trust|Leave|Read|Give|Use|Ask|Install|Lower|Refresh|Save|Think|Tell|Show|Open|"
+            "Point|Seal|Star|Make|Boop|Go|Wait|Write|Come|Take|Find)\\b"));
+        QStringList faults;
+        for (const L10nRow& row : L10nTable::rows()) {
+            const QString en = QString::fromUtf8(row.english);
+            const QString pt = QString::fromUtf8(row.portuguese);
+            if (const auto found = pronoun.match(pt); found.hasMatch())
+                faults << found.captured() + QStringLiteral(": ") + pt;
+            // Sentence by sentence where both have as many, else the row as a whole.
+            static const QRegularExpression sentenceEnd(QStringLiteral("(?<=[.!?])\\s+"));
+            QStringList enSentences = en.split(sentenceEnd);
+            QStringList ptSentences = pt.split(sentenceEnd);
+            if (enSentences.size() != ptSentences.size()) {
+                enSentences = {en};
+                ptSentences = {pt};
+            }
+            for (qsizetype i = 0; i < ptSentences.size(); ++i) {
+                if (const auto found = order.match(ptSentences[i]);
+                    found.hasMatch() && enSentences[i].contains(imperative))
+                    faults << found.captured(1) + QStringLiteral(": ") + pt;
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     void lookupFindsEveryKeyAndNothingElse()
     {
         for (const L10nRow& row : L10nTable::rows())

@@ -259,6 +259,8 @@ private slots:
             QVERIFY(read.error);
             QCOMPARE(read.error->code(), -1);
             QVERIFY2(read.error->message().contains("delivery limit of 2"), qPrintable(read.error->message()));
+            // RabbitMQ keeps a message through as many deliveries as the limit, and drops it on the next.
+            QVERIFY2(read.error->message().contains("through 2 reads"), qPrintable(read.error->message()));
         }
         QTRY_COMPARE_WITH_TIMEOUT(listedDepth("limited"), std::optional<int64_t>(3), 15000);
 
