@@ -15,7 +15,8 @@ KafkaClient::KafkaClient(Broker broker, std::optional<QString> password, std::op
     , m_password(std::move(password))
     , m_clientKeyPassword(std::move(clientKeyPassword))
     , m_timeoutMs(timeoutMs)
-    , m_queue(std::make_unique<SerialQueue>("tessaron.velkin.kafka"))
+    // A request to a broker that hangs must not hold the program's end.
+    , m_queue(std::make_unique<SerialQueue>("tessaron.velkin.kafka", SerialQueue::AtExit::mayAbandon))
     , m_handle(std::make_shared<SharedHandle>())
 {
     m_handle->raw =
