@@ -71,10 +71,12 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
 KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs);
 
 // A request left unanswered (a time-out or a broken connection, `code`), told after a short look at
-// the cluster: when no broker answers, the lost connection as `unanswered` says it; when the cluster
-// answers, the broker that did not, with KafkaError::partlyUnanswered: the leader of
-// `topic`/`partition` when one is named (its id and address, or that no broker leads it now), else
-// the brokers the handle knew that the cluster no longer lists.
+// the cluster (also through a handle of its own, so that a broker that hangs is not the one asked):
+// when no broker answers, the lost connection as `unanswered` says it; when the cluster answers,
+// the broker that did not, with KafkaError::partlyUnanswered: the leader of `topic`/`partition`
+// when one is named (its id and address, or that no broker leads it now), else the brokers the
+// handle knew that the cluster no longer lists. A topic or partition the cluster answers without is
+// said to be gone (code 3, unknown topic or partition).
 KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeoutMs, int32_t code,
                            const QString& topic = QString(), int32_t partition = -1);
 
