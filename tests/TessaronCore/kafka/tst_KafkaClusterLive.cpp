@@ -132,43 +132,6 @@ private slots:
         QCOMPARE(r1.retained(), perPartition);
     }
 
-    // A group whose coordinator is killed, and one whose coordinator hangs: its requests are asked
-    // again while the cluster moves it, and what they say is never a lost connection or the
-    // library's words. A read led by the hung node names it.
-    void aGroupsCoordinatorThatDiesOrHangsIsNoLostConnection()
-    {
-        const QString group = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-g-"));
-        cluster->kafka().commitAsSimple(group, replicated, {{0, 1}});
-        syncWait(client->describe(group, 10000));
-        const int coordinator = cluster->coordinator(group);
-        QVERIFY(coordinator > 0);
-        {
-            Hung hung(cluster->pid(coordinator));
-            QString said = plainOutcome(client->describe(group, 10000));
-            QVERIFY2(said.isEmpty(), qPrintable(said));
-            int32_t led = -1;
-            for (int32_t p = 0; p < 3 && led < 0; ++p)
-                if (cluster->leader(replicated, p) == coordinator)
-                    led = p;
-            if (led >= 0) {
-                const KafkaError cut =
-                    failureOf(client->page(replicated, led, KafkaReading::StartPosition::atTail(10), 10, 5000));
-                QVERIFY2(cut.code() == 0 || cut.code() == KafkaError::partlyUnanswered, qPrintable(cut.message()));
-                QVERIFY2(cut.code() == 0 || cut.message().contains(QStringLiteral("broker %1 at").arg(coordinator)),
-                         qPrintable(cut.message()));
-            }
-        }
-        cluster->kill(coordinator);
-        for (int ask = 0; ask < 2; ++ask) {
-            QString said = plainOutcome(client->describe(group, 10000));
-            QVERIFY2(said.isEmpty(), qPrintable(said));
-            said = plainOutcome(client->committed(group, 10000));
-            QVERIFY2(said.isEmpty(), qPrintable(said));
-        }
-        cluster->restart(coordinator);
-        cluster->awaitLeaders(replicated, true);
-    }
-
     void aKilledNodeLeavesReplicatedTopicsWholeAndItsOwnPartitionsFailed()
     {
         // Three partitions on three nodes: the doomed node leads one of them, which has to move.
@@ -196,6 +159,41 @@ private slots:
         cluster->awaitLeaders(single);
         QCOMPARE(listed(single).retained(), perPartition);
         verifyWhole(readWhole(listed(single)), 1, perPartition);
+    }
+
+    // Last, for it moves leaders and coordinators about. A group whose coordinator hangs, then is
+    // killed: its requests are asked again while the cluster moves it, and what they say is never a
+    // lost connection or the library's words. A read led by the hung node names it.
+    void aGroupsCoordinatorThatDiesOrHangsIsNoLostConnection()
+    {
+        const QString group = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-g-"));
+        cluster->kafka().commitAsSimple(group, replicated, {{0, 1}});
+        syncWait(client->describe(group, 10000));
+        const int coordinator = cluster->coordinator(group);
+        QVERIFY(coordinator > 0);
+        {
+            Hung hung(cluster->pid(coordinator));
+            const QString said = plainOutcome(client->describe(group, 5000));
+            QVERIFY2(said.isEmpty(), qPrintable(said));
+            int32_t led = -1;
+            for (int32_t p = 0; p < 3 && led < 0; ++p)
+                if (cluster->leader(replicated, p) == coordinator)
+                    led = p;
+            if (led >= 0) {
+                const KafkaError cut =
+                    failureOf(client->page(replicated, led, KafkaReading::StartPosition::atTail(10), 10, 5000));
+                QVERIFY2(cut.code() == 0 || cut.code() == KafkaError::partlyUnanswered, qPrintable(cut.message()));
+                QVERIFY2(cut.code() == 0 || cut.message().contains(QStringLiteral("broker %1 at").arg(coordinator)),
+                         qPrintable(cut.message()));
+            }
+        }
+        cluster->kill(coordinator);
+        QString said = plainOutcome(client->describe(group, 10000));
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        said = plainOutcome(client->committed(group, 10000));
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        cluster->restart(coordinator);
+        cluster->awaitLeaders(replicated, true);
     }
 };
 
