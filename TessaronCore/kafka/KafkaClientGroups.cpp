@@ -246,11 +246,14 @@ QCoro::Task<QList<GroupOffset>> KafkaClient::offsets(QString group, Topic topic,
             for (const Partition& partition : topic.partitions)
                 rd_kafka_topic_partition_list_add(list.get(), name.constData(), partition.id);
             const rd_kafka_resp_err_t result = rd_kafka_committed(second.raw, list.get(), timeoutMs);
-            if (result == RD_KAFKA_RESP_ERR__TIMED_OUT)
+            // A coordinator that broke the connection or is on its way elsewhere, as for the group's
+            // own offsets.
+            if (noAnswer(result))
                 throw unansweredAmong(second.raw, QStringLiteral("reading committed offsets for ") + group, timeoutMs,
                                       result);
             if (result != RD_KAFKA_RESP_ERR_NO_ERROR)
-                throw failure(result, QStringLiteral("reading committed offsets for ") + group);
+                throw groupFailure(second.raw, result, QStringLiteral("reading committed offsets for ") + group,
+                                   timeoutMs);
             QList<GroupOffset> offsets;
             for (int i = 0; i < list->cnt; ++i) {
                 const rd_kafka_topic_partition_t& element = list->elems[i];
