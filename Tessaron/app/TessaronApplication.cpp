@@ -22,6 +22,8 @@
 #include "VelkinKit/VelkinKit.h"
 #include "VelkinUI/Brand.h"
 #include "VelkinUI/KitConfigurator.h"
+#include "VelkinInfra/async/SerialQueue.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -48,6 +50,21 @@ void TessaronApplication::prepare(QApplication& app)
                          QStringLiteral("tray.full.fill"), QStringLiteral("sunset"));
 
     AppStyle::install(app);
+}
+
+int TessaronApplication::execAndEnd(QApplication& app, std::unique_ptr<TessaronApplication> application)
+{
+    const int code = app.exec();
+    // The windows and sessions go first, with what they store on the way out; their clients'
+    // requests still running are left to end on their own.
+    application.reset();
+    UserDefaults::standard().flush();
+    // The brokers file is written whole at every change. What may still run is a file or keyring
+    // write, which ends, or a request to a broker, which may wait out its time-out: the process
+    // does not wait for that.
+    constexpr int finishMs = 5000;
+    constexpr int graceMs = 1000;
+    return SerialQueue::endWithoutTeardown(code, finishMs, graceMs);
 }
 
 ViewFactories TessaronApplication::standardViews()

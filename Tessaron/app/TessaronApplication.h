@@ -30,6 +30,12 @@ public:
     // Every family's real views.
     static ViewFactories standardViews();
 
+    // Runs the event loop until the program quits, then ends it: the windows and sessions go, the
+    // preferences are written, and the process ends within about a second even while a request
+    // waits on a broker that does not answer (SerialQueue::endWithoutTeardown). Returns the exit
+    // code when nothing runs any more and an ordinary teardown follows.
+    static int execAndEnd(QApplication& app, std::unique_ptr<TessaronApplication> application);
+
     explicit TessaronApplication(std::shared_ptr<ClientFactory> clients = ClientFactory::live(),
                                  const ViewFactories& views = standardViews(), QObject* parent = nullptr);
     ~TessaronApplication() override;

@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -48,19 +50,22 @@ private:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // Answered before any window or style: what a package check or a bug report asks for.
-    if (QApplication::arguments().contains(QStringLiteral("--version"))) {
-        std::printf("tessaron-mq %s\n%s\n", qPrintable(tessaron::BuildInfo::version()),
-                    qPrintable(tessaron::kafka::libraryVersion()));
-        return 0;
+    // Answered before the application object, which needs a display: what a package check or a bug
+    // report asks for, on a machine without one too.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tessaron-mq %s\n%s\n", qPrintable(tessaron::BuildInfo::version()),
+                        qPrintable(tessaron::kafka::libraryVersion()));
+            return 0;
+        }
     }
+    QApplication app(argc, argv);
     tessaron::TessaronApplication::prepare(app);
-    tessaron::TessaronApplication tessaron;
+    auto tessaron = std::make_unique<tessaron::TessaronApplication>();
     if (qEnvironmentVariableIsSet("TESSARON_FIRST_PAINT_EXIT"))
-        app.installEventFilter(new FirstPaintProbe(tessaron.mainWindow(), &app));
-    tessaron.mainWindow()->show();
+        app.installEventFilter(new FirstPaintProbe(tessaron->mainWindow(), &app));
+    tessaron->mainWindow()->show();
     // Children lead process groups of their own and would outlive the application.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { tessaron::ChildProcess::endAll(); });
-    return app.exec();
+    return tessaron::TessaronApplication::execAndEnd(app, std::move(tessaron));
 }

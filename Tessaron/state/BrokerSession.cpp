@@ -51,6 +51,47 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
         if (m_connection && m_connection->kind() == Connection::kafka)
             m_clientSpent = true;
     });
+    // A lost connection is no verdict for ever: the session looks again until the cluster answers.
+    m_recovery = new QTimer(this);
+    m_recovery->setSingleShot(true);
+    m_recovery->setInterval(recoveryIntervalMs);
+    connect(m_recovery, &QTimer::timeout, this, [this] { startDetached(recover()); });
+    connect(m_facts.get(), &SessionFacts::lostConnectionChanged, this, &BrokerSession::followLoss);
+}
+
+void BrokerSession::followLoss()
+{
+    // A look under way schedules the next one itself when it ends.
+    if (m_recovering)
+        return;
+    if (lostConnection() && m_connection && m_connection->kind() == Connection::kafka)
+        m_recovery->start();
+    else
+        m_recovery->stop();
+}
+
+QCoro::Task<> BrokerSession::recover()
+{
+    QPointer<BrokerSession> self(this);
+    if (!lostConnection() || !m_connection || m_connection->kind() != Connection::kafka)
+        co_return;
+    m_recovering = true;
+    // What "Try again" does: the listing, which clears the loss once it answers, then the read the
+    // loss cut, unless something else was read meanwhile.
+    const std::optional<Position> cut = cutRead();
+    auto listing = loadTopics();
+    co_await std::move(listing);
+    if (!self)
+        co_return;
+    m_recovering = false;
+    if (lostConnection()) {
+        followLoss();
+        co_return;
+    }
+    if (cut && cutRead() == cut) {
+        auto reading = read(*cut, messagesPerRead(), false);
+        co_await std::move(reading);
+    }
 }
 
 BrokerSession::~BrokerSession() = default;
@@ -240,6 +281,7 @@ QCoro::Task<> BrokerSession::connectBroker()
 
 void BrokerSession::disconnectBroker()
 {
+    m_recovery->stop();
     // Whatever is still in flight belongs to the closed connection: each concern drops its own.
     m_groups->reset();
     m_writing->reset();

@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUuid>
 
 #include <cstdint>
@@ -113,6 +114,7 @@ public:
     static constexpr int32_t registryTimeoutMs = SessionTimeouts::registryMs;
     static constexpr int32_t pageTimeoutMs = SessionTimeouts::pageMs;
     static constexpr int32_t resetTimeoutMs = SessionTimeouts::resetMs;
+    static constexpr int32_t recoveryIntervalMs = SessionTimeouts::recoveryMs;
 
     BrokerSession(Broker broker, std::optional<QString> password, std::optional<QString> clientKeyPassword,
                   std::optional<QString> registryPassword,
@@ -198,6 +200,9 @@ public:
     int pagesRead() const { return m_reading->pagesRead(); }
     const QString& messageSearch() const { return m_reading->messageSearch(); }
     void setMessageSearch(const QString& term) { m_reading->setMessageSearch(term); }
+    // While it is set, a Kafka session looks again every `recoveryIntervalMs` (after the last look
+    // ended): once the cluster answers, the topics are listed again, which clears it, and a read the
+    // loss cut is read again, as "Try again" does.
     const std::optional<QString>& lostConnection() const { return m_facts->lostConnection(); }
     void setLostConnection(const std::optional<QString>& reason) { m_facts->setLostConnection(reason); }
     const std::optional<QueueReadCost>& queueReadCost() const { return m_consent->cost(); }
@@ -305,6 +310,10 @@ private:
     // its connection (see the constructor).
     const std::optional<Connection>& requestConnection();
 
+    // Looks again after a lost connection, on the timer (see lostConnection).
+    void followLoss();
+    [[nodiscard]] QCoro::Task<> recover();
+
     // Start what a changed selection reads (see setSelectedTopic).
     void followTopic();
     void followGroup();
@@ -313,6 +322,8 @@ private:
     std::shared_ptr<ClientFactory> m_clients;
     std::optional<Connection> m_connection;
     bool m_clientSpent = false;
+    QTimer* m_recovery = nullptr;
+    bool m_recovering = false;
     bool m_isConnecting = false;
     std::optional<QString> m_connectionError;
     std::optional<QString> m_password;

@@ -24,7 +24,7 @@ const rd_kafka_event_t* KafkaAdminCall::wait(const QString& context)
     if (const rd_kafka_resp_err_t code = rd_kafka_event_error(m_event.get())) {
         if (noAnswer(code))
             throw unansweredAmong(m_rk, context, m_timeoutMs, code);
-        throw failure(code, context);
+        throw groupFailure(m_rk, code, context, m_timeoutMs);
     }
     return m_event.get();
 }

@@ -15,8 +15,7 @@ public:
     rd_kafka_queue_t* queue() const { return m_queue.get(); }
 
     // Waits once for the answer. No answer, or a time-out or broken connection: `unansweredAmong`
-    // says who did not answer; an answer with another error: its code and context + ": " + the
-    // library's text.
+    // says who did not answer; an answer with another error: as `groupFailure` tells it.
     const rd_kafka_event_t* wait(const QString& context);
 
 private:

@@ -15,11 +15,16 @@ KafkaClient::KafkaClient(Broker broker, std::optional<QString> password, std::op
     , m_password(std::move(password))
     , m_clientKeyPassword(std::move(clientKeyPassword))
     , m_timeoutMs(timeoutMs)
-    , m_queue(std::make_unique<SerialQueue>("tessaron.velkin.kafka"))
+    // A request to a broker that hangs must not hold the program's end.
+    , m_queue(std::make_unique<SerialQueue>("tessaron.velkin.kafka", SerialQueue::AtExit::mayAbandon))
     , m_handle(std::make_shared<SharedHandle>())
 {
+    // The reading handle keeps a connection to every broker, not only to those it asked something:
+    // when one stops answering, a look at the cluster has another to ask at once.
     m_handle->raw =
-        createHandle(RD_KAFKA_CONSUMER, configurationPairs(m_broker, m_password, m_clientKeyPassword, m_timeoutMs),
+        createHandle(RD_KAFKA_CONSUMER,
+                     configurationPairs(m_broker, m_password, m_clientKeyPassword, m_timeoutMs,
+                                        {{QStringLiteral("enable.sparse.connections"), QStringLiteral("false")}}),
                      nullptr, &m_handle->notes);
 }
 

@@ -4,8 +4,10 @@
 
 #include "TessaronCore/kafka/KafkaAdminCall.h"
 #include "TessaronCore/kafka/KafkaSupport.h"
+#include "TessaronCore/l10n/L10n.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tessaron {
 
@@ -93,9 +95,19 @@ KafkaReading::GroupListing listOnQueue(rd_kafka_t* rk, int32_t timeoutMs)
     size_t errorCount = 0;
     const rd_kafka_error_t** errors = rd_kafka_ListConsumerGroups_result_errors(result, &errorCount);
     QList<KafkaError> failures;
+    // A broker that did not answer is told as the cluster's look says (once for all of them), never
+    // as the library's word for a broken connection.
+    std::optional<KafkaError> unanswered;
     for (size_t i = 0; errors && i < errorCount; ++i) {
-        if (errors[i])
-            failures.append(failure(rd_kafka_error_code(errors[i]), context));
+        if (!errors[i])
+            continue;
+        const rd_kafka_resp_err_t code = rd_kafka_error_code(errors[i]);
+        if (!noAnswer(code)) {
+            failures.append(failure(code, context));
+        } else if (!unanswered) {
+            unanswered = unansweredAmong(rk, context, timeoutMs, code);
+            failures.append(*unanswered);
+        }
     }
     if (groups.isEmpty() && !failures.isEmpty())
         throw failures.constFirst();
@@ -115,7 +127,7 @@ QCoro::Task<KafkaReading::GroupListing> KafkaClient::groups(int32_t timeoutMs)
 QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, askingWhileMoving(timeoutMs, [group](rd_kafka_t* rk, int32_t timeoutMs) {
-        const QString context = QStringLiteral("describing ") + group;
+        const QString context = L10n::t("describing %@", group);
         requireAnswer(rk, context, timeoutMs);
         KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_DESCRIBECONSUMERGROUPS, timeoutMs, true);
         const QByteArray id = group.toUtf8();
@@ -133,7 +145,7 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
             throw KafkaError(-1, context + QStringLiteral(": the broker returned no description"));
         const rd_kafka_ConsumerGroupDescription_t* description = descriptions[0];
         if (const rd_kafka_error_t* error = rd_kafka_ConsumerGroupDescription_error(description))
-            throw failure(rd_kafka_error_code(error), context);
+            throw groupFailure(rk, rd_kafka_error_code(error), context, timeoutMs);
 
         QList<GroupMember> members;
         const size_t memberCount = rd_kafka_ConsumerGroupDescription_member_count(description);
@@ -175,7 +187,7 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
 QCoro::Task<KafkaReading::Commits> KafkaClient::committed(QString group, int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, askingWhileMoving(timeoutMs, [group](rd_kafka_t* rk, int32_t timeoutMs) {
-        const QString context = QStringLiteral("reading ") + group + QStringLiteral("'s offsets");
+        const QString context = L10n::t("reading %@'s offsets", group);
         requireAnswer(rk, context, timeoutMs);
         KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPOFFSETS, timeoutMs, true);
         using OwnedRequest =
@@ -196,7 +208,7 @@ QCoro::Task<KafkaReading::Commits> KafkaClient::committed(QString group, int32_t
         if (!groups || count == 0 || !groups[0])
             return commits;
         if (const rd_kafka_error_t* error = rd_kafka_group_result_error(groups[0]))
-            throw failure(rd_kafka_error_code(error), context);
+            throw groupFailure(rk, rd_kafka_error_code(error), context, timeoutMs);
         const rd_kafka_topic_partition_list_t* list = rd_kafka_group_result_partitions(groups[0]);
         for (int i = 0; list && i < list->cnt; ++i) {
             const rd_kafka_topic_partition_t& element = list->elems[i];
@@ -234,11 +246,14 @@ QCoro::Task<QList<GroupOffset>> KafkaClient::offsets(QString group, Topic topic,
             for (const Partition& partition : topic.partitions)
                 rd_kafka_topic_partition_list_add(list.get(), name.constData(), partition.id);
             const rd_kafka_resp_err_t result = rd_kafka_committed(second.raw, list.get(), timeoutMs);
-            if (result == RD_KAFKA_RESP_ERR__TIMED_OUT)
+            // A coordinator that broke the connection or is on its way elsewhere, as for the group's
+            // own offsets.
+            if (noAnswer(result))
                 throw unansweredAmong(second.raw, QStringLiteral("reading committed offsets for ") + group, timeoutMs,
                                       result);
             if (result != RD_KAFKA_RESP_ERR_NO_ERROR)
-                throw failure(result, QStringLiteral("reading committed offsets for ") + group);
+                throw groupFailure(second.raw, result, QStringLiteral("reading committed offsets for ") + group,
+                                   timeoutMs);
             QList<GroupOffset> offsets;
             for (int i = 0; i < list->cnt; ++i) {
                 const rd_kafka_topic_partition_t& element = list->elems[i];

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace tessaron::kafka {
 
@@ -114,6 +116,18 @@ QMap<int32_t, QString> ConnectionNotes::brokers() const
     return m_brokers;
 }
 
+void ConnectionNotes::setPairs(KafkaPairs pairs)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_pairs = std::move(pairs);
+}
+
+KafkaPairs ConnectionNotes::pairs() const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_pairs;
+}
+
 ConnectionNotes::Failure ConnectionNotes::lastFailure() const
 {
     const std::lock_guard<std::mutex> hold(m_lock);
@@ -147,28 +161,28 @@ QString connectionCause(int32_t code, const QString& report)
     if (detail.contains(QStringLiteral("probably due to broker version"))) {
         address.remove(QRegularExpression(QStringLiteral("^[a-z_]+://")));
         address.remove(QRegularExpression(QStringLiteral("/[^/]*$")));
-        return address.isEmpty()
-            ? QStringLiteral("the broker did not answer in time")
-            : QStringLiteral("the broker at ") + address + QStringLiteral(" did not answer in time");
+        return address.isEmpty() ? L10n::t("the broker did not answer in time")
+                                 : L10n::t("the broker at %@ did not answer in time", address);
     }
     static const QRegularExpression timing(QStringLiteral("\\s*\\(after \\d+ms in state .*\\)\\s*$"));
     detail.remove(timing);
     detail = detail.trimmed();
+    // The library's own account stays, in parentheses, for whoever needs the detail.
     if (code == RD_KAFKA_RESP_ERR__AUTHENTICATION) {
         detail.remove(QRegularExpression(QStringLiteral("^SASL authentication error: ")));
         if (detail.contains(QStringLiteral("Authentication failed"), Qt::CaseInsensitive))
-            return QStringLiteral("the broker refused the user name or password (") + detail + QLatin1Char(')');
-        return QStringLiteral("signing in failed (") + detail + QLatin1Char(')');
+            return L10n::t("the broker refused the user name or password (%@)", detail);
+        return L10n::t("signing in failed (%@)", detail);
     }
     if (code == RD_KAFKA_RESP_ERR__SSL) {
         if (detail.contains(QStringLiteral("certificate verify failed"), Qt::CaseInsensitive))
-            return QStringLiteral("the broker's certificate is not trusted: no certificate authority given for this "
-                                  "broker vouches for it (certificate verify failed)");
+            return L10n::t("the broker's certificate is not trusted: no certificate authority given for this broker "
+                           "vouches for it (certificate verify failed)");
         detail.remove(QRegularExpression(QStringLiteral("error:[0-9A-Fa-f]+:[^:]*::?")));
-        return QStringLiteral("the TLS handshake failed (") + detail + QLatin1Char(')');
+        return L10n::t("the TLS handshake failed (%@)", detail);
     }
     if (detail.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive))
-        return QStringLiteral("nothing accepts connections at that address (") + detail + QLatin1Char(')');
+        return L10n::t("nothing accepts connections at that address (%@)", detail);
     return detail.isEmpty() ? libraryText(code) : detail;
 }
 
@@ -190,11 +204,73 @@ QString momentText(const QDateTime& moment)
         + QStringLiteral(" +0000");
 }
 
+namespace {
+// The cluster's metadata (every topic's, or `topic`'s only when named, else the brokers' only). The
+// library sends such a request to the broker it sent to last, so a broker that hangs holding an
+// earlier request would get it too: it is asked at once through a short-lived handle of its own as
+// well, which connects to every broker the reading handle has known and asks one that answered
+// its handshake. The first answer; else the reading handle's failure.
+OwnedMetadata lookAtCluster(rd_kafka_t* rk, bool allTopics, const QString& topic, int32_t timeoutMs,
+                            rd_kafka_resp_err_t* result)
+{
+    struct Look {
+        OwnedMetadata metadata;
+        rd_kafka_resp_err_t result = RD_KAFKA_RESP_ERR__FAIL;
+    };
+    auto lookThrough = [&](rd_kafka_t* handle) {
+        Look look;
+        OwnedTopic only(topic.isEmpty() ? nullptr : rd_kafka_topic_new(handle, topic.toUtf8().constData(), nullptr));
+        const rd_kafka_metadata_t* raw = nullptr;
+        look.result = rd_kafka_metadata(handle, allTopics ? 1 : 0, only.get(), &raw, timeoutMs);
+        look.metadata.reset(raw);
+        return look;
+    };
+    const ConnectionNotes* notes = connectionNotes(rk);
+    KafkaPairs pairs = notes ? notes->pairs() : KafkaPairs();
+    // Every broker the cluster has named, else the addresses it was reached through.
+    QStringList addresses = notes ? QStringList(notes->addresses().values()) : QStringList();
+    for (auto& [key, value] : pairs) {
+        if (key != QLatin1String("bootstrap.servers"))
+            continue;
+        if (addresses.size() < 2)
+            addresses = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        value = addresses.join(QLatin1Char(','));
+    }
+    Look aside;
+    std::jthread helper;
+    if (addresses.size() > 1) {
+        pairs.append({QStringLiteral("enable.sparse.connections"), QStringLiteral("false")});
+        helper = std::jthread([&aside, &lookThrough, pairs = std::move(pairs)] {
+            try {
+                struct Handle {
+                    rd_kafka_t* raw;
+                    ~Handle() { rd_kafka_destroy_flags(raw, RD_KAFKA_DESTROY_F_NO_CONSUMER_CLOSE); }
+                } own{createHandle(RD_KAFKA_CONSUMER, pairs)};
+                aside = lookThrough(own.raw);
+            } catch (const KafkaError&) {
+                // The same configuration made the reading handle: nothing new to say.
+            }
+        });
+    }
+    Look own = lookThrough(rk);
+    if (helper.joinable())
+        helper.join();
+    for (Look* look : {&own, &aside}) {
+        if (look->result == RD_KAFKA_RESP_ERR_NO_ERROR && look->metadata) {
+            *result = RD_KAFKA_RESP_ERR_NO_ERROR;
+            return std::move(look->metadata);
+        }
+    }
+    *result = own.result == RD_KAFKA_RESP_ERR_NO_ERROR ? RD_KAFKA_RESP_ERR__FAIL : own.result;
+    return nullptr;
+}
+} // namespace
+
 OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, const QString& context)
 {
     // While no broker can take the request, the library waits out each slice and answers with a
     // transport failure without sending anything; between slices the handle's reports are served.
-    constexpr qint64 sliceMs = 250;
+    qint64 sliceMs = 250;
     // A name with several addresses is refused on one and tried on the next a slice later.
     constexpr qint64 refusalGraceMs = 1000;
     ConnectionNotes* notes = connectionNotes(rk);
@@ -209,11 +285,18 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
     bool sliced = notes != nullptr;
     rd_kafka_resp_err_t result = RD_KAFKA_RESP_ERR__TIMED_OUT;
     std::optional<ConnectionNotes::Failure> cause;
+    // Once a broker took a request and kept silent, the next go to several at once.
+    bool aside = false;
     for (qint64 left = timeoutMs; left > 0; left = timeoutMs - clock.elapsed()) {
-        const rd_kafka_metadata_t* raw = nullptr;
-        result = rd_kafka_metadata(rk, allTopics ? 1 : 0, nullptr, &raw,
-                                   static_cast<int>(sliced ? std::min(left, sliceMs) : left));
-        OwnedMetadata metadata(raw);
+        const int32_t wait = int32_t(sliced ? std::min(left, sliceMs) : left);
+        OwnedMetadata metadata;
+        if (aside) {
+            metadata = lookAtCluster(rk, allTopics, QString(), wait, &result);
+        } else {
+            const rd_kafka_metadata_t* raw = nullptr;
+            result = rd_kafka_metadata(rk, allTopics ? 1 : 0, nullptr, &raw, wait);
+            metadata.reset(raw);
+        }
         if (result == RD_KAFKA_RESP_ERR_NO_ERROR && metadata) {
             if (notes) {
                 notes->answered(metadata->broker_cnt);
@@ -226,8 +309,11 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
         if (!sliced || (result != RD_KAFKA_RESP_ERR__TRANSPORT && result != RD_KAFKA_RESP_ERR__TIMED_OUT))
             break;
         if (result == RD_KAFKA_RESP_ERR__TIMED_OUT) {
-            // A broker took the request and is slow to answer: wait for it, not for a new one.
-            sliced = false;
+            // A broker took the request and did not answer within the slice. It may be slow, or hung
+            // while the rest of the cluster answers: the next request, given twice as long, goes
+            // to a broker that has none waiting if there is one.
+            sliceMs *= 2;
+            aside = true;
             cause.reset();
             continue;
         }
@@ -248,8 +334,9 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
     // The whole time went by without an answer, whether the request waited at a broker or for a
     // connection to take it: a broker that stopped answering.
     if (result == RD_KAFKA_RESP_ERR__TIMED_OUT
-        || (result == RD_KAFKA_RESP_ERR__TRANSPORT && clock.elapsed() >= timeoutMs))
+        || (result == RD_KAFKA_RESP_ERR__TRANSPORT && clock.elapsed() >= timeoutMs)) {
         throw unanswered(rk, context, timeoutMs);
+    }
     throw failure(result, context);
 }
 
@@ -276,19 +363,18 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
     ConnectionNotes* notes = connectionNotes(rk);
     const QMap<int32_t, QString> known = notes ? notes->brokers() : QMap<int32_t, QString>();
     const QMap<int32_t, QString> addresses = notes ? notes->addresses() : QMap<int32_t, QString>();
-    OwnedTopic handle(topic.isEmpty() || partition < 0 ? nullptr
-                                                       : rd_kafka_topic_new(rk, topic.toUtf8().constData(), nullptr));
-    const rd_kafka_metadata_t* raw = nullptr;
-    const rd_kafka_resp_err_t looked =
-        rk ? rd_kafka_metadata(rk, 0, handle.get(), &raw, std::min(lookMs, timeoutMs)) : RD_KAFKA_RESP_ERR__FAIL;
-    OwnedMetadata metadata(raw);
+    const bool oneTopic = !topic.isEmpty() && partition >= 0;
+    rd_kafka_resp_err_t looked = RD_KAFKA_RESP_ERR__FAIL;
+    OwnedMetadata metadata =
+        rk ? lookAtCluster(rk, false, oneTopic ? topic : QString(), std::min(lookMs, timeoutMs), &looked) : nullptr;
     if (looked != RD_KAFKA_RESP_ERR_NO_ERROR || !metadata || metadata->broker_cnt < 1) {
         // The request itself got no answer, or every broker the handle knows has failed since: the
         // connection is lost. A look that only ran late (a broker just resumed) proves nothing.
         if (notes)
             rd_kafka_poll(rk, 0);
-        if (noAnswer(code) || (noAnswer(looked) && notes && notes->allBrokersDown()))
+        if (noAnswer(code) || (noAnswer(looked) && notes && notes->allBrokersDown())) {
             return unanswered(rk, context, timeoutMs);
+        }
         return KafkaError(code, context + QStringLiteral(": ") + partitionReason(code, -1, timeoutMs));
     }
     if (notes) {
@@ -304,14 +390,26 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
     const int seconds = (timeoutMs + 999) / 1000;
     // "The rest of the cluster" is said only where there is one.
     const bool cluster = live.size() >= 2 || known.size() >= 2;
-    if (handle) {
+    if (oneTopic) {
         const rd_kafka_metadata_partition_t* found = nullptr;
-        for (int t = 0; t < metadata->topic_cnt; ++t)
+        bool listed = false;
+        bool unknown = false;
+        for (int t = 0; t < metadata->topic_cnt; ++t) {
+            listed = listed || metadata->topics[t].err == RD_KAFKA_RESP_ERR_NO_ERROR;
+            unknown = unknown || metadata->topics[t].err == RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART;
             for (int p = 0; p < metadata->topics[t].partition_cnt; ++p)
                 if (metadata->topics[t].partitions[p].id == partition)
                     found = &metadata->topics[t].partitions[p];
+        }
         const QString at = L10n::isolated(topic + QLatin1Char('/') + QString::number(partition));
-        const bool lost = noAnswer(code);
+        // The cluster answers without the topic, or without the partition: that is what was seen.
+        if (!found && (listed || unknown))
+            return KafkaError(
+                RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART,
+                L10n::t("%@: the cluster no longer has %@", context, unknown ? L10n::isolated(topic) : at));
+        // The library calls a partition unknown when its leader's connection has failed, though
+        // the cluster still names that leader: it did not answer.
+        const bool lost = noAnswer(code) || code == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION;
         if (found && found->leader >= 0) {
             // A leader that answered, only not as the leader: it was moving.
             if (live.contains(found->leader) && !lost)
@@ -357,6 +455,27 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
     return KafkaError(KafkaError::partlyUnanswered,
                       L10n::t("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
                               gone.join(QStringLiteral(", ")), seconds));
+}
+
+KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const QString& context, int32_t timeoutMs)
+{
+    if (noAnswer(code)) {
+        KafkaError among = unansweredAmong(rk, context, timeoutMs, code);
+        if (among.isTimeout())
+            return among;
+        return KafkaError(
+            KafkaError::partlyUnanswered,
+            L10n::t("%@: its coordinator did not answer, while the rest of the cluster answers", context));
+    }
+    switch (code) {
+    case RD_KAFKA_RESP_ERR_NOT_COORDINATOR:
+    case RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE:
+        return KafkaError(code, L10n::t("%@: the cluster was still moving it to another coordinator", context));
+    case RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS:
+        return KafkaError(code, L10n::t("%@: its coordinator was still loading it", context));
+    default:
+        return failure(code, context);
+    }
 }
 
 bool noAnswer(int32_t code)
@@ -438,6 +557,7 @@ rd_kafka_t* createHandle(rd_kafka_type_t type, const KafkaPairs& pairs,
         throw KafkaError(-1, KafkaClient::errorBufferText(buffer, sizeof buffer));
     }
     if (ConnectionNotes* notes = connectionNotes(handle)) {
+        notes->setPairs(pairs);
         for (const auto& [key, value] : pairs)
             if (key == QLatin1String("bootstrap.servers"))
                 notes->setKnownBrokers(int(value.split(QLatin1Char(','), Qt::SkipEmptyParts).size()));

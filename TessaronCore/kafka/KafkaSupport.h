@@ -71,12 +71,20 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
 KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs);
 
 // A request left unanswered (a time-out or a broken connection, `code`), told after a short look at
-// the cluster: when no broker answers, the lost connection as `unanswered` says it; when the cluster
-// answers, the broker that did not, with KafkaError::partlyUnanswered: the leader of
-// `topic`/`partition` when one is named (its id and address, or that no broker leads it now), else
-// the brokers the handle knew that the cluster no longer lists.
+// the cluster (also through a handle of its own, so that a broker that hangs is not the one asked):
+// when no broker answers, the lost connection as `unanswered` says it; when the cluster answers,
+// the broker that did not, with KafkaError::partlyUnanswered: the leader of `topic`/`partition`
+// when one is named (its id and address, or that no broker leads it now), else the brokers the
+// handle knew that the cluster no longer lists. A topic or partition the cluster answers without is
+// said to be gone (code 3, unknown topic or partition).
 KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeoutMs, int32_t code,
                            const QString& topic = QString(), int32_t partition = -1);
+
+// A group's own error in an answer about it. Its coordinator did not answer: as `unansweredAmong`
+// tells a lost connection, else, with KafkaError::partlyUnanswered, that the coordinator did not
+// while the rest of the cluster answers. A coordinator on its way elsewhere (not the coordinator,
+// none available, still loading): a plain sentence with the code kept. Else the library's text.
+KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const QString& context, int32_t timeoutMs);
 
 // No answer came: a time-out, a broken connection, no broker up, or (from 2.10 on) the handle of a
 // broker that left the cluster's answers destroyed with the request in flight.
@@ -128,6 +136,9 @@ struct ConnectionNotes {
     void noteBrokers(const rd_kafka_metadata_t& metadata);
     QMap<int32_t, QString> brokers() const;
     QMap<int32_t, QString> addresses() const;
+    // The handle's configuration, for a look at the cluster from a handle of its own.
+    void setPairs(KafkaPairs pairs);
+    KafkaPairs pairs() const;
 
 private:
     mutable std::mutex m_lock;
@@ -137,6 +148,7 @@ private:
     bool m_libraryAllDown = false;
     QMap<int32_t, QString> m_brokers;
     QMap<int32_t, QString> m_addresses;
+    KafkaPairs m_pairs;
 };
 
 // The library handle that the jobs of one queue share. Jobs capture it, so a running
@@ -176,8 +188,9 @@ template <typename F> auto onQueue(SerialQueue& queue, std::shared_ptr<SharedHan
 }
 
 // `work(raw handle, time left)` asked again, a quarter second apart, while it fails with an answer of
-// a moving cluster (`whileMoving`: a coordinator or leader on its way elsewhere) and the request's
-// time lasts; its last failure stands.
+// a moving cluster (`whileMoving`: a coordinator or leader on its way elsewhere) or one broker did not
+// answer while the rest of the cluster does (a node just gone: its successor may answer), and the
+// request's time lasts; its last failure stands.
 template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
 {
     return [timeoutMs, work = std::move(work)](rd_kafka_t* rk) {
@@ -188,7 +201,8 @@ template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
             try {
                 return work(rk, int32_t(std::max<qint64>(1, timeoutMs - clock.elapsed())));
             } catch (const KafkaError& error) {
-                if (!whileMoving(error.code()) || clock.elapsed() + pauseMs >= timeoutMs)
+                const bool again = whileMoving(error.code()) || error.code() == KafkaError::partlyUnanswered;
+                if (!again || clock.elapsed() + pauseMs >= timeoutMs)
                     throw;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));

@@ -18,7 +18,7 @@ void WriterState::report(rd_kafka_t*, const rd_kafka_message_t* message, void* o
 KafkaWriter::KafkaWriter(Broker broker, std::optional<QString> password, std::optional<QString> clientKeyPassword,
                          int32_t timeoutMs)
     : m_broker(std::move(broker))
-    , m_queue(std::make_unique<SerialQueue>("tessaron.velkin.kafka.write"))
+    , m_queue(std::make_unique<SerialQueue>("tessaron.velkin.kafka.write", SerialQueue::AtExit::mayAbandon))
     , m_state(std::make_shared<WriterState>())
 {
     m_state->pairs = configurationPairs(m_broker, password, clientKeyPassword, timeoutMs);

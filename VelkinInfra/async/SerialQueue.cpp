@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +25,8 @@ std::atomic<int> g_liveWorkers{0};
 std::mutex g_busyMutex;
 std::condition_variable g_busyDone;
 int g_busy = 0;
+// Of g_busy, the workers of queues whose jobs must finish.
+int g_busyFinishing = 0;
 
 // Longer than any one library call's time-out plus a handle's destruction.
 constexpr int exitWaitMs = 20000;
@@ -53,11 +56,13 @@ void armExitWait()
         qAddPostRoutine(awaitAtExit);
 }
 
-void countBusy(int change)
+void countBusy(int change, bool finishing)
 {
     {
         std::lock_guard lock(g_busyMutex);
         g_busy += change;
+        if (finishing)
+            g_busyFinishing += change;
     }
     if (change < 0)
         g_busyDone.notify_all();
@@ -71,13 +76,15 @@ struct SerialQueue::State {
     // A job is running or queued: counted in g_busy.
     bool busy = false;
     bool stopping = false;
+    bool finishing = true;
     std::thread::id worker;
 };
 
-SerialQueue::SerialQueue(std::string label)
+SerialQueue::SerialQueue(std::string label, AtExit atExit)
     : m_label(std::move(label))
     , m_state(std::make_shared<State>())
 {
+    m_state->finishing = atExit == AtExit::finish;
     armExitWait();
     ++g_liveWorkers;
     std::thread thread([state = m_state, name = m_label]() {
@@ -96,7 +103,7 @@ SerialQueue::SerialQueue(std::string label)
             std::lock_guard lock(state->mutex);
             if (state->jobs.empty()) {
                 state->busy = false;
-                countBusy(-1);
+                countBusy(-1, state->finishing);
             }
         }
         --g_liveWorkers;
@@ -123,6 +130,23 @@ bool SerialQueue::awaitRunningJobs(int timeoutMs)
     return g_busyDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_busy == 0; });
 }
 
+bool SerialQueue::awaitJobsToFinish(int timeoutMs)
+{
+    std::unique_lock lock(g_busyMutex);
+    return g_busyDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_busyFinishing == 0; });
+}
+
+int SerialQueue::endWithoutTeardown(int code, int finishMs, int graceMs)
+{
+    awaitJobsToFinish(finishMs);
+    if (awaitRunningJobs(graceMs))
+        return code;
+    // A request to a broker that hangs can run on for its whole time-out, and static teardown must
+    // not run under it: nothing is left to do that the process's end would not do as well.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 void SerialQueue::post(std::function<void()> job)
 {
     {
@@ -130,7 +154,7 @@ void SerialQueue::post(std::function<void()> job)
         m_state->jobs.push_back(std::move(job));
         // Counted before the worker can take it, so a wait that starts now sees it.
         if (!std::exchange(m_state->busy, true))
-            countBusy(+1);
+            countBusy(+1, m_state->finishing);
     }
     m_state->wake.notify_one();
 }

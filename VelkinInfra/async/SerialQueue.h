@@ -23,10 +23,15 @@ namespace tessaron {
 // that destroys a library handle included) and then ends by itself. The process waits (bounded,
 // once) for every job still running or queued when the application object goes, of destroyed
 // queues and of queues a suspended request still holds: a job still inside a library call while
-// exit tears down static state would touch freed memory.
+// exit tears down static state would touch freed memory. A program that must not wait out a
+// network job at exit ends itself without teardown instead (`endWithoutTeardown`).
 class SerialQueue {
 public:
-    explicit SerialQueue(std::string label);
+    // What ending the program may do with the queue's jobs: a file or keyring write must finish,
+    // a network request may be left behind when the process ends.
+    enum class AtExit { finish, mayAbandon };
+
+    explicit SerialQueue(std::string label, AtExit atExit = AtExit::finish);
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -49,6 +54,14 @@ public:
     // Waits until no queue, destroyed or not, has a job running or queued, or `timeoutMs` passes;
     // true when none is left. Runs by itself as the application object is destroyed.
     static bool awaitRunningJobs(int timeoutMs);
+    // The same for the queues whose jobs must finish (AtExit::finish) only.
+    static bool awaitJobsToFinish(int timeoutMs);
+
+    // Ends a program whose event loop has ended and whose settings are written: once the jobs that
+    // must finish have (up to `finishMs`) and the rest had `graceMs` to end, returns `code` when no
+    // job runs any more, for an ordinary teardown; else ends the process at once with `code`,
+    // without running static destructors or exit handlers under a job still inside a library.
+    static int endWithoutTeardown(int code, int finishMs, int graceMs);
 
 private:
     struct State;

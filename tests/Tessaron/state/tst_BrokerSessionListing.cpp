@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(clients->kafkasMade, 4);
     }
 
+    void aLostConnectionClearsItselfOnceTheClusterAnswers()
+    {
+        auto clients = std::make_shared<FakeFactory>();
+        clients->kafka->listed = QList<Topic>{topic("orders", {{0, 10}})};
+        BrokerSession session(kafkaBroker(), std::nullopt, std::nullopt, std::nullopt, clients);
+        syncWait(session.connectBroker());
+        clients->kafka->topicsError = KafkaError(-185, "listing topics: timed out");
+        syncWait(session.refreshTopics());
+        QVERIFY(session.lostConnection());
+        QCOMPARE(clients->kafkasMade, 1);
+
+        // Nobody presses "Try again": the session looks again by itself, from a fresh client, and
+        // the loss stands while the cluster still does not answer.
+        const int within = BrokerSession::recoveryIntervalMs + 3000;
+        QTRY_COMPARE_WITH_TIMEOUT(clients->kafkasMade, 2, within);
+        QTRY_COMPARE_WITH_TIMEOUT(clients->kafka->calls.count("topics"), 3, within);
+        QVERIFY(session.lostConnection());
+
+        // Once it answers, the loss goes and the session is connected again.
+        clients->kafka->topicsError.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!session.lostConnection(), within);
+        QVERIFY(session.isConnected());
+        QCOMPARE(session.topics().size(), 1);
+        // And it looks no more.
+        const qsizetype asked = clients->kafka->calls.count("topics");
+        QTest::qWait(BrokerSession::recoveryIntervalMs + 500);
+        QCOMPARE(clients->kafka->calls.count("topics"), asked);
+    }
+
     void aLateLossOfAReplacedClientChangesOnlyItsOwnRequest()
     {
         auto clients = std::make_shared<FakeFactory>();

@@ -6,6 +6,7 @@
 #include "support/RabbitTestSupport.h"
 
 #include "Tessaron/state/BrokerSession.h"
+#include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/prefs/Prefs.h"
 
 #include <QElapsedTimer>
@@ -152,12 +153,20 @@ private slots:
         BrokerSession session(cluster.broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
         QVERIFY(session.topicsListed());
+        const int workers = SerialQueue::liveWorkers();
         cluster.setAllBrokersDown();
         syncWait(session.loadTopics());
         QVERIFY2(session.lostConnection(),
                  qPrintable(session.unobservable().isEmpty() ? QString() : session.unobservable().last().reason));
         // The topics listed before are kept.
         QCOMPARE(session.topics().size(), 1);
+
+        // Back up: the loss clears by itself, through a fresh client, and the one it replaced ends
+        // its worker once released.
+        cluster.setAllBrokersUp();
+        QTRY_VERIFY_WITH_TIMEOUT(!session.lostConnection(), BrokerSession::recoveryIntervalMs + 15000);
+        QVERIFY(session.isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(SerialQueue::liveWorkers(), workers, 10000);
     }
 
     void kafkaListingFillsTheSidebarAsWatermarksArriveOverASlowLink()

@@ -11,10 +11,49 @@
 #include <memory>
 #include <stdexcept>
 
+#include <signal.h>
+
 using namespace tessaron;
 using namespace tessaron::testing;
 
 namespace {
+
+// Stops a node's process (SIGSTOP: it keeps its connections and answers nothing) and lets it go on
+// however the test ends.
+struct Hung {
+    qint64 pid;
+    explicit Hung(qint64 node)
+        : pid(node)
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGSTOP);
+    }
+    ~Hung()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGCONT);
+    }
+    Hung(const Hung&) = delete;
+    Hung& operator=(const Hung&) = delete;
+};
+
+// A failure said in the program's words: neither a lost connection nor the library's text.
+QString plainFailure(const KafkaError& error)
+{
+    if (error.isTimeout() || error.message().contains("Local:") || error.message().contains("Broker:"))
+        return QString::number(error.code()) + " " + error.message();
+    return QString();
+}
+
+template <typename T> QString plainOutcome(QCoro::Task<T> task)
+{
+    try {
+        syncWait(std::move(task));
+    } catch (const KafkaError& error) {
+        return plainFailure(error);
+    }
+    return QString();
+}
 
 // The node that holds the single-replica topic, and is killed.
 constexpr int doomed = 3;
@@ -120,6 +159,41 @@ private slots:
         cluster->awaitLeaders(single);
         QCOMPARE(listed(single).retained(), perPartition);
         verifyWhole(readWhole(listed(single)), 1, perPartition);
+    }
+
+    // Last, for it moves leaders and coordinators about. A group whose coordinator hangs, then is
+    // killed: its requests are asked again while the cluster moves it, and what they say is never a
+    // lost connection or the library's words. A read led by the hung node names it.
+    void aGroupsCoordinatorThatDiesOrHangsIsNoLostConnection()
+    {
+        const QString group = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-g-"));
+        cluster->kafka().commitAsSimple(group, replicated, {{0, 1}});
+        syncWait(client->describe(group, 10000));
+        const int coordinator = cluster->coordinator(group);
+        QVERIFY(coordinator > 0);
+        {
+            Hung hung(cluster->pid(coordinator));
+            const QString said = plainOutcome(client->describe(group, 5000));
+            QVERIFY2(said.isEmpty(), qPrintable(said));
+            int32_t led = -1;
+            for (int32_t p = 0; p < 3 && led < 0; ++p)
+                if (cluster->leader(replicated, p) == coordinator)
+                    led = p;
+            if (led >= 0) {
+                const KafkaError cut =
+                    failureOf(client->page(replicated, led, KafkaReading::StartPosition::atTail(10), 10, 5000));
+                QVERIFY2(cut.code() == 0 || cut.code() == KafkaError::partlyUnanswered, qPrintable(cut.message()));
+                QVERIFY2(cut.code() == 0 || cut.message().contains(QStringLiteral("broker %1 at").arg(coordinator)),
+                         qPrintable(cut.message()));
+            }
+        }
+        cluster->kill(coordinator);
+        QString said = plainOutcome(client->describe(group, 10000));
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        said = plainOutcome(client->committed(group, 10000));
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        cluster->restart(coordinator);
+        cluster->awaitLeaders(replicated, true);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "TessaronCore/kafka/KafkaClient.h"
 #include "TessaronCore/kafka/KafkaSupport.h"
 #include "TessaronCore/kafka/KafkaWriter.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -282,6 +284,55 @@ private slots:
         rd_kafka_destroy(rk);
         QVERIFY(silent.isTimeout());
         QCOMPARE(silent.message(), QString("describing g: the broker at 127.0.0.1:9 did not answer within 10 s"));
+    }
+
+    // The sentences that say why a connection failed are the program's own, in the language in
+    // force; the library's account stays only as the detail in parentheses.
+    void connectionCausesSpeakTheLanguageInForce()
+    {
+        struct Report {
+            int32_t code;
+            const char* text;
+            QString english;
+            QString portuguese;
+        };
+        const QList<Report> reports{
+            {RD_KAFKA_RESP_ERR__AUTHENTICATION,
+             "sasl_plaintext://127.0.0.1:9093/bootstrap: SASL authentication error: Authentication failed: Invalid "
+             "username or password (after 301ms in state AUTH_REQ, 1 identical error(s) suppressed)",
+             "the broker refused the user name or password (Authentication failed: Invalid username or password)",
+             "o broker recusou o nome de usuário ou a senha (Authentication failed: Invalid username or password)"},
+            {RD_KAFKA_RESP_ERR__AUTHENTICATION, "127.0.0.1:9093/bootstrap: SASL handshake failed (start (-4))",
+             "signing in failed (SASL handshake failed (start (-4)))",
+             "a autenticação falhou (SASL handshake failed (start (-4)))"},
+            {RD_KAFKA_RESP_ERR__SSL,
+             "ssl://127.0.0.1:9094/bootstrap: SSL handshake failed: error:0A000086:SSL routines::certificate verify "
+             "failed: broker certificate could not be verified",
+             "the broker's certificate is not trusted: no certificate authority given for this broker vouches for it "
+             "(certificate verify failed)",
+             "o certificado do broker não é confiável: nenhuma autoridade certificadora indicada para este broker o "
+             "garante (certificate verify failed)"},
+            {RD_KAFKA_RESP_ERR__SSL,
+             "ssl://127.0.0.1:9094/bootstrap: SSL handshake failed: error:0A00010B:SSL routines::wrong version number",
+             "the TLS handshake failed (SSL handshake failed: wrong version number)",
+             "o handshake TLS falhou (SSL handshake failed: wrong version number)"},
+            {RD_KAFKA_RESP_ERR__TRANSPORT,
+             "127.0.0.1:9/bootstrap: Connect to ipv4#127.0.0.1:9 failed: Connection refused (after 0ms in state "
+             "CONNECT)",
+             "nothing accepts connections at that address (Connect to ipv4#127.0.0.1:9 failed: Connection refused)",
+             "nada aceita conexões nesse endereço (Connect to ipv4#127.0.0.1:9 failed: Connection refused)"},
+            {RD_KAFKA_RESP_ERR__TRANSPORT,
+             "127.0.0.1:40123/1: ApiVersionRequest failed: Local: Timed out: probably due to broker version < 0.10 "
+             "(see api.version.request configuration)",
+             "the broker at 127.0.0.1:40123 did not answer in time",
+             "o broker em 127.0.0.1:40123 não respondeu a tempo"},
+        };
+        for (const Report& report : reports)
+            QCOMPARE(kafka::connectionCause(report.code, QString::fromUtf8(report.text)), report.english);
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        for (const Report& report : reports)
+            QCOMPARE(kafka::connectionCause(report.code, QString::fromUtf8(report.text)), report.portuguese);
+        UserDefaults::standard().remove(Prefs::language);
     }
 
     void errorRecord()

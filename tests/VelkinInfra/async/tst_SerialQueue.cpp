@@ -19,6 +19,7 @@ using testing::syncWait;
 namespace {
 constexpr char exitChildVar[] = "TESSARON_TEST_QUEUE_EXIT_CHILD";
 constexpr char awaitedChildVar[] = "TESSARON_TEST_QUEUE_AWAITED_CHILD";
+constexpr char endingChildVar[] = "TESSARON_TEST_QUEUE_ENDING_CHILD";
 
 // Stands for the state a library call still running at exit may touch (the library's globals,
 // Qt's, the catalogue of texts): it is gone once main has returned, and the rest of the teardown
@@ -70,11 +71,43 @@ int exitWhileAwaited(int argc, char** argv)
     return app.exec();
 }
 
-int runChild(const char* variable, QByteArray* output = nullptr)
+// Says when static teardown runs.
+struct TeardownWitness {
+    ~TeardownWitness()
+    {
+        std::puts("teardown");
+        std::fflush(stdout);
+    }
+};
+
+// Ends the program with a file write and a network request still running: the write finishes, and
+// the request ("slow", 20 s; else 100 ms) is left behind without teardown, or waited for.
+int endWithJobsRunning(int argc, char** argv, bool slowRequest)
+{
+    static TeardownWitness witness;
+    QCoreApplication app(argc, argv);
+    // Still busy when the program ends, as a released client's queue can be.
+    auto* network = new SerialQueue("test.network", SerialQueue::AtExit::mayAbandon);
+    network->post([slowRequest] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(slowRequest ? 20000 : 100));
+        std::puts("request ended");
+        std::fflush(stdout);
+    });
+    delete network;
+    SerialQueue files("test.files");
+    files.post([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::puts("file written");
+        std::fflush(stdout);
+    });
+    return SerialQueue::endWithoutTeardown(7, 5000, 500);
+}
+
+int runChild(const char* variable, QByteArray* output = nullptr, const QString& value = QStringLiteral("1"))
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(variable), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(variable), value);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit)
@@ -173,6 +206,21 @@ private slots:
         QCOMPARE(runChild(awaitedChildVar, &output), 0);
         QCOMPARE(output.trimmed(), QByteArray("job ended"));
     }
+
+    void endingLeavesARequestBehindButNotAWrite()
+    {
+        QByteArray output;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runChild(endingChildVar, &output, QStringLiteral("slow")), 7);
+        // Neither the request's 20 s nor a teardown under it.
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(output.trimmed(), QByteArray("file written"));
+
+        // A request that ends within the grace is waited for, and the ordinary teardown follows.
+        QCOMPARE(runChild(endingChildVar, &output, QStringLiteral("quick")), 7);
+        QCOMPARE(output.trimmed().split('\n'), QList<QByteArray>({"request ended", "file written", "teardown"}));
+    }
 };
 
 int main(int argc, char** argv)
@@ -181,6 +229,8 @@ int main(int argc, char** argv)
         return exitWithAJobInFlight(argc, argv);
     if (qEnvironmentVariableIsSet(awaitedChildVar))
         return exitWhileAwaited(argc, argv);
+    if (qEnvironmentVariableIsSet(endingChildVar))
+        return endWithJobsRunning(argc, argv, qEnvironmentVariable(endingChildVar) == QLatin1String("slow"));
     QCoreApplication app(argc, argv);
     TestSerialQueue test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,155 @@
+// Quitting the program while a request waits on a broker that never answers: the process ends
+// soon after, with the preferences and the brokers file written. The program runs in a child
+// process (this executable again), which ends the way the real program does.
+
+#include "Tessaron/app/MainWindow.h"
+#include "Tessaron/app/TessaronApplication.h"
+#include "Tessaron/kit/BuildInfo.h"
+#include "Tessaron/state/AppState.h"
+#include "TessaronCore/prefs/Preferences.h"
+#include "TessaronCore/storage/AppSupport.h"
+#include "TessaronCore/storage/JSONFile.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace tessaron;
+
+namespace {
+
+constexpr char childVar[] = "TESSARON_TEST_QUIT_CHILD";
+constexpr char portVar[] = "TESSARON_TEST_QUIT_PORT";
+const QUuid brokerId(QStringLiteral("{7b1c2f36-5a0e-4c38-9d1b-2f4e8a6c0d11}"));
+
+// The program on a profile naming one Kafka broker at the hung peer: it opens it, and while the
+// session's first request waits, marks the broker a favourite and moves the sidebar, then quits by
+// closing its window ("close") or by the Quit command ("quit").
+int runProgram(int argc, char** argv, const QString& how, quint16 port)
+{
+    QApplication app(argc, argv);
+    TessaronApplication::prepare(app);
+    Preferences::standard().set(Pref::onboarded, true);
+    Preferences::standard().set(Pref::lastSeenVersion, BuildInfo::version());
+    Broker broker;
+    broker.id = brokerId;
+    broker.name = QStringLiteral("hung");
+    broker.kind = BrokerKind::kafka;
+    broker.bootstrap = QStringLiteral("127.0.0.1:%1").arg(port);
+    broker.security = BrokerSecurity::plaintext;
+    broker.saslMechanism = QStringLiteral("PLAIN");
+    if (!JSONFile<QList<Broker>>(AppState::brokersFileName).saveNow({broker}))
+        return 10;
+
+    auto application = std::make_unique<TessaronApplication>();
+    application->mainWindow()->show();
+    AppState* state = application->state();
+    QWidget* window = application->mainWindow();
+    state->open(broker);
+    QTimer::singleShot(1500, &app, [state, window, how] {
+        if (state->toggleFavorite(brokerId))
+            std::_Exit(11);
+        Preferences::standard().set(Pref::sidebarWidth, 333.0);
+        std::puts("quitting");
+        std::fflush(stdout);
+        if (how == QLatin1String("close"))
+            window->close();
+        else
+            QCoreApplication::quit();
+    });
+    return TessaronApplication::execAndEnd(app, std::move(application));
+}
+
+QJsonDocument jsonAt(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+}
+
+} // namespace
+
+class TestQuit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void quittingWithABrokerHungEndsSoonAndKeepsWhatWasStored_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window closed") << QStringLiteral("close");
+        QTest::newRow("quit command") << QStringLiteral("quit");
+    }
+
+    void quittingWithABrokerHungEndsSoonAndKeepsWhatWasStored()
+    {
+        QFETCH(QString, how);
+        // Takes connections and never answers: every request waits out its whole time-out.
+        QTcpServer peer;
+        peer.setMaxPendingConnections(1000);
+        QVERIFY(peer.listen(QHostAddress::LocalHost));
+        QTemporaryDir profile;
+        QVERIFY(profile.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(childVar), how);
+        env.insert(QString::fromLatin1(portVar), QString::number(peer.serverPort()));
+        for (const char* place : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.insert(QString::fromLatin1(place), profile.filePath(QString::fromLatin1(place)));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(program.waitForStarted());
+        QElapsedTimer sinceQuit;
+        QByteArray said;
+        while (!said.contains("quitting") && program.state() != QProcess::NotRunning) {
+            program.waitForReadyRead(100);
+            said += program.readAllStandardOutput();
+        }
+        sinceQuit.start();
+        QVERIFY2(said.contains("quitting"), said.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(peer.hasPendingConnections(), 5000);
+        // The session's request waits up to 10 s; the process does not wait for it.
+        const bool ended = program.waitForFinished(6000);
+        const qint64 tookMs = sinceQuit.elapsed();
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms after quitting").arg(tookMs)));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        qInfo("ended %lld ms after quitting", tookMs);
+
+        UserDefaults stored(profile.filePath("XDG_CONFIG_HOME/tessaron.velkin/preferences.json"));
+        QCOMPARE(Preferences(stored).real(Pref::sidebarWidth), 333.0);
+        const QJsonArray brokers =
+            jsonAt(profile.filePath(QStringLiteral("XDG_DATA_HOME/tessaron.velkin/") + AppState::brokersFileName))
+                .array();
+        QCOMPARE(brokers.size(), 1);
+        QVERIFY2(brokers.first().toObject().value(QStringLiteral("isFavorite")).toBool(),
+                 QJsonDocument(brokers).toJson().constData());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(childVar))
+        return runProgram(argc, argv, qEnvironmentVariable(childVar), quint16(qEnvironmentVariableIntValue(portVar)));
+    QCoreApplication app(argc, argv);
+    TestQuit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_Quit.moc"
