@@ -23,7 +23,6 @@
 #include "VelkinUI/Brand.h"
 #include "VelkinUI/KitConfigurator.h"
 #include "VelkinInfra/async/SerialQueue.h"
-#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -58,7 +57,7 @@ int TessaronApplication::execAndEnd(QApplication& app, std::unique_ptr<TessaronA
     // The windows and sessions go first, with what they store on the way out; their clients'
     // requests still running are left to end on their own.
     application.reset();
-    UserDefaults::standard().flush();
+    Preferences::standard().flush();
     // The brokers file is written whole at every change. What may still run is a file or keyring
     // write, which ends, or a request to a broker, which may wait out its time-out: the process
     // does not wait for that.

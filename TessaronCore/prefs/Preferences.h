@@ -72,6 +72,9 @@ public:
     QStringList pinnedTopics(const QUuid& broker) const;
     void setPinnedTopics(const QUuid& broker, const QStringList& topics);
 
+    // Writes what is pending now rather than after the store's debounce (on the way out).
+    bool flush() { return m_store->flush(); }
+
 signals:
     void changed(Pref key);
 
