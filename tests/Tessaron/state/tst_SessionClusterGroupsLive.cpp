@@ -99,11 +99,26 @@ private slots:
     {
         const QString topic = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-groups-"));
         cluster->createTopic(topic, 1, {{0, "a"}, {0, "b"}});
+        // Earlier kills may have left every coordinator on one node: each node coordinates again, and
+        // each group goes where it is wanted, two on the node to be killed and two on each other.
+        cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic));
+        constexpr int doomed = 1;
+        QMap<int, QStringList> byCoordinator;
+        for (int node = 1; node <= LiveCluster::nodeCount; ++node)
+            for (int i = 0; i < 2; ++i)
+                byCoordinator[node] << cluster->groupCoordinatedBy(node, QStringLiteral("tessaron-cluster-group-"));
         QStringList groups;
-        for (int i = 0; i < 8; ++i) {
-            groups << LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-group-"));
-            cluster->kafka().commitAsSimple(groups.last(), topic, {{0, 1}});
-        }
+        for (const QStringList& some : std::as_const(byCoordinator))
+            groups << some;
+        for (const QString& group : std::as_const(groups))
+            cluster->kafka().commitAsSimple(group, topic, {{0, 1}});
+        for (auto it = byCoordinator.cbegin(); it != byCoordinator.cend(); ++it)
+            for (const QString& group : it.value())
+                cluster->awaitCoordinator(group, it.key());
+        const QStringList orphaned = byCoordinator.take(doomed);
+        QStringList elsewhere;
+        for (const QStringList& some : std::as_const(byCoordinator))
+            elsewhere << some;
 
         SessionFacts facts;
         SessionListing listing(QUuid::createUuid(), facts);
@@ -115,48 +130,29 @@ private slots:
             QVERIFY(lists(listing, group));
         QVERIFY(!listing.groupsUnseen());
 
-        // The coordinators are asked at the last moment: leaders still move back to a node that was
-        // restarted a while ago.
-        int doomed = -1;
-        QString orphaned;
-        QStringList elsewhere;
-        reading->step = [&] {
-            QMap<int, QStringList> byCoordinator;
-            for (const QString& group : std::as_const(groups))
-                byCoordinator[cluster->coordinator(group)] << group;
-            byCoordinator.remove(-1);
-            if (byCoordinator.size() < 2)
-                return;
-            doomed = byCoordinator.firstKey();
-            orphaned = byCoordinator.first().first();
-            for (auto it = std::next(byCoordinator.cbegin()); it != byCoordinator.cend(); ++it)
-                elsewhere << it.value();
-            cluster->kill(doomed);
-        };
+        // Killed just before the groups are asked for: the cluster fences it only seconds later, so
+        // no other node has taken its groups over yet.
+        reading->step = [&] { cluster->kill(doomed); };
         syncWait(listing.load(connection));
-        QVERIFY2(doomed > 0, "the groups' coordinators are not on two nodes");
+        QVERIFY(!cluster->isUp(doomed));
         // The client's answer: the groups of the nodes that answered, and the failure of the one killed.
         QVERIFY(reading->lastAnswer);
-        const bool orphanListed = std::any_of(reading->lastAnswer->groups.cbegin(), reading->lastAnswer->groups.cend(),
-                                              [&](const ConsumerGroup& g) { return g.id == orphaned; });
-        // A node that answered for the group coordinated it by then: the listing is whole, and true.
-        if (!reading->lastAnswer->isPartial() && orphanListed) {
-            cluster->restart(doomed);
-            QSKIP("the group's coordinator moved off the killed node before the groups were listed");
-        }
         QVERIFY(reading->lastAnswer->isPartial());
-        QVERIFY(!orphanListed);
+        for (const QString& group : orphaned)
+            QVERIFY2(std::none_of(reading->lastAnswer->groups.cbegin(), reading->lastAnswer->groups.cend(),
+                                  [&](const ConsumerGroup& g) { return g.id == group; }),
+                     qPrintable(group));
         for (const QString& group : std::as_const(elsewhere))
             QVERIFY(lists(listing, group));
-        QVERIFY(lists(listing, orphaned));
+        for (const QString& group : orphaned)
+            QVERIFY(lists(listing, group));
         QVERIFY(listing.groupsUnseen());
         QVERIFY2(!facts.lostConnection(), qPrintable(facts.lostConnection().value_or(QString())));
         QVERIFY(std::any_of(facts.unobservable().cbegin(), facts.unobservable().cend(), [](const Unobservable& fact) {
             return fact.subject == QStringLiteral("Consumer groups") && fact.reason.contains("didn't answer");
         }));
 
-        if (doomed > 0)
-            cluster->restart(doomed);
+        cluster->restart(doomed);
     }
 };
 
