@@ -137,7 +137,11 @@ private slots:
         QVERIFY(!cluster->isUp(doomed));
         // The client's answer: the groups of the nodes that answered, and the failure of the one killed.
         QVERIFY(reading->lastAnswer);
-        QVERIFY(reading->lastAnswer->isPartial());
+        QStringList answered;
+        for (const ConsumerGroup& g : reading->lastAnswer->groups)
+            answered << g.id;
+        QVERIFY2(reading->lastAnswer->isPartial(),
+                 qPrintable(QStringLiteral("listed %1; orphaned %2").arg(answered.join(','), orphaned.join(','))));
         for (const QString& group : orphaned)
             QVERIFY2(std::none_of(reading->lastAnswer->groups.cbegin(), reading->lastAnswer->groups.cend(),
                                   [&](const ConsumerGroup& g) { return g.id == group; }),

@@ -99,6 +99,9 @@ private slots:
 
     void aMoveWithItsCoordinatorKilledIsNeverAFalseRefusal()
     {
+        // The node killed before has caught up and coordinates again: killing the coordinator now
+        // leaves two replicas of its commits in sync, and no leadership handed back later moves it.
+        cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic));
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
         QVERIFY(session.isConnected());
