@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -174,19 +175,36 @@ void LiveCluster::restart(int node)
     });
 }
 
+namespace {
+
+// Whether the cluster's metadata names the node; nothing when no node answered.
+std::optional<bool> lists(rd_kafka_t* rk, int node)
+{
+    const rd_kafka_metadata_t* metadata = nullptr;
+    if (rd_kafka_metadata(rk, 0, nullptr, &metadata, 3000) != RD_KAFKA_RESP_ERR_NO_ERROR)
+        return std::nullopt;
+    bool listed = false;
+    for (int b = 0; b < metadata->broker_cnt; ++b)
+        listed = listed || metadata->brokers[b].id == node;
+    rd_kafka_metadata_destroy(metadata);
+    return listed;
+}
+
+} // namespace
+
+bool LiveCluster::inCluster(int node)
+{
+    const Handle cluster(m_bootstrap);
+    std::optional<bool> listed;
+    awaitTrue(15000, "no node of the cluster answered", [&] { return (listed = lists(cluster.rk, node)).has_value(); });
+    return *listed;
+}
+
 void LiveCluster::awaitFenced(int node, int timeoutMs)
 {
     const Handle cluster(m_bootstrap);
-    awaitTrue(timeoutMs, "the cluster still lists node " + std::to_string(node), [&] {
-        const rd_kafka_metadata_t* metadata = nullptr;
-        if (rd_kafka_metadata(cluster.rk, 0, nullptr, &metadata, 3000) != RD_KAFKA_RESP_ERR_NO_ERROR)
-            return false;
-        bool listed = false;
-        for (int b = 0; b < metadata->broker_cnt; ++b)
-            listed = listed || metadata->brokers[b].id == node;
-        rd_kafka_metadata_destroy(metadata);
-        return !listed;
-    });
+    awaitTrue(timeoutMs, "the cluster still lists node " + std::to_string(node),
+              [&] { return lists(cluster.rk, node) == false; });
 }
 
 void LiveCluster::awaitLeaders(const QString& topic, bool inSync, int timeoutMs)

@@ -67,6 +67,8 @@ public:
     // again; a node that is up is left alone.
     void restart(int node);
 
+    // Whether the cluster lists the node now (a node killed stays listed until it is fenced).
+    bool inCluster(int node);
     // Waits until the cluster no longer lists the node (a node killed is fenced after six seconds):
     // from then on every partition it led has another leader or none.
     void awaitFenced(int node, int timeoutMs = 60000);

@@ -8,6 +8,7 @@
 #include "Tessaron/state/SessionListing.h"
 #include "TessaronCore/kafka/KafkaClient.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ public:
     { }
 
     std::function<void()> step;
+    // The listing's own time-out instead of the session's, when set.
+    int32_t listingMs = 0;
 
     const Broker& broker() const override { return m_client->broker(); }
     QCoro::Task<QList<Topic>> topics(int32_t ms) override { return m_client->topics(ms); }
@@ -40,11 +43,15 @@ public:
     {
         if (step)
             std::exchange(step, nullptr)();
-        GroupListing answer = co_await m_client->groups(ms);
+        QElapsedTimer clock;
+        clock.start();
+        GroupListing answer = co_await m_client->groups(listingMs > 0 ? listingMs : ms);
         lastAnswer = answer;
+        lastTookMs = clock.elapsed();
         co_return answer;
     }
     std::optional<GroupListing> lastAnswer;
+    qint64 lastTookMs = 0;
     QCoro::Task<GroupDescription> describe(QString group, int32_t ms) override { return m_client->describe(group, ms); }
     QCoro::Task<std::optional<QStringList>> clusterOperations(int32_t ms) override
     {
@@ -99,10 +106,27 @@ private slots:
     {
         const QString topic = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-groups-"));
         cluster->createTopic(topic, 1, {{0, "a"}, {0, "b"}});
+        // A loaded machine may stall a node past its heartbeats, and the cluster then hands its
+        // groups over by itself: the listing proves nothing when they had another coordinator by the
+        // time it was asked, and the case is set up again.
+        constexpr int attempts = 5;
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            bool established = false;
+            listWithTheCoordinatorKilled(topic, established);
+            if (QTest::currentTestFailed() || established)
+                return;
+            qInfo("attempt %d: the killed node's groups had another coordinator when they were listed", attempt);
+        }
+        QFAIL("the killed node's groups had another coordinator whenever they were listed");
+    }
+
+private:
+    void listWithTheCoordinatorKilled(const QString& topic, bool& established)
+    {
+        constexpr int doomed = 1;
         // Earlier kills may have left every coordinator on one node: each node coordinates again, and
         // each group goes where it is wanted, two on the node to be killed and two on each other.
         cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic));
-        constexpr int doomed = 1;
         QMap<int, QStringList> byCoordinator;
         for (int node = 1; node <= LiveCluster::nodeCount; ++node)
             for (int i = 0; i < 2; ++i)
@@ -130,22 +154,43 @@ private slots:
             QVERIFY(lists(listing, group));
         QVERIFY(!listing.groupsUnseen());
 
-        // Killed just before the groups are asked for: the cluster fences it only seconds later, so
-        // no other node has taken its groups over yet.
-        reading->step = [&] { cluster->kill(doomed); };
+        // Killed just before the groups are asked for, once the cluster still names it and it still
+        // coordinates its groups. The cluster fences it no sooner than five seconds later (a
+        // heartbeat a second, six without one): a listing that waits out the dead node for three
+        // seconds at most has ended by then. (Waiting out the session's ten, the library would ask
+        // the nodes left again, and they would answer for its groups by then.)
+        bool killed = false;
+        reading->listingMs = 3000;
+        reading->step = [&] {
+            if (!cluster->inCluster(doomed))
+                return;
+            for (const QString& group : orphaned)
+                if (cluster->coordinator(group) != doomed)
+                    return;
+            cluster->kill(doomed);
+            killed = true;
+        };
         syncWait(listing.load(connection));
+        if (!killed)
+            return;
         QVERIFY(!cluster->isUp(doomed));
         // The client's answer: the groups of the nodes that answered, and the failure of the one killed.
         QVERIFY(reading->lastAnswer);
-        QStringList answered;
+        QStringList orphansListed;
         for (const ConsumerGroup& g : reading->lastAnswer->groups)
-            answered << g.id;
+            if (orphaned.contains(g.id))
+                orphansListed << g.id;
+        // Whole and true: the node was gone from the cluster already, and another took its groups.
+        if (!reading->lastAnswer->isPartial() && orphansListed.size() == orphaned.size()) {
+            cluster->restart(doomed);
+            return;
+        }
+        established = true;
         QVERIFY2(reading->lastAnswer->isPartial(),
-                 qPrintable(QStringLiteral("listed %1; orphaned %2").arg(answered.join(','), orphaned.join(','))));
-        for (const QString& group : orphaned)
-            QVERIFY2(std::none_of(reading->lastAnswer->groups.cbegin(), reading->lastAnswer->groups.cend(),
-                                  [&](const ConsumerGroup& g) { return g.id == group; }),
-                     qPrintable(group));
+                 qPrintable(QStringLiteral("answered %1 ms after the kill; of its groups %2 listed")
+                                .arg(reading->lastTookMs)
+                                .arg(orphansListed.join(','))));
+        QVERIFY2(orphansListed.isEmpty(), qPrintable(orphansListed.join(',')));
         for (const QString& group : std::as_const(elsewhere))
             QVERIFY(lists(listing, group));
         for (const QString& group : orphaned)
