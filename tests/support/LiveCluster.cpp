@@ -362,6 +362,28 @@ void LiveCluster::awaitCoordinator(const QString& group, int node, int timeoutMs
               [&] { return coordinator(group) == node; });
 }
 
+QList<int> LiveCluster::listedBy(const QString& group)
+{
+    const Handle cluster(m_bootstrap);
+    const rd_kafka_group_list* list = nullptr;
+    QList<int> nodes;
+    const rd_kafka_resp_err_t listed = rd_kafka_list_groups(cluster.rk, nullptr, &list, 10000);
+    if (listed != RD_KAFKA_RESP_ERR_NO_ERROR && listed != RD_KAFKA_RESP_ERR__PARTIAL)
+        return nodes;
+    const QByteArray id = group.toUtf8();
+    for (int i = 0; i < list->group_cnt; ++i)
+        if (id == list->groups[i].group)
+            nodes << list->groups[i].broker.id;
+    rd_kafka_group_list_destroy(list);
+    return nodes;
+}
+
+void LiveCluster::awaitListedOnlyBy(const QString& group, int node, int timeoutMs)
+{
+    awaitTrue(timeoutMs, "node " + std::to_string(node) + " is not alone to list " + group.toStdString(),
+              [&] { return listedBy(group) == QList<int>{node}; });
+}
+
 void LiveCluster::createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
 {
     create(topic, partitions, 0, messages);

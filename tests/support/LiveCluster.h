@@ -97,6 +97,11 @@ public:
     QString groupCoordinatedBy(int node, const QString& prefix);
     // Waits until the cluster names `node` as the group's coordinator.
     void awaitCoordinator(const QString& group, int node, int timeoutMs = 60000);
+    // The nodes whose own listing of groups names the group now: its coordinator, and for a while a
+    // node that coordinated it before.
+    QList<int> listedBy(const QString& group);
+    // Waits until `node` alone lists the group.
+    void awaitListedOnlyBy(const QString& group, int node, int timeoutMs = 60000);
 
     // `count` messages on each of `partitions` partitions, each naming its partition and place.
     static QList<LiveKafka::Seed> seeds(int partitions, int count);

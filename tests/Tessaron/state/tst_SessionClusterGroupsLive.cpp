@@ -137,8 +137,11 @@ private:
         for (const QString& group : std::as_const(groups))
             cluster->kafka().commitAsSimple(group, topic, {{0, 1}});
         for (auto it = byCoordinator.cbegin(); it != byCoordinator.cend(); ++it)
-            for (const QString& group : it.value())
+            for (const QString& group : it.value()) {
                 cluster->awaitCoordinator(group, it.key());
+                // The node that led its partition before the election may still list it for a while.
+                cluster->awaitListedOnlyBy(group, it.key());
+            }
         const QStringList orphaned = byCoordinator.take(doomed);
         QStringList elsewhere;
         for (const QStringList& some : std::as_const(byCoordinator))
@@ -165,7 +168,7 @@ private:
             if (!cluster->inCluster(doomed))
                 return;
             for (const QString& group : orphaned)
-                if (cluster->coordinator(group) != doomed)
+                if (cluster->coordinator(group) != doomed || cluster->listedBy(group) != QList<int>{doomed})
                     return;
             cluster->kill(doomed);
             killed = true;
