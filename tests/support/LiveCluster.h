@@ -19,8 +19,10 @@
 // only every few minutes, at a moment no test chooses): a test that needs them somewhere puts them
 // there first.
 //
-//   cluster->electPreferredLeaders(LiveCluster::offsetsTopic);  // every node coordinates again
-//   const QString group = cluster->groupCoordinatedBy(2, prefix); // its commits go to node 2
+//   cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic)); // each node coordinates
+//   const QString group = cluster->groupCoordinatedBy(2, prefix);           // its commits go to node 2
+//   cluster->kafka().commitAsSimple(group, topic, offsets);
+//   cluster->awaitListedOnlyBy(group, 2);                                    // node 2 alone answers for it
 
 #include "support/LiveKafka.h"
 
@@ -97,8 +99,7 @@ public:
     QString groupCoordinatedBy(int node, const QString& prefix);
     // Waits until the cluster names `node` as the group's coordinator.
     void awaitCoordinator(const QString& group, int node, int timeoutMs = 60000);
-    // The nodes whose own listing of groups names the group now: its coordinator, and for a while a
-    // node that coordinated it before.
+    // The nodes whose own listing of groups names the group now (its coordinator alone, once settled).
     QList<int> listedBy(const QString& group);
     // Waits until `node` alone lists the group.
     void awaitListedOnlyBy(const QString& group, int node, int timeoutMs = 60000);
@@ -106,7 +107,7 @@ public:
     // `count` messages on each of `partitions` partitions, each naming its partition and place.
     static QList<LiveKafka::Seed> seeds(int partitions, int count);
     // A topic replicated on all three nodes with min.insync.replicas=2, seeded and acknowledged by all.
-    // Partition p is led by node p % 3 + 1: every node leads a partition of a topic of three.
+    // Made with every node up, partition p is led by node p % 3 + 1: each leads one of three.
     void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
     // A topic whose every partition has one replica, on `node`: it goes offline with that node.
     void createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
