@@ -106,18 +106,18 @@ private slots:
     {
         const QString topic = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-groups-"));
         cluster->createTopic(topic, 1, {{0, "a"}, {0, "b"}});
-        // A loaded machine may stall a node past its heartbeats, and the cluster then hands its
-        // groups over by itself: the listing proves nothing when they had another coordinator by the
-        // time it was asked, and the case is set up again.
+        // Now and then the nodes left answer for the killed node's groups at once, as if they had
+        // taken them over already: that listing is whole and true, says nothing of a node that did
+        // not answer, and the case is set up again.
         constexpr int attempts = 5;
         for (int attempt = 1; attempt <= attempts; ++attempt) {
             bool established = false;
             listWithTheCoordinatorKilled(topic, established);
             if (QTest::currentTestFailed() || established)
                 return;
-            qInfo("attempt %d: the killed node's groups had another coordinator when they were listed", attempt);
+            qInfo("attempt %d: the nodes left listed the killed node's groups at once", attempt);
         }
-        QFAIL("the killed node's groups had another coordinator whenever they were listed");
+        QFAIL("the nodes left listed the killed node's groups at once in every attempt");
     }
 
 private:
@@ -160,8 +160,7 @@ private:
         // Killed just before the groups are asked for, once the cluster still names it and it still
         // coordinates its groups. The cluster fences it no sooner than five seconds later (a
         // heartbeat a second, six without one): a listing that waits out the dead node for three
-        // seconds at most has ended by then. (Waiting out the session's ten, the library would ask
-        // the nodes left again, and they would answer for its groups by then.)
+        // seconds at most has ended by then.
         bool killed = false;
         reading->listingMs = 3000;
         reading->step = [&] {
