@@ -10,7 +10,9 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -173,19 +175,36 @@ void LiveCluster::restart(int node)
     });
 }
 
+namespace {
+
+// Whether the cluster's metadata names the node; nothing when no node answered.
+std::optional<bool> lists(rd_kafka_t* rk, int node)
+{
+    const rd_kafka_metadata_t* metadata = nullptr;
+    if (rd_kafka_metadata(rk, 0, nullptr, &metadata, 3000) != RD_KAFKA_RESP_ERR_NO_ERROR)
+        return std::nullopt;
+    bool listed = false;
+    for (int b = 0; b < metadata->broker_cnt; ++b)
+        listed = listed || metadata->brokers[b].id == node;
+    rd_kafka_metadata_destroy(metadata);
+    return listed;
+}
+
+} // namespace
+
+bool LiveCluster::inCluster(int node)
+{
+    const Handle cluster(m_bootstrap);
+    std::optional<bool> listed;
+    awaitTrue(15000, "no node of the cluster answered", [&] { return (listed = lists(cluster.rk, node)).has_value(); });
+    return *listed;
+}
+
 void LiveCluster::awaitFenced(int node, int timeoutMs)
 {
     const Handle cluster(m_bootstrap);
-    awaitTrue(timeoutMs, "the cluster still lists node " + std::to_string(node), [&] {
-        const rd_kafka_metadata_t* metadata = nullptr;
-        if (rd_kafka_metadata(cluster.rk, 0, nullptr, &metadata, 3000) != RD_KAFKA_RESP_ERR_NO_ERROR)
-            return false;
-        bool listed = false;
-        for (int b = 0; b < metadata->broker_cnt; ++b)
-            listed = listed || metadata->brokers[b].id == node;
-        rd_kafka_metadata_destroy(metadata);
-        return !listed;
-    });
+    awaitTrue(timeoutMs, "the cluster still lists node " + std::to_string(node),
+              [&] { return lists(cluster.rk, node) == false; });
 }
 
 void LiveCluster::awaitLeaders(const QString& topic, bool inSync, int timeoutMs)
@@ -251,6 +270,120 @@ int LiveCluster::coordinator(const QString& group)
     return node;
 }
 
+int32_t LiveCluster::offsetsPartition(const QString& group, int partitions)
+{
+    // Java's String.hashCode over the id's UTF-16 units, wrapping as a 32-bit int does; the most
+    // negative hash counts as 0.
+    uint32_t hash = 0;
+    for (const QChar unit : group)
+        hash = 31 * hash + unit.unicode();
+    const int32_t signedHash = int32_t(hash);
+    const int32_t positive = signedHash == INT32_MIN ? 0 : (signedHash < 0 ? -signedHash : signedHash);
+    return partitions > 0 ? positive % partitions : -1;
+}
+
+int LiveCluster::partitionCount(const QString& topic)
+{
+    const Handle cluster(m_bootstrap);
+    int count = 0;
+    inspectTopic(cluster.rk, topic, [&](const rd_kafka_metadata_topic_t& t) {
+        count = t.partition_cnt;
+        return true;
+    });
+    return count;
+}
+
+void LiveCluster::electPreferredLeaders(const QString& topic, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // The offsets topic exists once a group was asked for.
+    if (topic == QLatin1String(offsetsTopic) && partitionCount(topic) == 0)
+        coordinator(LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-probe-")));
+    // A preferred replica that has not caught up yet cannot lead.
+    awaitLeaders(topic, true, int(deadline.remainingTime()));
+#if RD_KAFKA_VERSION >= 0x020600ff
+    const Handle admin(m_bootstrap);
+    const QByteArray name = topic.toUtf8();
+    auto preferred = [&] {
+        bool all = false;
+        inspectTopic(admin.rk, topic, [&](const rd_kafka_metadata_topic_t& t) {
+            all = t.partition_cnt > 0;
+            for (int p = 0; all && p < t.partition_cnt; ++p)
+                all = t.partitions[p].replica_cnt > 0 && t.partitions[p].leader == t.partitions[p].replicas[0];
+            return true;
+        });
+        return all;
+    };
+    awaitTrue(
+        int(deadline.remainingTime()), "the preferred replicas of " + name.toStdString() + " were not elected", [&] {
+            if (preferred())
+                return true;
+            rd_kafka_topic_partition_list_t* partitions = rd_kafka_topic_partition_list_new(1);
+            const int count = partitionCount(topic);
+            for (int32_t p = 0; p < count; ++p)
+                rd_kafka_topic_partition_list_add(partitions, name.constData(), p);
+            rd_kafka_ElectLeaders_t* election = rd_kafka_ElectLeaders_new(RD_KAFKA_ELECTION_TYPE_PREFERRED, partitions);
+            rd_kafka_queue_t* queue = rd_kafka_queue_new(admin.rk);
+            rd_kafka_ElectLeaders(admin.rk, election, nullptr, queue);
+            // Partitions already led by their preferred replica answer ELECTION_NOT_NEEDED; the
+            // metadata is the judge either way.
+            if (rd_kafka_event_t* event = rd_kafka_queue_poll(queue, 15000))
+                rd_kafka_event_destroy(event);
+            rd_kafka_queue_destroy(queue);
+            rd_kafka_ElectLeaders_destroy(election);
+            rd_kafka_topic_partition_list_destroy(partitions);
+            return false;
+        });
+    awaitLeaders(topic, false, int(deadline.remainingTime()));
+#else
+    throw std::runtime_error("this librdkafka cannot elect leaders (2.6 or newer can)");
+#endif
+}
+
+QString LiveCluster::groupCoordinatedBy(int node, const QString& prefix)
+{
+    const int partitions = partitionCount(QLatin1String(offsetsTopic));
+    QList<int32_t> led;
+    for (int32_t p = 0; p < partitions; ++p)
+        if (leader(QLatin1String(offsetsTopic), p) == node)
+            led << p;
+    if (led.isEmpty())
+        throw std::runtime_error("node " + std::to_string(node) + " leads no partition of the offsets topic");
+    for (;;) {
+        const QString group = LiveKafka::uniqueName(prefix);
+        if (led.contains(offsetsPartition(group, partitions)))
+            return group;
+    }
+}
+
+void LiveCluster::awaitCoordinator(const QString& group, int node, int timeoutMs)
+{
+    awaitTrue(timeoutMs, "node " + std::to_string(node) + " does not coordinate " + group.toStdString(),
+              [&] { return coordinator(group) == node; });
+}
+
+QList<int> LiveCluster::listedBy(const QString& group)
+{
+    const Handle cluster(m_bootstrap);
+    const rd_kafka_group_list* list = nullptr;
+    QList<int> nodes;
+    const rd_kafka_resp_err_t listed = rd_kafka_list_groups(cluster.rk, nullptr, &list, 10000);
+    if (listed != RD_KAFKA_RESP_ERR_NO_ERROR && listed != RD_KAFKA_RESP_ERR__PARTIAL)
+        return nodes;
+    const QByteArray id = group.toUtf8();
+    for (int i = 0; i < list->group_cnt; ++i)
+        if (id == list->groups[i].group)
+            nodes << list->groups[i].broker.id;
+    rd_kafka_group_list_destroy(list);
+    return nodes;
+}
+
+void LiveCluster::awaitListedOnlyBy(const QString& group, int node, int timeoutMs)
+{
+    awaitTrue(timeoutMs, "node " + std::to_string(node) + " is not alone to list " + group.toStdString(),
+              [&] { return listedBy(group) == QList<int>{node}; });
+}
+
 void LiveCluster::createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
 {
     create(topic, partitions, 0, messages);
@@ -266,7 +399,7 @@ void LiveCluster::create(const QString& topic, int partitions, int node, const Q
     const Handle admin(m_bootstrap);
     char error[512] = {};
     rd_kafka_NewTopic_t* newTopic =
-        rd_kafka_NewTopic_new(topic.toUtf8().constData(), partitions, node > 0 ? -1 : nodeCount, error, sizeof error);
+        rd_kafka_NewTopic_new(topic.toUtf8().constData(), partitions, -1, error, sizeof error);
     if (!newTopic)
         throw std::runtime_error(error);
     if (node > 0) {
@@ -274,6 +407,13 @@ void LiveCluster::create(const QString& topic, int partitions, int node, const Q
         for (int32_t p = 0; p < partitions; ++p)
             rd_kafka_NewTopic_set_replica_assignment(newTopic, p, const_cast<int32_t*>(&only), 1, error, sizeof error);
     } else {
+        // Placed, not left to the controller: a test knows which node each partition's leader is on.
+        for (int32_t p = 0; p < partitions; ++p) {
+            int32_t replicas[nodeCount];
+            for (int r = 0; r < nodeCount; ++r)
+                replicas[r] = (p + r) % nodeCount + 1;
+            rd_kafka_NewTopic_set_replica_assignment(newTopic, p, replicas, nodeCount, error, sizeof error);
+        }
         rd_kafka_NewTopic_set_config(newTopic, "min.insync.replicas", "2");
     }
     // Kept for ever: seeds stamped long ago would otherwise age out under the test.

@@ -14,6 +14,15 @@
 //   cluster->awaitLeaders(name);                      // leaders moved off node 2, answering
 //   cluster->restart(2);                              // back in the cluster
 //   cluster->awaitLeaders(name, true);                // node 2 in sync again
+//
+// Leaders and coordinators stay where the last kill left them (the cluster hands leadership back
+// only every few minutes, at a moment no test chooses): a test that needs them somewhere puts them
+// there first.
+//
+//   cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic)); // each node coordinates
+//   const QString group = cluster->groupCoordinatedBy(2, prefix);           // its commits go to node 2
+//   cluster->kafka().commitAsSimple(group, topic, offsets);
+//   cluster->awaitListedOnlyBy(group, 2);                                    // node 2 alone answers for it
 
 #include "support/LiveKafka.h"
 
@@ -60,6 +69,8 @@ public:
     // again; a node that is up is left alone.
     void restart(int node);
 
+    // Whether the cluster lists the node now (a node killed stays listed until it is fenced).
+    bool inCluster(int node);
     // Waits until the cluster no longer lists the node (a node killed is fenced after six seconds):
     // from then on every partition it led has another leader or none.
     void awaitFenced(int node, int timeoutMs = 60000);
@@ -73,9 +84,30 @@ public:
     // The node that coordinates the group now (-1: none answered).
     int coordinator(const QString& group);
 
+    // The internal topic that holds the groups' commits; the leader of a group's partition of it
+    // (offsetsPartition) coordinates the group.
+    static constexpr const char* offsetsTopic = "__consumer_offsets";
+    // The broker's own rule: the group id's Java string hash, made non-negative, modulo the count.
+    static int32_t offsetsPartition(const QString& group, int partitions);
+    // The topic's partition count now (0: not known to the cluster).
+    int partitionCount(const QString& topic);
+    // Hands every partition of the topic back to its first replica, once every replica is in sync,
+    // and returns when those leaders answer. The offsets topic is made first if no group asked yet.
+    void electPreferredLeaders(const QString& topic, int timeoutMs = 60000);
+    // A fresh group id (`prefix` and a unique tail) whose coordinator is `node` now, as the group's
+    // offsets partition is led by it; throws when that node leads no partition of the offsets topic.
+    QString groupCoordinatedBy(int node, const QString& prefix);
+    // Waits until the cluster names `node` as the group's coordinator.
+    void awaitCoordinator(const QString& group, int node, int timeoutMs = 60000);
+    // The nodes whose own listing of groups names the group now (its coordinator alone, once settled).
+    QList<int> listedBy(const QString& group);
+    // Waits until `node` alone lists the group.
+    void awaitListedOnlyBy(const QString& group, int node, int timeoutMs = 60000);
+
     // `count` messages on each of `partitions` partitions, each naming its partition and place.
     static QList<LiveKafka::Seed> seeds(int partitions, int count);
     // A topic replicated on all three nodes with min.insync.replicas=2, seeded and acknowledged by all.
+    // Made with every node up, partition p is led by node p % 3 + 1: each leads one of three.
     void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
     // A topic whose every partition has one replica, on `node`: it goes offline with that node.
     void createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);

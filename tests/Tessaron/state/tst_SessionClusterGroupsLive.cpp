@@ -8,6 +8,7 @@
 #include "Tessaron/state/SessionListing.h"
 #include "TessaronCore/kafka/KafkaClient.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ public:
     { }
 
     std::function<void()> step;
+    // The listing's own time-out instead of the session's, when set.
+    int32_t listingMs = 0;
 
     const Broker& broker() const override { return m_client->broker(); }
     QCoro::Task<QList<Topic>> topics(int32_t ms) override { return m_client->topics(ms); }
@@ -40,11 +43,15 @@ public:
     {
         if (step)
             std::exchange(step, nullptr)();
-        GroupListing answer = co_await m_client->groups(ms);
+        QElapsedTimer clock;
+        clock.start();
+        GroupListing answer = co_await m_client->groups(listingMs > 0 ? listingMs : ms);
         lastAnswer = answer;
+        lastTookMs = clock.elapsed();
         co_return answer;
     }
     std::optional<GroupListing> lastAnswer;
+    qint64 lastTookMs = 0;
     QCoro::Task<GroupDescription> describe(QString group, int32_t ms) override { return m_client->describe(group, ms); }
     QCoro::Task<std::optional<QStringList>> clusterOperations(int32_t ms) override
     {
@@ -99,11 +106,46 @@ private slots:
     {
         const QString topic = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-groups-"));
         cluster->createTopic(topic, 1, {{0, "a"}, {0, "b"}});
-        QStringList groups;
-        for (int i = 0; i < 8; ++i) {
-            groups << LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-group-"));
-            cluster->kafka().commitAsSimple(groups.last(), topic, {{0, 1}});
+        // Now and then the nodes left answer for the killed node's groups at once, as if they had
+        // taken them over already: that listing is whole and true, says nothing of a node that did
+        // not answer, and the case is set up again.
+        constexpr int attempts = 5;
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            bool established = false;
+            listWithTheCoordinatorKilled(topic, established);
+            if (QTest::currentTestFailed() || established)
+                return;
+            qInfo("attempt %d: the nodes left listed the killed node's groups at once", attempt);
         }
+        QFAIL("the nodes left listed the killed node's groups at once in every attempt");
+    }
+
+private:
+    void listWithTheCoordinatorKilled(const QString& topic, bool& established)
+    {
+        constexpr int doomed = 1;
+        // Earlier kills may have left every coordinator on one node: each node coordinates again, and
+        // each group goes where it is wanted, two on the node to be killed and two on each other.
+        cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic));
+        QMap<int, QStringList> byCoordinator;
+        for (int node = 1; node <= LiveCluster::nodeCount; ++node)
+            for (int i = 0; i < 2; ++i)
+                byCoordinator[node] << cluster->groupCoordinatedBy(node, QStringLiteral("tessaron-cluster-group-"));
+        QStringList groups;
+        for (const QStringList& some : std::as_const(byCoordinator))
+            groups << some;
+        for (const QString& group : std::as_const(groups))
+            cluster->kafka().commitAsSimple(group, topic, {{0, 1}});
+        for (auto it = byCoordinator.cbegin(); it != byCoordinator.cend(); ++it)
+            for (const QString& group : it.value()) {
+                cluster->awaitCoordinator(group, it.key());
+                // The node that led its partition before the election may still list it for a while.
+                cluster->awaitListedOnlyBy(group, it.key());
+            }
+        const QStringList orphaned = byCoordinator.take(doomed);
+        QStringList elsewhere;
+        for (const QStringList& some : std::as_const(byCoordinator))
+            elsewhere << some;
 
         SessionFacts facts;
         SessionListing listing(QUuid::createUuid(), facts);
@@ -115,48 +157,53 @@ private slots:
             QVERIFY(lists(listing, group));
         QVERIFY(!listing.groupsUnseen());
 
-        // The coordinators are asked at the last moment: leaders still move back to a node that was
-        // restarted a while ago.
-        int doomed = -1;
-        QString orphaned;
-        QStringList elsewhere;
+        // Killed just before the groups are asked for, once the cluster still names it and it still
+        // coordinates its groups. The cluster fences it no sooner than five seconds later (a
+        // heartbeat a second, six without one): a listing that waits out the dead node for three
+        // seconds at most has ended by then.
+        bool killed = false;
+        reading->listingMs = 3000;
         reading->step = [&] {
-            QMap<int, QStringList> byCoordinator;
-            for (const QString& group : std::as_const(groups))
-                byCoordinator[cluster->coordinator(group)] << group;
-            byCoordinator.remove(-1);
-            if (byCoordinator.size() < 2)
+            if (!cluster->inCluster(doomed))
                 return;
-            doomed = byCoordinator.firstKey();
-            orphaned = byCoordinator.first().first();
-            for (auto it = std::next(byCoordinator.cbegin()); it != byCoordinator.cend(); ++it)
-                elsewhere << it.value();
+            for (const QString& group : orphaned)
+                if (cluster->coordinator(group) != doomed || cluster->listedBy(group) != QList<int>{doomed})
+                    return;
             cluster->kill(doomed);
+            killed = true;
         };
         syncWait(listing.load(connection));
-        QVERIFY2(doomed > 0, "the groups' coordinators are not on two nodes");
+        if (!killed)
+            return;
+        QVERIFY(!cluster->isUp(doomed));
         // The client's answer: the groups of the nodes that answered, and the failure of the one killed.
         QVERIFY(reading->lastAnswer);
-        const bool orphanListed = std::any_of(reading->lastAnswer->groups.cbegin(), reading->lastAnswer->groups.cend(),
-                                              [&](const ConsumerGroup& g) { return g.id == orphaned; });
-        // A node that answered for the group coordinated it by then: the listing is whole, and true.
-        if (!reading->lastAnswer->isPartial() && orphanListed) {
+        QStringList orphansListed;
+        for (const ConsumerGroup& g : reading->lastAnswer->groups)
+            if (orphaned.contains(g.id))
+                orphansListed << g.id;
+        // Whole and true: the node was gone from the cluster already, and another took its groups.
+        if (!reading->lastAnswer->isPartial() && orphansListed.size() == orphaned.size()) {
             cluster->restart(doomed);
-            QSKIP("the group's coordinator moved off the killed node before the groups were listed");
+            return;
         }
-        QVERIFY(reading->lastAnswer->isPartial());
-        QVERIFY(!orphanListed);
+        established = true;
+        QVERIFY2(reading->lastAnswer->isPartial(),
+                 qPrintable(QStringLiteral("answered %1 ms after the kill; of its groups %2 listed")
+                                .arg(reading->lastTookMs)
+                                .arg(orphansListed.join(','))));
+        QVERIFY2(orphansListed.isEmpty(), qPrintable(orphansListed.join(',')));
         for (const QString& group : std::as_const(elsewhere))
             QVERIFY(lists(listing, group));
-        QVERIFY(lists(listing, orphaned));
+        for (const QString& group : orphaned)
+            QVERIFY(lists(listing, group));
         QVERIFY(listing.groupsUnseen());
         QVERIFY2(!facts.lostConnection(), qPrintable(facts.lostConnection().value_or(QString())));
         QVERIFY(std::any_of(facts.unobservable().cbegin(), facts.unobservable().cend(), [](const Unobservable& fact) {
             return fact.subject == QStringLiteral("Consumer groups") && fact.reason.contains("didn't answer");
         }));
 
-        if (doomed > 0)
-            cluster->restart(doomed);
+        cluster->restart(doomed);
     }
 };
 

@@ -99,6 +99,9 @@ private slots:
 
     void aMoveWithItsCoordinatorKilledIsNeverAFalseRefusal()
     {
+        // The node killed before has caught up and coordinates again: killing the coordinator now
+        // leaves two replicas of its commits in sync, and no leadership handed back later moves it.
+        cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic));
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
         QVERIFY(session.isConnected());
@@ -142,14 +145,18 @@ private slots:
                 QTest::qWait(1000);
             }
         }
+        QStringList held;
+        for (auto it = committed.cbegin(); it != committed.cend(); ++it)
+            held << QStringLiteral("p%1=%2").arg(it.key()).arg(it.value());
+        const QString said = outcome.sentence() + QStringLiteral(" | committed: ") + held.join(' ');
         const bool moved = committed == QMap<int32_t, int64_t>{{0, 0}, {1, 0}, {2, 0}};
         const bool unmoved = committed == QMap<int32_t, int64_t>{{0, 1}, {1, 1}, {2, 1}};
         // The oracle is the broker's own record: a refusal moved nothing, a success moved it all.
         if (outcome.which() == AppOutcome::refused)
-            QVERIFY2(unmoved, qPrintable(outcome.sentence()));
+            QVERIFY2(unmoved, qPrintable(said));
         if (outcome.which() == AppOutcome::done)
-            QVERIFY2(moved, qPrintable(outcome.sentence()));
-        QVERIFY2(moved || unmoved, qPrintable(outcome.sentence()));
+            QVERIFY2(moved, qPrintable(said));
+        QVERIFY2(moved || unmoved, qPrintable(said));
         QVERIFY2(!outcome.sentence().contains(QStringLiteral("Local:")), qPrintable(outcome.sentence()));
     }
 };

@@ -55,6 +55,24 @@ class TestKafkaWriter : public QObject {
         return {};
     }
 
+    // Whether the mock cluster has received a request of the kind (it tracks them once asked to;
+    // an older library cannot, and a while has to do).
+    bool received(int16_t apiKey) const
+    {
+#if RD_KAFKA_VERSION < 0x020300ff
+        static const auto since = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(700);
+#else
+        size_t count = 0;
+        rd_kafka_mock_request_t** requests = rd_kafka_mock_get_requests(cluster->raw(), &count);
+        bool seen = false;
+        for (size_t i = 0; i < count; ++i)
+            seen = seen || rd_kafka_mock_request_api_key(requests[i]) == apiKey;
+        rd_kafka_mock_request_destroy_array(requests, count);
+        return seen;
+#endif
+    }
+
 private slots:
     void init()
     {
@@ -260,12 +278,20 @@ private slots:
         // The coordinator holds its answer back, and its connection breaks with the change in flight.
         rd_kafka_mock_broker_push_request_error_rtts(cluster->raw(), 1, 8 /* OffsetCommit */, 1,
                                                      RD_KAFKA_RESP_ERR_NO_ERROR, 3000);
+        // Cut once the change has reached the coordinator, however slowly the writer got there.
+#if RD_KAFKA_VERSION >= 0x020300ff
+        rd_kafka_mock_start_request_tracking(cluster->raw());
+#endif
         std::thread cut([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            for (int waited = 0; waited < 8000 && !received(8 /* OffsetCommit */); waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             cluster->setBrokerDown(1);
         });
         const KafkaError error = failureOf(writer.resetOffsets("billing", "orders", {{0, 1}}, reason, true, 8000));
         cut.join();
+#if RD_KAFKA_VERSION >= 0x020300ff
+        rd_kafka_mock_stop_request_tracking(cluster->raw());
+#endif
         cluster->setBrokerUp(1);
         QVERIFY2(error.isUncertain(), qPrintable(QString::number(error.code()) + " " + error.message()));
         QVERIFY2(error.message().startsWith("changing offsets for billing: "), qPrintable(error.message()));
