@@ -124,6 +124,12 @@ QRectF KitButton::labelRect() const
     if (m_content)
         return QRectF(m_content->geometry());
     const QFontMetricsF fm(m_style->font(font()));
+    const double w = labelWidth(fm);
+    return QRectF(inner.center().x() - w / 2, inner.center().y() - fm.height() / 2, w, fm.height());
+}
+
+double KitButton::labelWidth(const QFontMetricsF& fm) const
+{
     const double symbol = fm.height() * 0.9;
     double w = fm.horizontalAdvance(text());
     const double gap = text().isEmpty() ? 0 : m_symbolSpacing;
@@ -131,7 +137,7 @@ QRectF KitButton::labelRect() const
         w += symbol + gap;
     if (!m_trailing.isEmpty())
         w += symbol + gap;
-    return QRectF(inner.center().x() - w / 2, inner.center().y() - fm.height() / 2, w, fm.height());
+    return w;
 }
 
 void KitButton::applyLayout()
@@ -247,13 +253,8 @@ void KitButton::paintEvent(QPaintEvent*)
         const QRectF inner = r.marginsRemoved(m);
         const QFontMetricsF fm(f);
         const double symbol = fm.height() * 0.9;
-        double w = fm.horizontalAdvance(text());
         const double gap = text().isEmpty() ? 0 : m_symbolSpacing;
-        if (!m_leading.isEmpty())
-            w += symbol + gap;
-        if (!m_trailing.isEmpty())
-            w += symbol + gap;
-        double x = inner.center().x() - w / 2;
+        double x = inner.center().x() - labelWidth(fm) / 2;
         const double cy = inner.center().y();
         if (!m_leading.isEmpty()) {
             Symbols::paint(painter, m_leading, Symbols::boxForSize({x + symbol / 2, cy}, fm.height() * 0.8), color);

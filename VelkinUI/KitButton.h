@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 
 #include <memory>
 
@@ -62,6 +63,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The width of the text and its symbols drawn in `fm`.
+    double labelWidth(const QFontMetricsF& fm) const;
     void refresh();
     void applyHover(bool hovering, bool animate);
     void applyLayout();

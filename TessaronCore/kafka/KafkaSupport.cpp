@@ -306,6 +306,9 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
         }
         if (result == RD_KAFKA_RESP_ERR_NO_ERROR)
             result = RD_KAFKA_RESP_ERR__FAIL;
+        // Still queued when its time ran out (no broker took it, as on a loaded machine): no answer.
+        if (result == RD_KAFKA_RESP_ERR__TIMED_OUT_QUEUE)
+            result = RD_KAFKA_RESP_ERR__TIMED_OUT;
         if (!sliced || (result != RD_KAFKA_RESP_ERR__TRANSPORT && result != RD_KAFKA_RESP_ERR__TIMED_OUT))
             break;
         if (result == RD_KAFKA_RESP_ERR__TIMED_OUT) {
@@ -482,8 +485,9 @@ bool noAnswer(int32_t code)
 {
     // RD_KAFKA_RESP_ERR__DESTROY_BROKER, which older libraries do not name.
     constexpr int32_t brokerForgotten = -137;
-    return code == RD_KAFKA_RESP_ERR__TIMED_OUT || code == RD_KAFKA_RESP_ERR__TRANSPORT
-        || code == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN || code == brokerForgotten;
+    return code == RD_KAFKA_RESP_ERR__TIMED_OUT || code == RD_KAFKA_RESP_ERR__TIMED_OUT_QUEUE
+        || code == RD_KAFKA_RESP_ERR__TRANSPORT || code == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN
+        || code == brokerForgotten;
 }
 
 bool whileMoving(int32_t code)

@@ -25,8 +25,9 @@ public:
     const QString& description() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
-    // Transport failure, all brokers down, timed out: the session treats these as a lost connection.
-    bool isTimeout() const { return m_code == -195 || m_code == -187 || m_code == -185; }
+    // Transport failure, all brokers down, timed out (also while still queued for a broker that never
+    // took the request, as a loaded machine has it): the session treats these as a lost connection.
+    bool isTimeout() const { return m_code == -195 || m_code == -187 || m_code == -185 || m_code == -166; }
     // A write whose request went out and whose answer never came: the broker may have done it.
     bool isUncertain() const { return m_uncertain; }
     // The broker answered and turned away who this client said it was.

@@ -180,10 +180,18 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def key(name, settle=0.5):
+def key(name, settle=0.5, patience=5.0):
     focus_events.clear()
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
     pump(settle)
+    # A loaded machine delivers the events late: wait for the first, then until they stop coming.
+    end = time.time() + patience
+    while not focus_events and time.time() < end:
+        pump(0.1)
+    heard = -1
+    while len(focus_events) != heard and time.time() < end:
+        heard = len(focus_events)
+        pump(0.2)
     return focus_events[-1] if focus_events else None
 
 

@@ -173,19 +173,24 @@ private slots:
         QVERIFY(coordinator > 0);
         {
             Hung hung(cluster->pid(coordinator));
-            const QString said = plainOutcome(client->describe(group, 5000));
-            QVERIFY2(said.isEmpty(), qPrintable(said));
+            // Read first, within the time before the cluster fences the hung node (six seconds) and
+            // its partitions get other leaders.
             int32_t led = -1;
             for (int32_t p = 0; p < 3 && led < 0; ++p)
                 if (cluster->leader(replicated, p) == coordinator)
                     led = p;
             if (led >= 0) {
                 const KafkaError cut =
-                    failureOf(client->page(replicated, led, KafkaReading::StartPosition::atTail(10), 10, 5000));
+                    failureOf(client->page(replicated, led, KafkaReading::StartPosition::atTail(10), 10, 2500));
                 QVERIFY2(cut.code() == 0 || cut.code() == KafkaError::partlyUnanswered, qPrintable(cut.message()));
-                QVERIFY2(cut.code() == 0 || cut.message().contains(QStringLiteral("broker %1 at").arg(coordinator)),
-                         qPrintable(cut.message()));
+                // Named as the broker that did not answer, unless the cluster had handed its partition
+                // on by then (a loaded machine), when another leader is what was seen.
+                if (cut.code() != 0 && cluster->leader(replicated, led) == coordinator)
+                    QVERIFY2(cut.message().contains(QStringLiteral("broker %1 at").arg(coordinator)),
+                             qPrintable(cut.message()));
             }
+            const QString said = plainOutcome(client->describe(group, 5000));
+            QVERIFY2(said.isEmpty(), qPrintable(said));
         }
         cluster->kill(coordinator);
         QString said = plainOutcome(client->describe(group, 10000));
