@@ -96,14 +96,16 @@ std::span<const L10nRow> rowsSettings()
          "somewhere different.",
          "Sem registry, ele avisa. \"Avro, schema 2\" na linha, o motivo no registro — sem registry, registry fora do "
          "ar, "
-         "registry que nunca ouviu falar daquele id — cada um com uma frase diferente, porque cada um manda você pra um "
+         "registry que nunca ouviu falar daquele id — cada um com uma frase diferente, porque cada um manda você pra "
+         "um "
          "lugar diferente."},
         {"One thing he won't do: file a decoded record back. That would put JSON on a topic every consumer reads as "
          "Avro, "
          "and the corrected copy would be the broken message. He refuses, and tells you why, instead of doing it "
          "quietly.",
          "Uma coisa ele não faz: protocolar de volta um registro decodificado. Isso poria JSON num tópico que todo "
-         "consumidor lê como Avro, e a cópia corrigida seria a mensagem quebrada. Ele recusa, e diz a você por quê, em vez "
+         "consumidor lê como Avro, e a cópia corrigida seria a mensagem quebrada. Ele recusa, e diz a você por quê, em "
+         "vez "
          "de "
          "fazer isso na surdina."},
         {"Consumer groups have a screen. Click one — in the sidebar, the arrival report, or the chip on a topic — and "

@@ -170,12 +170,11 @@ std::optional<LocalText> RabbitClient::QueueReadCost::refusalMeant() const
             "This is a stream queue. The management API cannot read a stream without disturbing it, so I "
             "won't read it here.");
     if (type == QLatin1String("quorum") && deliveryLimit && serverDefaultLimit)
-        return LocalText::of(
-            "This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a "
-            "delivery: RabbitMQ keeps a message through %d reads and drops or dead-letters it on the "
-            "next. I won't read it. A policy with \u201cdelivery-limit\u201d set to -1 would lift the "
-            "limit.",
-            *deliveryLimit, *deliveryLimit);
+        return LocalText::of("This quorum queue has RabbitMQ's default delivery limit of %d. Every read counts as a "
+                             "delivery: RabbitMQ keeps a message through %d reads and drops or dead-letters it on the "
+                             "next. I won't read it. A policy with \u201cdelivery-limit\u201d set to -1 would lift the "
+                             "limit.",
+                             *deliveryLimit, *deliveryLimit);
     if (type == QLatin1String("quorum") && deliveryLimit)
         return LocalText::of(
             "This quorum queue has a delivery limit of %d. Every read counts as a delivery: RabbitMQ "

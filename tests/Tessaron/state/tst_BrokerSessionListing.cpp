@@ -68,8 +68,7 @@ private slots:
         syncWait(session.loadTopics());
         QCOMPARE(session.topics().size(), 2);
         QCOMPARE(session.groups().size(), 1);
-        QCOMPARE(session.unobservable(),
-                 (QList<Unobservable>{{"Topics", "listing consumer groups: empty result"}}));
+        QCOMPARE(session.unobservable(), (QList<Unobservable>{{"Topics", "listing consumer groups: empty result"}}));
         QVERIFY(!session.lostConnection());
 
         // A lost connection is recorded as such, not as a fact, and proves nothing of what was said;
