@@ -5,6 +5,7 @@ namespace tessaron::kafka {
 KafkaAdminCall::KafkaAdminCall(rd_kafka_t* rk, rd_kafka_admin_op_t op, int32_t timeoutMs, bool requestTimeout)
     : m_rk(rk)
     , m_timeoutMs(timeoutMs)
+    , m_libraryEnds(requestTimeout)
     , m_queue(rd_kafka_queue_new(rk))
 {
     if (!m_queue)
@@ -18,7 +19,10 @@ KafkaAdminCall::KafkaAdminCall(rd_kafka_t* rk, rd_kafka_admin_op_t op, int32_t t
 
 const rd_kafka_event_t* KafkaAdminCall::wait(const QString& context)
 {
-    m_event.reset(rd_kafka_queue_poll(m_queue.get(), m_timeoutMs));
+    // A library that ends the request at the same time-out answers a moment after it, with what the
+    // brokers that did answer said (a listing's other brokers): waiting only as long would drop that.
+    constexpr int32_t answerGraceMs = 500;
+    m_event.reset(rd_kafka_queue_poll(m_queue.get(), m_libraryEnds ? m_timeoutMs + answerGraceMs : m_timeoutMs));
     if (!m_event)
         throw unansweredAmong(m_rk, context, m_timeoutMs, RD_KAFKA_RESP_ERR__TIMED_OUT);
     if (const rd_kafka_resp_err_t code = rd_kafka_event_error(m_event.get())) {

@@ -1,6 +1,6 @@
-// The listing of a session against a cluster of three nodes, the coordinator of a group killed
-// (SIGKILL) while the groups are listed. Skipped unless the services started the cluster
-// (TESSARON_KAFKA_CLUSTER=1).
+// The listing of a session against a cluster of three nodes whose node that coordinates some groups
+// stops answering (SIGSTOP) or dies (SIGKILL) just as the groups are listed. Skipped unless the
+// services started the cluster (TESSARON_KAFKA_CLUSTER=1).
 #include "support/LiveCluster.h"
 #include "support/SyncWait.h"
 
@@ -12,16 +12,39 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 
 using namespace tessaron;
 using namespace tessaron::testing;
 
 namespace {
 
-// The real client, with a step taken just before the groups are asked for: the topics and their
-// counts are read whole, and only the group listing meets what the step did.
+// A node stopped (SIGSTOP) for as long as this lives: it keeps its connections and takes requests
+// but answers none. Resumed however the test ends.
+struct Hung {
+    qint64 pid;
+    explicit Hung(qint64 node)
+        : pid(node)
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGSTOP);
+    }
+    ~Hung()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGCONT);
+    }
+    Hung(const Hung&) = delete;
+    Hung& operator=(const Hung&) = delete;
+};
+
+// The real client, with a step taken just before the groups are asked for and another once they
+// answered: the topics and their counts are read whole, and only the group listing meets what the
+// first step did.
 class BeforeGroups : public KafkaReading {
 public:
     BeforeGroups(std::shared_ptr<KafkaClient> client)
@@ -29,6 +52,7 @@ public:
     { }
 
     std::function<void()> step;
+    std::function<void()> after;
     // The listing's own time-out instead of the session's, when set.
     int32_t listingMs = 0;
 
@@ -43,14 +67,26 @@ public:
     {
         if (step)
             std::exchange(step, nullptr)();
+        // This call's outcome only: an earlier whole answer must not stand for a listing that failed.
+        lastAnswer.reset();
+        lastFailure.reset();
         QElapsedTimer clock;
         clock.start();
-        GroupListing answer = co_await m_client->groups(listingMs > 0 ? listingMs : ms);
-        lastAnswer = answer;
+        try {
+            lastAnswer = co_await m_client->groups(listingMs > 0 ? listingMs : ms);
+        } catch (const KafkaError& error) {
+            lastFailure = error;
+        }
         lastTookMs = clock.elapsed();
-        co_return answer;
+        if (after)
+            std::exchange(after, nullptr)();
+        if (lastFailure)
+            throw *lastFailure;
+        // A copy: the task's promise moves from an lvalue it is handed.
+        co_return GroupListing(*lastAnswer);
     }
     std::optional<GroupListing> lastAnswer;
+    std::optional<KafkaError> lastFailure;
     qint64 lastTookMs = 0;
     QCoro::Task<GroupDescription> describe(QString group, int32_t ms) override { return m_client->describe(group, ms); }
     QCoro::Task<std::optional<QStringList>> clusterOperations(int32_t ms) override
@@ -99,33 +135,32 @@ private slots:
 
     void cleanupTestCase() { cluster.reset(); }
 
-    // The node that coordinates one group is killed while the groups are listed: the others still
-    // answer, the listing is said partial (never whole, never a lost cluster), and the group listed
-    // before stays listed.
+    // The node that coordinates two groups stops answering while the groups are listed: the others
+    // still answer, the listing is said partial (never whole, never a lost cluster), and the groups
+    // listed before stay listed.
+    void aCoordinatorThatHangsDuringTheListingLeavesItPartialAndKeepsItsGroups()
+    {
+        listWithTheCoordinatorFailing(Failure::hangs);
+    }
+
+    // The same with the node killed: its connections are refused at once rather than left silent.
     void aCoordinatorKilledDuringTheListingLeavesItPartialAndKeepsItsGroups()
     {
-        const QString topic = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-groups-"));
-        cluster->createTopic(topic, 1, {{0, "a"}, {0, "b"}});
-        // Now and then the nodes left answer for the killed node's groups at once, as if they had
-        // taken them over already: that listing is whole and true, says nothing of a node that did
-        // not answer, and the case is set up again.
-        constexpr int attempts = 5;
-        for (int attempt = 1; attempt <= attempts; ++attempt) {
-            bool established = false;
-            listWithTheCoordinatorKilled(topic, established);
-            if (QTest::currentTestFailed() || established)
-                return;
-            qInfo("attempt %d: the nodes left listed the killed node's groups at once", attempt);
-        }
-        QFAIL("the nodes left listed the killed node's groups at once in every attempt");
+        listWithTheCoordinatorFailing(Failure::dies);
     }
 
 private:
-    void listWithTheCoordinatorKilled(const QString& topic, bool& established)
+    enum class Failure { hangs, dies };
+
+    void listWithTheCoordinatorFailing(Failure failure)
     {
         constexpr int doomed = 1;
-        // Earlier kills may have left every coordinator on one node: each node coordinates again, and
-        // each group goes where it is wanted, two on the node to be killed and two on each other.
+        // A node stopped before may have been fenced meanwhile: it registers again once resumed.
+        QTRY_VERIFY_WITH_TIMEOUT(cluster->inCluster(doomed), 60000);
+        const QString topic = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-groups-"));
+        cluster->createTopic(topic, 1, {{0, "a"}, {0, "b"}});
+        // Earlier failures may have left every coordinator on one node: each node coordinates again,
+        // and each group goes where it is wanted, two on the node that fails and two on each other.
         cluster->electPreferredLeaders(QLatin1String(LiveCluster::offsetsTopic));
         QMap<int, QStringList> byCoordinator;
         for (int node = 1; node <= LiveCluster::nodeCount; ++node)
@@ -157,39 +192,46 @@ private:
             QVERIFY(lists(listing, group));
         QVERIFY(!listing.groupsUnseen());
 
-        // Killed just before the groups are asked for, once the cluster still names it and it still
-        // coordinates its groups. The cluster fences it no sooner than five seconds later (a
-        // heartbeat a second, six without one): a listing that waits out the dead node for three
-        // seconds at most has ended by then.
-        bool killed = false;
+        // The node still coordinates its groups, alone, when it fails.
+        QVERIFY(cluster->inCluster(doomed));
+        for (const QString& group : orphaned) {
+            QCOMPARE(cluster->coordinator(group), doomed);
+            QCOMPARE(cluster->listedBy(group), QList<int>{doomed});
+        }
+        // It fails just before the groups are asked for. The cluster fences it no sooner than five
+        // seconds later (a heartbeat a second, six without one) and only then hands its groups to
+        // another node: the nodes left answer for their own groups long before that, and the listing
+        // waits out the failed node for three seconds at most.
+        std::optional<Hung> hung;
+        qint64 failedBeforeListingMs = -1;
         reading->listingMs = 3000;
         reading->step = [&] {
-            if (!cluster->inCluster(doomed))
-                return;
-            for (const QString& group : orphaned)
-                if (cluster->coordinator(group) != doomed || cluster->listedBy(group) != QList<int>{doomed})
-                    return;
-            cluster->kill(doomed);
-            killed = true;
+            QElapsedTimer clock;
+            clock.start();
+            if (failure == Failure::hangs)
+                hung.emplace(cluster->pid(doomed));
+            else
+                cluster->kill(doomed);
+            failedBeforeListingMs = clock.elapsed();
         };
+        // Resumed at once: the session's other questions then find the node answering again.
+        reading->after = [&] { hung.reset(); };
         syncWait(listing.load(connection));
-        if (!killed)
-            return;
-        QVERIFY(!cluster->isUp(doomed));
-        // The client's answer: the groups of the nodes that answered, and the failure of the one killed.
-        QVERIFY(reading->lastAnswer);
+        // Asked at once, far within the time the cluster leaves it before fencing it.
+        QVERIFY(failedBeforeListingMs >= 0);
+        QVERIFY2(failedBeforeListingMs < 2000, qPrintable(QString::number(failedBeforeListingMs)));
+        if (failure == Failure::dies)
+            QVERIFY(!cluster->isUp(doomed));
+
+        // The client's answer: the groups of the nodes that answered, and the failure of the one
+        // that did not.
+        QVERIFY2(reading->lastAnswer, qPrintable(reading->lastFailure.value_or(KafkaError(0, "no answer")).message()));
         QStringList orphansListed;
         for (const ConsumerGroup& g : reading->lastAnswer->groups)
             if (orphaned.contains(g.id))
                 orphansListed << g.id;
-        // Whole and true: the node was gone from the cluster already, and another took its groups.
-        if (!reading->lastAnswer->isPartial() && orphansListed.size() == orphaned.size()) {
-            cluster->restart(doomed);
-            return;
-        }
-        established = true;
         QVERIFY2(reading->lastAnswer->isPartial(),
-                 qPrintable(QStringLiteral("answered %1 ms after the kill; of its groups %2 listed")
+                 qPrintable(QStringLiteral("answered in %1 ms; of its groups %2 listed")
                                 .arg(reading->lastTookMs)
                                 .arg(orphansListed.join(','))));
         QVERIFY2(orphansListed.isEmpty(), qPrintable(orphansListed.join(',')));
