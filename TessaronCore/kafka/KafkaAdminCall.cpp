@@ -5,7 +5,9 @@ namespace tessaron::kafka {
 KafkaAdminCall::KafkaAdminCall(rd_kafka_t* rk, rd_kafka_admin_op_t op, int32_t timeoutMs, bool requestTimeout)
     : m_rk(rk)
     , m_timeoutMs(timeoutMs)
-    , m_libraryEnds(requestTimeout)
+    // Only the listing gathers answers from every broker; a request to one broker that ends at its
+    // time-out says nothing more than the wait itself.
+    , m_gathers(requestTimeout && op == RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPS)
     , m_queue(rd_kafka_queue_new(rk))
 {
     if (!m_queue)
@@ -19,10 +21,10 @@ KafkaAdminCall::KafkaAdminCall(rd_kafka_t* rk, rd_kafka_admin_op_t op, int32_t t
 
 const rd_kafka_event_t* KafkaAdminCall::wait(const QString& context)
 {
-    // A library that ends the request at the same time-out answers a moment after it, with what the
-    // brokers that did answer said (a listing's other brokers): waiting only as long would drop that.
+    // The library ends a listing at the same time-out and answers a moment after it, with what the
+    // brokers that did answer said: waiting only as long would drop that.
     constexpr int32_t answerGraceMs = 500;
-    m_event.reset(rd_kafka_queue_poll(m_queue.get(), m_libraryEnds ? m_timeoutMs + answerGraceMs : m_timeoutMs));
+    m_event.reset(rd_kafka_queue_poll(m_queue.get(), m_gathers ? m_timeoutMs + answerGraceMs : m_timeoutMs));
     if (!m_event)
         throw unansweredAmong(m_rk, context, m_timeoutMs, RD_KAFKA_RESP_ERR__TIMED_OUT);
     if (const rd_kafka_resp_err_t code = rd_kafka_event_error(m_event.get())) {

@@ -14,15 +14,15 @@ public:
     rd_kafka_AdminOptions_t* options() const { return m_options.get(); }
     rd_kafka_queue_t* queue() const { return m_queue.get(); }
 
-    // Waits once for the answer, a moment past the time-out when the library keeps it too. No
-    // answer, or a time-out or broken connection: `unansweredAmong` says who did not answer; an
-    // answer with another error: as `groupFailure` tells it.
+    // Waits once for the answer (a group listing's a moment past its time-out, which the library
+    // keeps too). No answer, or a time-out or broken connection: `unansweredAmong` says who did not
+    // answer; an answer with another error: as `groupFailure` tells it.
     const rd_kafka_event_t* wait(const QString& context);
 
 private:
     rd_kafka_t* m_rk;
     int32_t m_timeoutMs;
-    bool m_libraryEnds;
+    bool m_gathers;
     OwnedQueue m_queue;
     OwnedOptions m_options;
     OwnedEvent m_event;
