@@ -134,7 +134,10 @@ private slots:
         QVERIFY2(within(30000, judged), qPrintable(seen));
         session.setSelectedTopic(topicName);
         QCOMPARE(syncWait(session.groupOffsets(group)), std::optional<int64_t>(90));
-        QVERIFY(!session.lostConnection());
+        // A look the session began on its own while the broker was stopped may end after the
+        // resume; what it said clears itself once the cluster answers.
+        QVERIFY2(within(20000, [&] { return !session.lostConnection(); }),
+                 qPrintable(session.lostConnection().value_or(QString())));
     }
 };
 
