@@ -69,7 +69,7 @@ private slots:
         // Its partition is named with the node that held it; the session stays.
         session.setSelectedTopic(single);
         syncWait(session.readLatest());
-        QVERIFY2(!session.lostConnection(), qPrintable(*session.lostConnection()));
+        QVERIFY2(!session.lostConnection(), qPrintable(session.lostConnection().value_or(QString())));
         const QString facts = factsOf(session);
         QVERIFY2(facts.contains(QStringLiteral("broker %1").arg(doomed)), qPrintable(facts));
         QVERIFY2(facts.contains(QString::fromUtf8(cluster->address(doomed))), qPrintable(facts));
@@ -84,14 +84,14 @@ private slots:
         const QDeadlineTimer deadline(30000);
         do {
             syncWait(session.readLatest());
-            QVERIFY2(!session.lostConnection(), qPrintable(*session.lostConnection()));
+            QVERIFY2(!session.lostConnection(), qPrintable(session.lostConnection().value_or(QString())));
         } while (session.messages().size() < 3 * perPartition && !deadline.hasExpired());
         QVERIFY2(session.messages().size() == 3 * perPartition, qPrintable(factsOf(session)));
         syncWait(session.refreshTopics());
         QVERIFY2(session.isConnected(), qPrintable(session.lostConnection().value_or(factsOf(session))));
         session.setSelectedGroup(group);
         syncWait(session.loadGroupDetail());
-        QVERIFY2(!session.lostConnection(), qPrintable(*session.lostConnection()));
+        QVERIFY2(!session.lostConnection(), qPrintable(session.lostConnection().value_or(QString())));
 
         cluster->restart(doomed);
         cluster->awaitLeaders(single);
