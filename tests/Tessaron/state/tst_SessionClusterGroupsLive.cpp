@@ -203,13 +203,14 @@ private:
         // another node: the nodes left answer for their own groups long before that, and the listing
         // waits out the failed node for three seconds at most.
         std::optional<Hung> hung;
+        qint64 stoppedPid = -1;
         qint64 failedBeforeListingMs = -1;
         reading->listingMs = 3000;
         reading->step = [&] {
             QElapsedTimer clock;
             clock.start();
             if (failure == Failure::hangs)
-                hung.emplace(cluster->pid(doomed));
+                hung.emplace(stoppedPid = cluster->pid(doomed));
             else
                 cluster->kill(doomed);
             failedBeforeListingMs = clock.elapsed();
@@ -222,6 +223,8 @@ private:
         QVERIFY2(failedBeforeListingMs < 2000, qPrintable(QString::number(failedBeforeListingMs)));
         if (failure == Failure::dies)
             QVERIFY(!cluster->isUp(doomed));
+        else
+            QVERIFY2(stoppedPid > 0, qPrintable(QString::number(stoppedPid)));
 
         // The client's answer: the groups of the nodes that answered, and the failure of the one
         // that did not.
