@@ -33,8 +33,11 @@
 #include <QMap>
 #include <QString>
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
+
+#include <sys/types.h>
 
 namespace tessaron::testing {
 
@@ -120,6 +123,25 @@ private:
     QMap<int, QByteArray> m_addresses;
     QString m_folder;
     LiveKafka m_kafka;
+};
+
+// A node stopped (SIGSTOP) for as long as this lives: it keeps its connections and takes requests
+// but answers none. Resumed however the test ends.
+struct Hung {
+    qint64 pid;
+    explicit Hung(qint64 node)
+        : pid(node)
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGSTOP);
+    }
+    ~Hung()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGCONT);
+    }
+    Hung(const Hung&) = delete;
+    Hung& operator=(const Hung&) = delete;
 };
 
 } // namespace tessaron::testing

@@ -23,25 +23,6 @@ using namespace tessaron::testing;
 
 namespace {
 
-// A node stopped (SIGSTOP) for as long as this lives: it keeps its connections and takes requests
-// but answers none. Resumed however the test ends.
-struct Hung {
-    qint64 pid;
-    explicit Hung(qint64 node)
-        : pid(node)
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGSTOP);
-    }
-    ~Hung()
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGCONT);
-    }
-    Hung(const Hung&) = delete;
-    Hung& operator=(const Hung&) = delete;
-};
-
 // The real client, with a step taken just before the groups are asked for and another once they
 // answered: the topics and their counts are read whole, and only the group listing meets what the
 // first step did.

@@ -18,25 +18,6 @@ using namespace tessaron::testing;
 
 namespace {
 
-// Stops a node's process (SIGSTOP: it keeps its connections and answers nothing) and lets it go on
-// however the test ends.
-struct Hung {
-    qint64 pid;
-    explicit Hung(qint64 node)
-        : pid(node)
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGSTOP);
-    }
-    ~Hung()
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGCONT);
-    }
-    Hung(const Hung&) = delete;
-    Hung& operator=(const Hung&) = delete;
-};
-
 // A failure said in the program's words: neither a lost connection nor the library's text.
 QString plainFailure(const KafkaError& error)
 {
