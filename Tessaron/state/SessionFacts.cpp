@@ -101,16 +101,4 @@ void SessionFacts::reportLoss(const void* client, const QString& reason)
         setLostConnection(reason);
 }
 
-std::optional<SessionFacts::Fact> SessionFacts::classify(const void* client, const LocalText& subject,
-                                                         const CapturedError& failure)
-{
-    if (failure.lostConnection) {
-        reportLoss(client, failure.message);
-        return std::nullopt;
-    }
-    const Fact fact{subject, failure.message};
-    note(fact);
-    return fact;
-}
-
 } // namespace tessaron

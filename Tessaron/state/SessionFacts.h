@@ -49,9 +49,6 @@ public:
     void setCurrentClient(const void* client) { m_client = client; }
     // A lost connection, told by the client that lost it.
     void reportLoss(const void* client, const QString& reason);
-    // A lost connection for -195, -187 and -185; any other failure becomes a fact under `subject`,
-    // which is returned so that the answer that shows otherwise can withdraw it.
-    std::optional<Fact> classify(const void* client, const LocalText& subject, const CapturedError& failure);
 
 signals:
     void unobservableChanged();
