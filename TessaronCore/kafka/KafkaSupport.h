@@ -190,11 +190,14 @@ template <typename F> auto onQueue(SerialQueue& queue, std::shared_ptr<SharedHan
 // `work(raw handle, time left)` asked again, a quarter second apart, while it fails with an answer of
 // a moving cluster (`whileMoving`: a coordinator or leader on its way elsewhere) or one broker did not
 // answer while the rest of the cluster does (a node just gone: its successor may answer), and the
-// request's time lasts; its last failure stands.
+// request's time leaves a second for the next attempt; its last failure stands. An attempt given
+// less could not even look at the cluster on a loaded machine, and would call the whole cluster
+// silent where the earlier one saw the rest answer.
 template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
 {
     return [timeoutMs, work = std::move(work)](rd_kafka_t* rk) {
         constexpr int pauseMs = 250;
+        constexpr int attemptMs = 1000;
         QElapsedTimer clock;
         clock.start();
         for (;;) {
@@ -202,7 +205,7 @@ template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
                 return work(rk, int32_t(std::max<qint64>(1, timeoutMs - clock.elapsed())));
             } catch (const KafkaError& error) {
                 const bool again = whileMoving(error.code()) || error.code() == KafkaError::partlyUnanswered;
-                if (!again || clock.elapsed() + pauseMs >= timeoutMs)
+                if (!again || clock.elapsed() + pauseMs + attemptMs > timeoutMs)
                     throw;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
