@@ -22,7 +22,10 @@ services_signal() {
     pid=${p#/proc/}
     [ "$pid" = "$$" ] && continue
     entries=()
-    mapfile -d '' -t entries 2>/dev/null <"$p/environ" || continue
+    # A read cut short (a signal on its way in, Ctrl+C among them) is tried again while the process
+    # is there: a process skipped once would be left running.
+    mapfile -d '' -t entries 2>/dev/null <"$p/environ" ||
+      { [ -e "$p" ] && mapfile -d '' -t entries 2>/dev/null <"$p/environ"; } || continue
     for entry in "${entries[@]}"; do
       if [ "$entry" = "$mark" ]; then
         kill "-$1" "$pid" 2>/dev/null && services_count=$((services_count + 1))
@@ -37,18 +40,24 @@ services_end() {
   local grace=${1:-3} until i
   services_signal TERM
   services_ended=$services_count
-  ((services_count)) || return 0
+  # None is left only when a second look, a moment later, finds none either: a process forking as
+  # its parent ends is met by the second.
   until=$((${EPOCHREALTIME/./} + grace * 1000000))
   while ((${EPOCHREALTIME/./} < until)); do
     sleep 0.1
     services_signal 0
+    ((services_count)) && continue
+    sleep 0.2
+    services_signal TERM
     ((services_count)) || return 0
   done
   # A process that forks another as it dies (a keeper restarting its node) is met again here.
   for ((i = 0; i < 50; i++)); do
     services_signal KILL
-    ((services_count)) || return 0
     sleep 0.1
+    ((services_count)) && continue
+    services_signal KILL
+    ((services_count)) || return 0
   done
   return 0
 }

@@ -18,8 +18,10 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 mark=""
 demo_pid=""
+out=""
 start_demo() {
   mark=$RANDOM$RANDOM$RANDOM
+  out=$work/out.$mark
   mkdir -p "$work/tmp"
   # The services of a surrounding test run stay out of the demo's way: it starts its own. Its
   # folders go to a scratch TMPDIR, which must be empty again afterwards.
@@ -27,7 +29,7 @@ start_demo() {
     -u TESSARON_TEST_KAFKA_SASL_BOOTSTRAP -u TESSARON_TEST_KAFKA_PID -u TESSARON_SERVICES_DIR \
     TESSARON_DEMO_INTERRUPT_MARK="$mark" TMPDIR="$work/tmp" TESSARON_DEMO_BUILD_DIR="$build_dir" \
     TESSARON_DEMO_KAFKA=mock QT_QPA_PLATFORM=offscreen TESSARON_REDUCE_MOTION=1 \
-    setsid env --default-signal=INT,QUIT bash "$source_dir/scripts/demo" >"$work/out" 2>&1 </dev/null &
+    setsid env --default-signal=INT,QUIT bash "$source_dir/scripts/demo" >"$out" 2>&1 </dev/null &
   demo_pid=$!
 }
 ours() { # pids of processes of this demo whose command line holds TEXT (builtins only: a busy machine)
@@ -77,6 +79,7 @@ check_clean() {
   if [ -n "$left" ]; then
     fail "$1: processes left behind: $(ps -o pid=,args= -p "$(paste -sd, <<<"$left")" | cut -c1-120 | tr '\n' ';')"
     kill -KILL $left 2>/dev/null
+    sed 's/^/  the demo said: /' "$out" >&2
   fi
   [ -z "$(ls -A "$work/tmp")" ] || fail "$1: left in its temporary folder: $(ls -A "$work/tmp" | tr '\n' ' ')"
   rm -rf "$work/tmp"
@@ -90,7 +93,7 @@ start_demo
 if wait_for_process beam.smp 120; then
   interrupt "while the services start"
 else
-  fail "the RabbitMQ node never started: $(tail -n 5 "$work/out")"
+  fail "the RabbitMQ node never started: $(tail -n 5 "$out")"
   interrupt "after a failed start"
 fi
 check_clean "while the services start"
@@ -101,7 +104,7 @@ if wait_for_process "$app" 180; then
   sleep 2
   interrupt "while the application runs"
 else
-  fail "the application never started: $(tail -n 5 "$work/out")"
+  fail "the application never started: $(tail -n 5 "$out")"
   interrupt "after a failed start"
 fi
 check_clean "while the application runs"
@@ -114,10 +117,10 @@ if wait_for_process "$app" 180; then
   for ((i = 0; i < 100; i++)); do [ -z "$(ours "$app")" ] && break; sleep 0.1; done
   interrupt "while the demo cleans up"
 else
-  fail "the application never started: $(tail -n 5 "$work/out")"
+  fail "the application never started: $(tail -n 5 "$out")"
   interrupt "after a failed start"
 fi
 check_clean "while the demo cleans up"
 
-[ $failures -eq 0 ] || { cat "$work/out" >&2; exit 1; }
+[ $failures -eq 0 ] || { cat "$out" >&2; exit 1; }
 echo "all cases passed"
