@@ -465,6 +465,10 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QVERIFY(publishRaw(queue, QJsonObject{{"headers", QJsonObject{{"truncated", "mine"}}}}, big));
         QVERIFY(publishRaw(queue, QJsonObject(), "small"));
+        // The server is asked to cut them once the statistics, which lag the queue, have counted
+        // them; until then only the reader's own bound keeps the read within limits.
+        QTRY_COMPARE_WITH_TIMEOUT(listedDepth(queue), std::optional<int64_t>(7), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedBytes(queue), std::optional<int64_t>(6 * big.size() + 5), 15000);
         const auto read = outcomeOf(m_client->read(queue, 7));
         QVERIFY2(read.value, qPrintable(read.error ? read.error->message() : QString()));
         QCOMPARE(read.value->size(), 7);
