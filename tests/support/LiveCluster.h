@@ -29,9 +29,14 @@
 #include "TessaronCore/model/Broker.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <QThread>
 
 #include <csignal>
 #include <cstdint>
@@ -132,8 +137,15 @@ struct Hung {
     explicit Hung(qint64 node)
         : pid(node)
     {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGSTOP);
+        if (pid <= 0)
+            return;
+        ::kill(pid_t(pid), SIGSTOP);
+        // A stop reaches each thread when it next runs: on a loaded machine a node's network thread
+        // may answer one more request meanwhile. Hung means every thread stopped.
+        QElapsedTimer clock;
+        clock.start();
+        while (!allStopped() && clock.elapsed() < 5000)
+            QThread::msleep(5);
     }
     ~Hung()
     {
@@ -142,6 +154,24 @@ struct Hung {
     }
     Hung(const Hung&) = delete;
     Hung& operator=(const Hung&) = delete;
+
+private:
+    bool allStopped() const
+    {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& thread : threads) {
+            QFile stat(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue; // it ended meanwhile
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'T';
+            if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
+                return false;
+        }
+        return true;
+    }
 };
 
 } // namespace tessaron::testing
