@@ -105,8 +105,9 @@ private slots:
                 refused += fact.subject == "votes" && fact.reason.contains("delivery limit") ? 1 : 0;
             return refused;
         };
-        // Refused while still empty: a read before the policy applies would spend a delivery.
-        QTRY_VERIFY_WITH_TIMEOUT((syncWait(session.readLatest()), refusedFacts() == 1), 15000);
+        // Refused while still empty: a read before the policy applies would spend a delivery. A loaded
+        // node takes its time to apply a policy to a quorum queue and to show it.
+        QTRY_VERIFY_WITH_TIMEOUT((syncWait(session.readLatest()), refusedFacts() == 1), 60000);
         QVERIFY(syncWait(session.produce("votes", std::nullopt, "{\"n\":1}", "seeding")).isDone());
         QTRY_COMPARE_WITH_TIMEOUT(depthOf(session, "votes"), std::optional<int64_t>(1), 15000);
         QCOMPARE(refusedFacts(), 1);
@@ -120,7 +121,7 @@ private slots:
         } catch (const std::runtime_error&) {
             vhost.deletePolicy("limit");
         }
-        QTRY_VERIFY_WITH_TIMEOUT((syncWait(session.readLatest()), session.messages().size() == 1), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((syncWait(session.readLatest()), session.messages().size() == 1), 60000);
         QCOMPARE(refusedFacts(), 0);
         QVERIFY(session.unobservable().isEmpty());
         QCOMPARE(view.body(), BrowserBody::columns);
