@@ -14,7 +14,11 @@ source_dir=$1
 mode=${2:-fake}
 services=$source_dir/scripts/services
 work=$(mktemp -d /tmp/tessaron-services-test.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# Ended by a signal too (the surrounding run's Ctrl+C ends every test), the folder goes: a second try
+# catches what the runs it started still wrote into it meanwhile.
+trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 

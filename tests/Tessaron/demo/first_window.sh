@@ -30,7 +30,7 @@ if [ "$kafka" = mock ]; then
   exit
 fi
 
-log=$(mktemp /tmp/tessaron-demo-start.XXXXXX)
+log=$(mktemp -t tessaron-demo-start.XXXXXX)
 trap 'rm -f "$log"' EXIT
 for ((i = 1; i <= starts; i++)); do
   began=$SECONDS

@@ -12,7 +12,11 @@ command -v dbus-daemon >/dev/null 2>&1 || { echo "dbus-daemon is not installed" 
 [ -x /usr/lib/rabbitmq/bin/rabbitmq-server ] || { echo "rabbitmq-server is not installed" >&2; exit 77; }
 
 work=$(mktemp -d /tmp/tessaron-demo-interrupt.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# Ended by a signal too (the surrounding run's Ctrl+C ends every test), the folder goes: a second try
+# catches what the demo it started still wrote into it meanwhile.
+trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
