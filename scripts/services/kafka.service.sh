@@ -59,8 +59,9 @@ _kafka_libs() {
   KAFKA_SERVICE_CLASSPATH="$cache/libs/*"
 }
 
+# No JVM here keeps performance data: its file in /tmp would outlive a JVM that was killed.
 _kafka_java() {
-  java -Xms64m -Xmx256m -XX:TieredStopAtLevel=1 -Xshare:auto \
+  java -Xms64m -Xmx256m -XX:TieredStopAtLevel=1 -XX:-UsePerfData -Xshare:auto \
     -Dlog4j2.configurationFile="$KAFKA_SERVICE_DIR/log4j2-tools.properties" -cp "$KAFKA_SERVICE_CLASSPATH" "$@"
 }
 
@@ -220,7 +221,7 @@ _kafka_keep_node() {
   # Its folder gone (a run cut short) is as good as told to stop.
   while [ -d "$node" ] && [ ! -e "$KAFKA_CLUSTER_DIR/stopping" ]; do
     rm -f "$node/start"
-    java -Xms64m -Xmx256m -XX:+UseSerialGC -XX:TieredStopAtLevel=1 -Xshare:auto -Djava.awt.headless=true \
+    java -Xms64m -Xmx256m -XX:+UseSerialGC -XX:TieredStopAtLevel=1 -XX:-UsePerfData -Xshare:auto -Djava.awt.headless=true \
       -Dlog4j2.configurationFile="$node/log4j2.properties" -cp "$KAFKA_SERVICE_CLASSPATH" \
       kafka.Kafka "$node/server.properties" >>"$node/stdout.log" 2>&1 </dev/null &
     local pid=$!
@@ -332,7 +333,7 @@ EOF
     fi
   fi
 
-  (exec java -Xms128m -Xmx512m -XX:+UseSerialGC -Xshare:auto -Djava.awt.headless=true \
+  (exec java -Xms128m -Xmx512m -XX:+UseSerialGC -XX:-UsePerfData -Xshare:auto -Djava.awt.headless=true \
      -Dlog4j2.configurationFile="$dir/log4j2.properties" -cp "$KAFKA_SERVICE_CLASSPATH" \
      kafka.Kafka "$dir/server.properties" >"$dir/stdout.log" 2>&1) &
   KAFKA_SERVICE_PID=$!

@@ -36,7 +36,8 @@ void startKafkaTool(QProcess& tool, const QString& classpath, const QString& mai
         tool.setStandardErrorFile(QProcess::nullDevice());
     }
     tool.start(QStringLiteral("java"),
-               QStringList{"-Xmx128m", "-XX:TieredStopAtLevel=1", "-cp", classpath, mainClass} + args);
+               QStringList{"-Xmx128m", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData", "-cp", classpath, mainClass}
+                   + args);
 }
 
 } // namespace
