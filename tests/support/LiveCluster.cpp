@@ -164,15 +164,26 @@ void LiveCluster::restart(int node)
     awaitTrue(15000, "node " + std::to_string(node) + " was not started again", [&] { return isUp(node); });
     // Back once it answers itself and knows the other two again. A handle of its own each time: one
     // that has learnt the other nodes may ask them instead.
-    awaitTrue(90000, "node " + std::to_string(node) + " did not rejoin the cluster", [&] {
-        const Handle own(address(node));
-        const rd_kafka_metadata_t* metadata = nullptr;
-        if (rd_kafka_metadata(own.rk, 0, nullptr, &metadata, 2000) != RD_KAFKA_RESP_ERR_NO_ERROR)
-            return false;
-        const bool whole = metadata->orig_broker_id == node && metadata->broker_cnt == nodeCount;
-        rd_kafka_metadata_destroy(metadata);
-        return whole;
-    });
+    try {
+        awaitTrue(90000, "node " + std::to_string(node) + " did not rejoin the cluster", [&] {
+            const Handle own(address(node));
+            const rd_kafka_metadata_t* metadata = nullptr;
+            if (rd_kafka_metadata(own.rk, 0, nullptr, &metadata, 2000) != RD_KAFKA_RESP_ERR_NO_ERROR)
+                return false;
+            const bool whole = metadata->orig_broker_id == node && metadata->broker_cnt == nodeCount;
+            rd_kafka_metadata_destroy(metadata);
+            return whole;
+        });
+    } catch (const std::runtime_error& e) {
+        // The services' folder goes with the run: what the node said is kept only here.
+        QFile log(nodeFile(node, "server.log"));
+        QByteArray tail;
+        if (log.open(QIODevice::ReadOnly)) {
+            log.seek(std::max<qint64>(0, log.size() - 4000));
+            tail = log.readAll();
+        }
+        throw std::runtime_error(std::string(e.what()) + "; the end of its log:\n" + tail.toStdString());
+    }
 }
 
 namespace {
