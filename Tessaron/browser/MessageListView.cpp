@@ -290,8 +290,11 @@ std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, cons
     const int64_t retained = topic.retained();
     if (retained <= 0 && topic.figures() != Topic::Figures::exact)
         return {loc("No count to go by"),
-                loc("Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is not "
-                    "known, and nothing came back from this read.")};
+                topic.partitions.size() == 1
+                    ? loc("Its one partition's figures couldn't be read, or aren't counted yet: what this topic holds "
+                          "is not known, and nothing came back from this read.")
+                    : loc("Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is "
+                          "not known, and nothing came back from this read.")};
     if (retained <= 0)
         return {loc("Nothing retained"),
                 loc("Either nothing was ever produced here, or retention aged it out. "

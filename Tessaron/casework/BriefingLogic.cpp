@@ -177,6 +177,8 @@ TessaronChart BriefingLogic::retainedChart() const
             bar.note = QStringLiteral("unread");
         else if (topic.figures() == Topic::Figures::counting && topic.retained() == 0)
             bar.note = QStringLiteral("counting");
+        // Nothing known is drawn as nothing: a stub would read as a count of zero.
+        bar.known = !bar.note;
         chart.bars.append(bar);
     }
     const int64_t top = ordered.isEmpty() ? 0 : ordered.first().retained();

@@ -197,7 +197,8 @@ QList<Stat> stats(const ConsumerGroupDetail& detail)
     const qsizetype unseen = lag.unknownPartitions + detail.unreadPositions;
     if (unseen >= 1)
         tiles.append({QString::number(unseen),
-                      unseen == 1 ? loc("partition he can't see") : loc("partitions he can't see"), Tone::muted});
+                      unseen == 1 ? loc("partition Tessaron can't see") : loc("partitions Tessaron can't see"),
+                      Tone::muted});
     if (detail.coordinator)
         tiles.append({*detail.coordinator, loc("coordinator"), Tone::muted});
     return tiles;

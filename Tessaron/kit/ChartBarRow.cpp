@@ -98,6 +98,8 @@ QRectF ChartBarRow::trackRect() const
 
 double ChartBarRow::barLength() const
 {
+    if (!m_bar.known)
+        return 0.0;
     const double full = std::max(stub, m_fraction * trackRect().width());
     return stub + (full - stub) * m_growth->value();
 }
@@ -141,8 +143,9 @@ void ChartBarRow::paintEvent(QPaintEvent*)
     painter.setBrush(TessaronPalette::chartTrack());
     painter.drawRoundedRect(track, r, r);
     painter.setBrush(zero ? TessaronPalette::withOpacity(TessaronPalette::muted(), 0.5) : Brand::palette().at(2));
-    painter.drawRoundedRect(
-        QRectF(track.left(), track.top(), std::min(barLength(), std::max(stub, track.width())), trackHeight), r, r);
+    if (m_bar.known)
+        painter.drawRoundedRect(
+            QRectF(track.left(), track.top(), std::min(barLength(), std::max(stub, track.width())), trackHeight), r, r);
 
     // Value column: value and note, 4 points apart, at the trailing edge.
     const QRectF column(width() - valueWidth, 0, valueWidth, height());

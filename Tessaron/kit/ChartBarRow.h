@@ -9,7 +9,8 @@ namespace tessaron {
 class AnimatedValue;
 
 // One row of a chart card: label (shortened in the middle), track with its bar, value and note.
-// The bar grows from a 3-point stub to its length while `drawn` turns true.
+// The bar grows from a 3-point stub to its length while `drawn` turns true; a bar whose value is
+// not known has no length.
 class ChartBarRow : public QWidget {
     Q_OBJECT
 public:

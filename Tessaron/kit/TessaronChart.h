@@ -17,6 +17,8 @@ struct TessaronChart {
         // Drawn in place of the value, as it is (no key): a figure not known whole, "—" or "…" for
         // one not known at all, never 0.
         std::optional<QString> figure;
+        // Whether any value is known: one that is not ("—", "…") draws no bar, not even a stub.
+        bool known = true;
         friend bool operator==(const Bar&, const Bar&) = default;
     };
 

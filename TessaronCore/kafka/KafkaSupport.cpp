@@ -352,6 +352,14 @@ KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)
     if (conf && rd_kafka_conf_get(conf, "bootstrap.servers", servers, &size) == RD_KAFKA_CONF_OK)
         address = QString::fromUtf8(servers);
     const int seconds = (timeoutMs + 999) / 1000;
+    // A list of bootstrap addresses is several brokers, none of which answered.
+    QStringList several = address.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& one : several)
+        one = one.trimmed();
+    if (several.size() > 1)
+        return KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT,
+                          L10n::t("%@: none of the brokers at %@ answered within %d s", context,
+                                  several.join(QStringLiteral(", ")), seconds));
     return KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT,
                       address.isEmpty()
                           ? L10n::t("%@: the broker did not answer within %d s", context, seconds)

@@ -19,41 +19,45 @@ std::span<const L10nRow> rowsActions()
         {"Your question, this topic's figures and shape comparison, and %@ — to %@, signed in on this computer, which "
          "sends them to its own service. The consumer groups couldn't be listed, so it hears that, not a number. "
          "Nothing leaves your machine for a service Tessaron chose.",
-         "A sua pergunta, os números e a comparação de formatos deste tópico e %@ — pro %@, logado neste computador, "
-         "que manda tudo pro serviço dele. Não deu pra listar os grupos de consumidores, então ele fica sabendo disso, "
-         "não de um número. Nada sai da sua máquina pra um serviço escolhido pelo Tessaron."},
+         "A sua pergunta, os números e a comparação de formatos deste tópico e %@ — para o %@, logado neste "
+         "computador, "
+         "que manda tudo para o serviço dele. Não deu para listar os grupos de consumidores, então ele fica sabendo "
+         "disso, "
+         "não de um número. Nada sai da sua máquina para um serviço escolhido pelo Tessaron."},
         {"Your question, this topic's figures and shape comparison, and %@ would go to an AI CLI signed in on this "
          "computer, to its own service, saying the consumer groups couldn't be listed. None is installed, so nothing "
          "will leave.",
-         "A sua pergunta, os números e a comparação de formatos deste tópico e %@ iriam pra uma CLI de IA logada neste "
-         "computador, pro serviço dela, dizendo que não deu pra listar os grupos de consumidores. Nenhuma está "
+         "A sua pergunta, os números e a comparação de formatos deste tópico e %@ iriam para uma CLI de IA logada "
+         "neste "
+         "computador, para o serviço dela, dizendo que não deu para listar os grupos de consumidores. Nenhuma está "
          "instalada, então nada vai sair."},
         {"Your question, this topic's figures and shape comparison, and %@ — to the AI CLI signed in on this computer, "
          "which sends them to its own service. The consumer groups couldn't be listed, so it hears that, not a number. "
          "Nothing leaves your machine for a service Tessaron chose.",
-         "A sua pergunta, os números e a comparação de formatos deste tópico e %@ — pra CLI de IA logada neste "
-         "computador, que manda tudo pro serviço dela. Não deu pra listar os grupos de consumidores, então ela fica "
-         "sabendo disso, não de um número. Nada sai da sua máquina pra um serviço escolhido pelo Tessaron."},
+         "A sua pergunta, os números e a comparação de formatos deste tópico e %@ — para a CLI de IA logada neste "
+         "computador, que manda tudo para o serviço dela. Não deu para listar os grupos de consumidores, então ela "
+         "fica "
+         "sabendo disso, não de um número. Nada sai da sua máquina para um serviço escolhido pelo Tessaron."},
         {"Your question, this topic's figures and shape comparison, %@, and %@ — to %@, signed in on this computer, "
          "which sends them to its own service. Nothing leaves your machine for a service Tessaron chose.",
-         "A sua pergunta, os números e a comparação de formatos deste tópico, %@ e %@ — pro %@, logado neste "
-         "computador, que manda tudo pro serviço dele. Nada sai da sua máquina pra um serviço escolhido pelo "
+         "A sua pergunta, os números e a comparação de formatos deste tópico, %@ e %@ — para o %@, logado neste "
+         "computador, que manda tudo para o serviço dele. Nada sai da sua máquina para um serviço escolhido pelo "
          "Tessaron."},
         {"Your question, this topic's figures and shape comparison, %@, and %@ would go to an AI CLI signed in on this "
          "computer, to its own service. None is installed, so nothing will leave.",
-         "A sua pergunta, os números e a comparação de formatos deste tópico, %@ e %@ iriam pra uma CLI de IA logada "
-         "neste computador, pro serviço dela. Nenhuma está instalada, então nada vai sair."},
+         "A sua pergunta, os números e a comparação de formatos deste tópico, %@ e %@ iriam para uma CLI de IA logada "
+         "neste computador, para o serviço dela. Nenhuma está instalada, então nada vai sair."},
         {"Your question, this topic's figures and shape comparison, %@, and %@ — to the AI CLI signed in on this "
          "computer, which sends them to its own service. Nothing leaves your machine for a service Tessaron chose.",
-         "A sua pergunta, os números e a comparação de formatos deste tópico, %@ e %@ — pra CLI de IA logada neste "
-         "computador, que manda tudo pro serviço dela. Nada sai da sua máquina pra um serviço escolhido pelo "
+         "A sua pergunta, os números e a comparação de formatos deste tópico, %@ e %@ — para a CLI de IA logada neste "
+         "computador, que manda tudo para o serviço dela. Nada sai da sua máquina para um serviço escolhido pelo "
          "Tessaron."},
         {"The one partition of %@ moves to its start, read from the broker when you move it.",
-         "A única partição de %@ vai pro próprio começo, lido do broker na hora de mover."},
-        {"Applies to the one partition of %@.", "Vale pra única partição de %@."},
+         "A única partição de %@ vai para o próprio começo, lido do broker na hora de mover."},
+        {"Applies to the one partition of %@.", "Vale para a única partição de %@."},
         {"%@ · 1 message read", "%@ · 1 mensagem lida"},
         {"This message's key isn't UTF-8 text, so it can't be carried over. Type a key, or the copy goes without one.",
-         "A chave desta mensagem não é texto UTF-8, então não dá pra trazer ela junto. Digite uma chave, ou a cópia "
+         "A chave desta mensagem não é texto UTF-8, então não dá para trazer ela junto. Digite uma chave, ou a cópia "
          "vai "
          "sem nenhuma."},
         {"Before the start of p%d, which now begins at %@: its older messages were deleted, so that offset no longer "
@@ -67,13 +71,13 @@ std::span<const L10nRow> rowsActions()
         {"An offset can't be negative. Type 0 or more, or choose “The beginning”.",
          "Offset não pode ser negativo. Digite 0 ou mais, ou escolha “O começo”."},
         {"Each of the %d partitions of %@ moves to its own start, read from the broker when you move it.",
-         "Cada uma das %d partições de %@ vai pro próprio começo, lido do broker na hora de mover."},
+         "Cada uma das %d partições de %@ vai para o próprio começo, lido do broker na hora de mover."},
         {"Each partition's start", "O começo de cada partição"},
         {"The offset each partition resumes from; left empty, each partition's start",
          "O offset de onde cada partição retoma; vazio, o começo de cada partição"},
         {"%@ will resume from the start of each partition.", "%@ vai retomar do começo de cada partição."},
         {"The start of p%d would not read (%@), so nothing was moved.",
-         "Não deu pra ler o começo da p%d (%@), então nada foi movido."},
+         "Não deu para ler o começo da p%d (%@), então nada foi movido."},
         {"Offsets can only be reset while %@ is inactive, but it is %@. Stop its consumers first — moving the position "
          "of a running group makes it reprocess, and it will commit over this within seconds anyway.",
          "Os offsets só podem ser movidos enquanto %@ está inativo, mas ele está %@. Pare os consumidores dele "
@@ -97,7 +101,7 @@ std::span<const L10nRow> rowsActions()
         {"What Tessaron will send", "O que o Tessaron vai enviar"},
         {"THE OPINION", "O PARECER"},
         {"Close", "Fechar"},
-        {"What is this topic for?", "Pra que serve este tópico?"},
+        {"What is this topic for?", "Para que serve este tópico?"},
         {"What do these messages have in common?", "O que essas mensagens têm em comum?"},
         {"Why would a consumer reject these?", "Por que um consumidor rejeitaria essas?"},
         {"Is anything here malformed or suspicious?", "Tem alguma coisa malformada ou suspeita aqui?"},
@@ -112,7 +116,8 @@ std::span<const L10nRow> rowsActions()
         {"Reprocessing after the schema fix", "Reprocessando depois da correção do schema"},
         {"Travels with the message as a tessaron-reason header, so whoever finds it later knows it came from here and "
          "why.",
-         "Vai junto com a mensagem num cabeçalho tessaron-reason, pra quem achar ela depois saber que veio daqui e por "
+         "Vai junto com a mensagem num cabeçalho tessaron-reason, para quem achar ela depois saber que veio daqui e "
+         "por "
          "quê."},
         {"This adds a real message to a real topic.", "Isso adiciona uma mensagem de verdade a um tópico de verdade."},
         {"This adds a real message to a real queue.", "Isso adiciona uma mensagem de verdade a uma fila de verdade."},
@@ -120,7 +125,7 @@ std::span<const L10nRow> rowsActions()
         {"Move it", "Mover"},
         {"Moving…", "Movendo…"},
         {"Resume from", "Retomar de"},
-        {"Applies to all %d partitions of %@.", "Vale pras %d partições de %@."},
+        {"Applies to all %d partitions of %@.", "Vale para as %d partições de %@."},
         {"Nobody is consuming this group, so nothing will fight you.",
          "Ninguém está consumindo este grupo, então nada vai brigar com você."},
         {"%@ is %@ — Tessaron will refuse. Stop its consumers first: a running group reprocesses everything and "

@@ -10,7 +10,12 @@ namespace tessaron::L10nTable {
 std::span<const L10nRow> rowsBrowser()
 {
     static const L10nRow table[] = {
-        {"Not yours to read", "Não é seu pra ler"},
+        // A topic of one partition whose figures are unknown.
+        {"Its one partition's figures couldn't be read, or aren't counted yet: what this topic holds is not known, "
+         "and nothing came back from this read.",
+         "Os números da única partição deste tópico não puderam ser lidos, ou ainda não foram contados: não se sabe o "
+         "que ele guarda, e nada voltou desta leitura."},
+        {"Not yours to read", "Não é seu para ler"},
         {"The broker lets this user see this topic but not read it: its ACLs grant no Read here.",
          "O broker deixa este usuário ver este tópico, mas não ler: as ACLs dele não dão Read aqui."},
         {"This one is the only one that disagrees.", "Esta é a única que discorda."},
@@ -42,7 +47,7 @@ std::span<const L10nRow> rowsBrowser()
         {"Nothing read from that moment on", "Nada lido desse momento em diante"},
         {"Asked for the first message at or after %@, the broker answered %@, yet nothing came back from there.",
          "Pedi a primeira mensagem em %@ ou depois, o broker respondeu %@, e mesmo assim nada voltou dali."},
-        {"nothing for p%d", "nada pra p%d"},
+        {"nothing for p%d", "nada para p%d"},
         {"none in p%d", "nenhuma na p%d"},
         {"p%d at offset %@", "p%d no offset %@"},
         {"1 more partition", "mais 1 partição"},
@@ -66,7 +71,7 @@ std::span<const L10nRow> rowsBrowser()
         {"offline", "fora do ar"},
         {"under-replicated", "sub-replicado"},
         {"Nothing retained", "Nada retido"},
-        {"No count to go by", "Sem contagem pra se guiar"},
+        {"No count to go by", "Sem contagem para se guiar"},
         {"Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is not known, and "
          "nothing came back from this read.",
          "Os números de algumas partições não puderam ser lidos, ou ainda não foram contados: não se sabe o que este "
@@ -94,7 +99,8 @@ std::span<const L10nRow> rowsBrowser()
         {"But RabbitMQ marks each one as redelivered, permanently. A consumer that reads that flag as \"this is a "
          "retry\" "
          "will see every message Tessaron looked at as one.",
-         "Mas o RabbitMQ marca cada uma como reentregue, pra sempre. Um consumidor que lê essa marca como \"isso é uma "
+         "Mas o RabbitMQ marca cada uma como reentregue, para sempre. Um consumidor que lê essa marca como \"isso é "
+         "uma "
          "nova tentativa\" vai ver toda mensagem que o Tessaron olhou como uma."},
         {"Kafka has no such cost — this is the difference between a log and a queue, not something Tessaron can work "
          "around.",
@@ -111,7 +117,7 @@ std::span<const L10nRow> rowsBrowser()
         {"Kafka indexes by timestamp, so this is a real seek — the broker answers with the offset. It is not a scan.",
          "O Kafka indexa por timestamp, então isso é uma busca de verdade — o broker responde com o offset. Não é uma "
          "varredura."},
-        {"Go there", "Ir pra lá"},
+        {"Go there", "Ir para lá"},
         {"Find in these messages", "Buscar nestas mensagens"},
         {"%d of %d read", "%d de %d lidas"},
         {"Read further", "Ler mais"},
@@ -122,15 +128,15 @@ std::span<const L10nRow> rowsBrowser()
          "answers.",
          "O broker parou de responder antes desta leitura voltar, então nada dela aparece. Tente de novo quando ele "
          "responder."},
-        {"%d read · %@ wouldn't read", "%d lidas · não deu pra ler %@"},
+        {"%d read · %@ wouldn't read", "%d lidas · não deu para ler %@"},
         {"Bound to nothing — only a direct publish by name reaches this queue.",
          "Não está ligada a nada — só uma publicação direta pelo nome chega nesta fila."},
-        {"· nothing fans out to it", "· nenhuma outra exchange manda nada pra ela"},
+        {"· nothing fans out to it", "· nenhuma outra exchange manda nada para ela"},
         {"Open the group", "Abrir o grupo"},
         {"Tessaron can read the schema id off the wire, but not the body — that needs a Schema Registry. Add one on "
          "the "
          "broker's form.",
-         "O Tessaron consegue ler o id do schema direto dos bytes, mas não o corpo — pra isso precisa de um Schema "
+         "O Tessaron consegue ler o id do schema direto dos bytes, mas não o corpo — para isso precisa de um Schema "
          "Registry. Adicione um no formulário do broker."},
         {"Decoded with schema %d from the registry. The bytes on the broker are Avro; this is what they say.",
          "Decodificada com o schema %d do registry. Os bytes no broker são Avro; isto é o que eles dizem."},

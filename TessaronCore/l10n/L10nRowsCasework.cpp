@@ -17,9 +17,9 @@ std::span<const L10nRow> rowsCasework()
          "expiraram."},
         {"…and 1 more difference", "…e mais 1 diferença"},
         {"1 Avro message and no Schema Registry to read it with. Add one on the broker's form and I'll open it.",
-         "1 mensagem Avro e nenhum Schema Registry pra ler ela. Adicione um no formulário do broker e eu abro."},
+         "1 mensagem Avro e nenhum Schema Registry para ler ela. Adicione um no formulário do broker e eu abro."},
         {"1 Avro message the registry couldn't read for me. Its row says why.",
-         "1 mensagem Avro que o registry não conseguiu ler pra mim. A linha dela diz por quê."},
+         "1 mensagem Avro que o registry não conseguiu ler para mim. A linha dela diz por quê."},
         {"One has a key; the other has none I can read. Nothing is crowding a partition.",
          "Uma tem chave; a outra não tem nenhuma que eu consiga ler. Nada está lotando uma partição."},
         {"%d have a key each, no repeats; the other one has none I can read. Nothing is crowding a partition.",
@@ -48,7 +48,7 @@ std::span<const L10nRow> rowsCasework()
          "veredito até ele conseguir ver."},
         {"It committed on one partition and Tessaron can't see its end — the topic isn't listed, or its watermarks "
          "wouldn't read. No verdict.",
-         "Ele fez commit em uma partição e o Tessaron não vê o fim dela — o tópico não está listado, ou não deu pra "
+         "Ele fez commit em uma partição e o Tessaron não vê o fim dela — o tópico não está listado, ou não deu para "
          "ler os watermarks dele. Sem veredito."},
         {"One has a key; the other %d have none I can read. Nothing is crowding a partition.",
          "Uma tem chave; as outras %d não têm nenhuma que eu consiga ler. Nada está lotando uma partição."},
@@ -58,9 +58,9 @@ std::span<const L10nRow> rowsCasework()
         {"I couldn't list the consumer groups, so I can't tell you who's reading.",
          "Não consegui listar os grupos de consumidores, então não sei dizer quem está lendo."},
         {"CONSUMER GROUPS", "GRUPOS DE CONSUMIDORES"},
-        {"CAN'T SEE", "NÃO DÁ PRA VER"},
+        {"CAN'T SEE", "NÃO DÁ PARA VER"},
         {"Only %d readable here — too few to call a pattern.",
-         "Só %d legíveis aqui — pouco demais pra falar em padrão."},
+         "Só %d legíveis aqui — pouco demais para falar em padrão."},
         {"No objection. All %d agree on their shape.", "Sem protestos. Todas as %d concordam no formato."},
         {"No two agree — %d shapes across %d messages. Tessaron won't pick a winner.",
          "Nenhuma concorda — %d formatos em %d mensagens. O Tessaron não vai escolher um vencedor."},
@@ -70,9 +70,9 @@ std::span<const L10nRow> rowsCasework()
         {"only appears here, as %@", "só aparece aqui, como %@"},
         {"is missing here — the rest carry %@", "falta aqui — as demais trazem %@"},
         {"Objection", "Protesto"},
-        {"%d partitions, all empty. Nothing to chart yet.", "%d partições, todas vazias. Nada pra desenhar ainda."},
+        {"%d partitions, all empty. Nothing to chart yet.", "%d partições, todas vazias. Nada para desenhar ainda."},
         {"Still counting %d partitions. No spread to call yet.",
-         "Ainda contando %d partições. Nada de distribuição pra opinar ainda."},
+         "Ainda contando %d partições. Nada de distribuição para opinar ainda."},
         {"p%d's figures couldn't be read, so I won't call the spread.",
          "Os números de p%d não puderam ser lidos, então não vou opinar sobre a distribuição."},
         {"%d partitions' figures couldn't be read, so I won't call the spread.",
@@ -103,8 +103,8 @@ std::span<const L10nRow> rowsCasework()
         {"topics", "tópicos"},
         {"behind", "de atraso"},
         {"coordinator", "coordenador"},
-        {"partition he can't see", "partição que ele não vê"},
-        {"partitions he can't see", "partições que ele não vê"},
+        {"partition Tessaron can't see", "partição que o Tessaron não vê"},
+        {"partitions Tessaron can't see", "partições que o Tessaron não vê"},
         {"Caught up.", "Em dia."},
         {"Behind.", "Atrasado."},
         {"Nobody home.", "Ninguém em casa."},
@@ -133,7 +133,7 @@ std::span<const L10nRow> rowsCasework()
          "dele omitem algum para este usuário. Não se sabe se o grupo já fez commit."},
         {"Nobody's in the group, and nothing waits on the partitions this user may see.",
          "Não há ninguém no grupo, e nada espera nas partições que este usuário pode ver."},
-        {"Can't see.", "Não dá pra ver."},
+        {"Can't see.", "Não dá para ver."},
         {"Its one partition is read to the end. Whatever's wrong, it isn't this group.",
          "A única partição dele está lida até o fim. Seja lá o que estiver errado, não é este grupo."},
         {"All %d partitions are read to the end. Whatever's wrong, it isn't this group.",
@@ -154,7 +154,8 @@ std::span<const L10nRow> rowsCasework()
          "continuou sendo só um número, então ninguém percebeu."},
         {"Nobody's in the group, but it left nothing behind. A batch job between runs, or a consumer that shut down "
          "cleanly.",
-         "Não tem ninguém no grupo, mas ele não deixou nada pra trás. Um job em lote entre execuções, ou um consumidor "
+         "Não tem ninguém no grupo, mas ele não deixou nada para trás. Um job em lote entre execuções, ou um "
+         "consumidor "
          "que "
          "desligou direitinho."},
         {"%@. The positions are moving while this is true; Tessaron will judge them once it settles. Look again in a "
@@ -199,16 +200,16 @@ std::span<const L10nRow> rowsCasework()
         {"Nothing waits on the %d partitions whose end Tessaron can see, but the end of %d more wouldn't read. No "
          "verdict until it can see them.",
          "Nada espera nas %d partições cujo fim o Tessaron consegue ver, mas o fim de mais %d não pôde ser lido. Sem "
-         "veredito até dar pra ver."},
+         "veredito até dar para ver."},
         {"It committed on %d partitions and Tessaron can't see the end of any of them — the topics aren't listed, or "
          "their "
          "watermarks wouldn't read. No verdict.",
          "Ele fez commit em %d partições e o Tessaron não vê o fim de nenhuma delas — os tópicos não estão listados, "
          "ou não "
-         "deu pra ler os watermarks deles. Sem veredito."},
+         "deu para ler os watermarks deles. Sem veredito."},
         {"Tessaron couldn't read where it committed, so it can't say whether it committed at all, or how far behind "
          "it is. No verdict.",
-         "O Tessaron não conseguiu ler onde ele fez commit, então não dá pra dizer se ele já fez commit, nem quanto "
+         "O Tessaron não conseguiu ler onde ele fez commit, então não dá para dizer se ele já fez commit, nem quanto "
          "está atrasado. Sem veredito."},
         {"WHO'S READING", "QUEM ESTÁ LENDO"},
         {"Nobody yet — they're being seated.", "Ninguém ainda — estão sendo acomodados."},
@@ -229,32 +230,32 @@ std::span<const L10nRow> rowsCasework()
          "measure them against.",
          "O broker não lista mais este tópico. As posições são as do último commit do grupo; não tem fim contra o qual "
          "medir."},
-        {"Its watermarks wouldn't read: %@", "Não deu pra ler os watermarks dele: %@"},
+        {"Its watermarks wouldn't read: %@", "Não deu para ler os watermarks dele: %@"},
         {"No positions. A group that has never committed has nowhere to stand, and nothing here to measure.",
-         "Sem posições. Um grupo que nunca fez commit não tem onde pisar, e não tem nada aqui pra medir."},
+         "Sem posições. Um grupo que nunca fez commit não tem onde pisar, e não tem nada aqui para medir."},
         {"Committed on, but not in the broker's listing. Deleted, or Tessaron isn't allowed to see it.",
-         "Tem commit, mas não está na listagem do broker. Apagado, ou o Tessaron não tem permissão pra ver."},
+         "Tem commit, mas não está na listagem do broker. Apagado, ou o Tessaron não tem permissão para ver."},
         {"committed", "commit"},
         {"end", "fim"},
         {"held by", "nas mãos de"},
         {"No end to measure against — the topic isn't listed, or its watermarks wouldn't read.",
-         "Sem fim pra medir — o tópico não está listado, ou não deu pra ler os watermarks dele."},
+         "Sem fim para medir — o tópico não está listado, ou não deu para ler os watermarks dele."},
         {"nobody", "ninguém"},
         {"past the end", "depois do fim"},
         {"Committed beyond where the partition ends. The consumer's next read is out of range, and its "
          "auto.offset.reset "
          "decides what happens — possibly skipping to the latest.",
          "Commit além de onde a partição termina. A próxima leitura do consumidor fica fora do intervalo, e o "
-         "auto.offset.reset dele decide o que acontece — talvez pulando pro mais recente."},
+         "auto.offset.reset dele decide o que acontece — talvez pulando para o mais recente."},
         {"ARRIVAL REPORT", "RELATÓRIO DE CHEGADA"},
         {"I had a sniff around.", "Dei uma farejada por aí."},
         {"WHERE THE MESSAGES ARE", "ONDE ESTÃO AS MENSAGENS"},
         {"%d queues.", "%d filas."},
         {"%d topics.", "%d tópicos."},
         {"I couldn't list the topics on this broker, so I have nothing to report.",
-         "Não consegui listar os tópicos deste broker, então não tenho nada pra relatar."},
+         "Não consegui listar os tópicos deste broker, então não tenho nada para relatar."},
         {"I couldn't list the queues on this broker, so I have nothing to report.",
-         "Não consegui listar as filas deste broker, então não tenho nada pra relatar."},
+         "Não consegui listar as filas deste broker, então não tenho nada para relatar."},
         {"Nothing to report. Either this broker is empty, or I couldn't see into it — the left-hand side says which.",
          "Nada a relatar. Ou este broker está vazio, ou eu não consegui enxergar dentro dele — o lado esquerdo diz "
          "qual."},
@@ -348,8 +349,8 @@ std::span<const L10nRow> rowsCasework()
         {"%d shapes across %d messages and none of them a majority. I won't crown one.",
          "%d formatos em %d mensagens e nenhum é maioria. Não vou coroar nenhum."},
         {"Only %d readable here — too few to call a pattern. I can still show you what's in them.",
-         "Só %d legíveis aqui — pouco demais pra falar em padrão. Mesmo assim posso mostrar o que tem nelas."},
-        {"Nothing retained to read.", "Nada retido pra ler."},
+         "Só %d legíveis aqui — pouco demais para falar em padrão. Mesmo assim posso mostrar o que tem nelas."},
+        {"Nothing retained to read.", "Nada retido para ler."},
         {"Nothing here I can compare — tombstones, binary, or JSON that isn't an object. I'll show what I have.",
          "Nada aqui que eu consiga comparar — tombstones, binário, ou JSON que não é objeto. Vou mostrar o que eu "
          "tenho."},
@@ -383,9 +384,9 @@ std::span<const L10nRow> rowsCasework()
          "A partir das %d lidas com chave. Não diz nada sobre as que eu não li."},
         {"Pick a row. I'll open the file.", "Escolha uma linha. Eu abro a ficha."},
         {"%d Avro messages the registry couldn't read for me. Each row says why.",
-         "%d mensagens Avro que o registry não conseguiu ler pra mim. Cada linha diz por quê."},
+         "%d mensagens Avro que o registry não conseguiu ler para mim. Cada linha diz por quê."},
         {"%d Avro messages and no Schema Registry to read them with. Add one on the broker's form and I'll open them.",
-         "%d mensagens Avro e nenhum Schema Registry pra ler elas. Adicione um no formulário do broker e eu abro."},
+         "%d mensagens Avro e nenhum Schema Registry para ler elas. Adicione um no formulário do broker e eu abro."},
         {"Case notes", "Anotações do caso"},
         {"No routing key on any of these.", "Nenhuma dessas tem routing key."},
         {"Every one has its own routing key — %d of them, no repeats.",

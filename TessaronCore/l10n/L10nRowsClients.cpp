@@ -10,6 +10,8 @@ namespace tessaron::L10nTable {
 std::span<const L10nRow> rowsClients()
 {
     static const L10nRow table[] = {
+        // A request that none of several bootstrap addresses answered.
+        {"%@: none of the brokers at %@ answered within %d s", "%@: nenhum dos brokers em %@ respondeu em %d s"},
         {"This port answers, but not like the RabbitMQ management API. Check the address and the port (15672 by "
          "default).",
          "Essa porta responde, mas não como a API de gerenciamento do RabbitMQ. Confira o endereço e a porta (15672 "
@@ -34,10 +36,10 @@ std::span<const L10nRow> rowsClients()
         {"I couldn't write brokers.json, so this broker is still on file, passwords and all. Check that your data "
          "folder is writable, then try again.",
          "Não consegui gravar o brokers.json, então este broker continua registrado, com senhas e tudo. Confira se dá "
-         "pra escrever na sua pasta de dados e tente de novo."},
+         "para escrever na sua pasta de dados e tente de novo."},
         {"I couldn't write brokers.json, so the favourite did not change. Check that your data folder is writable, "
          "then try again.",
-         "Não consegui gravar o brokers.json, então o favorito não mudou. Confira se dá pra escrever na sua pasta de "
+         "Não consegui gravar o brokers.json, então o favorito não mudou. Confira se dá para escrever na sua pasta de "
          "dados e tente de novo."},
         {"its answer passed 1 MiB, far more than any schema, so I stopped reading it",
          "a resposta passou de 1 MiB, muito mais que qualquer schema, então parei de ler"},
@@ -96,7 +98,7 @@ std::span<const L10nRow> rowsClients()
         {"The RabbitMQ management API cannot address a virtual host named \u201c%@\u201d: its web server drops that "
          "name from every request's address, so I can't browse it here.",
          "A API de gerenciamento do RabbitMQ não consegue endereçar um virtual host chamado \u201c%@\u201d: o servidor "
-         "web dela descarta esse nome do endereço de toda requisição, então não dá pra navegar nele aqui."},
+         "web dela descarta esse nome do endereço de toda requisição, então não dá para navegar nele aqui."},
         {"The RabbitMQ management API cannot address a queue named \u201c%@\u201d: its web server drops that name "
          "from the request's address, so I can't read it here.",
          "A API de gerenciamento do RabbitMQ não consegue endereçar uma fila chamada \u201c%@\u201d: o servidor web "
@@ -119,15 +121,15 @@ std::span<const L10nRow> rowsClients()
         {"client key", "chave do cliente"},
         {"the client key at %@ cannot be read: it must be an unencrypted PEM key, or give its passphrase on the "
          "broker's form",
-         "não dá pra ler a chave do cliente em %@: ela precisa ser uma chave PEM sem criptografia, ou informa a "
+         "não dá para ler a chave do cliente em %@: ela precisa ser uma chave PEM sem criptografia, ou informa a "
          "senha dela no formulário do broker"},
         {"the client key at %@ cannot be read with the passphrase given: it must be a PEM key, and the passphrase "
          "its own",
-         "não dá pra ler a chave do cliente em %@ com a senha informada: ela precisa ser uma chave PEM, e a senha a "
+         "não dá para ler a chave do cliente em %@ com a senha informada: ela precisa ser uma chave PEM, e a senha a "
          "dela"},
         {"%@ presented a certificate that can't be trusted: %@. Choose the certificate authority that signed it on "
          "the broker's form.",
-         "%@ apresentou um certificado que não dá pra confiar: %@. Escolha no formulário do broker a autoridade "
+         "%@ apresentou um certificado que não dá para confiar: %@. Escolha no formulário do broker a autoridade "
          "certificadora que o assinou."},
         {"The TLS handshake with %@ failed: %@. Check the certificate authority, the client certificate and the key "
          "on the broker's form.",
@@ -139,15 +141,15 @@ std::span<const L10nRow> rowsClients()
          "this queue.",
          "As mensagens desta fila traziam uns %lld bytes de cabeçalhos e propriedades cada na última leitura: %lld "
          "delas não cabem nos %lld MB que uma leitura pode guardar, então não vou pegá-las. Baixe o limite de "
-         "mensagens pra ler esta fila."},
+         "mensagens para ler esta fila."},
         {"The headers and properties of these messages alone pass the %lld MB one read may hold, so they were taken "
          "and put back but can't be shown. Lower the message limit to read this queue.",
          "Só os cabeçalhos e propriedades destas mensagens já passam dos %lld MB que uma leitura pode guardar, então "
-         "elas foram pegas e devolvidas mas não dá pra mostrá-las. Baixe o limite de mensagens pra ler esta fila."},
+         "elas foram pegas e devolvidas mas não dá para mostrá-las. Baixe o limite de mensagens para ler esta fila."},
         {"Queues were created or deleted while the list was read page by page, so some may be missing from it. "
          "Refresh to list them again.",
          "Filas foram criadas ou apagadas enquanto a lista era lida página por página, então pode faltar alguma nela. "
-         "Atualize pra listar de novo."},
+         "Atualize para listar de novo."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -61,8 +61,8 @@ std::span<const L10nRow> rowsIntro()
          "Eu sou o Tessaron. Eu acho a mensagem esquisita,\nexplico o lag e me envolvo um pouquinho demais."},
         {"Think of me as your lawyer.\nWith considerably more shedding.",
          "Pense em mim como seu advogado.\nSó que soltando bem mais pelo."},
-        {"Do not show him a ball.", "Não mostre uma bolinha pra ele."},
-        {"You absolutely can show him a ball.", "Pode mostrar a bolinha pra ele, sim."},
+        {"Do not show him a ball.", "Não mostre uma bolinha para ele."},
+        {"You absolutely can show him a ball.", "Pode mostrar a bolinha para ele, sim."},
         {"VERY GOOD\nAT HIS JOB", "MUITO BOM\nNO QUE FAZ"},
         {"Sorry. You were saying something about distributed systems?",
          "Desculpe. Você estava falando alguma coisa sobre sistemas distribuídos?"},
@@ -106,7 +106,8 @@ std::span<const L10nRow> rowsIntro()
         {"The rabbit has a clause.", "O coelho tem uma cláusula."},
         {"No surprise footprints.", "Nenhuma pegada surpresa."},
         {"Reading consumes and requeues a message. Its redelivered flag becomes true. Your consumers can notice.",
-         "Ler consome a mensagem e devolve ela pra fila. A marca de reentrega dela vira verdadeira. Seus consumidores "
+         "Ler consome a mensagem e devolve ela para a fila. A marca de reentrega dela vira verdadeira. Seus "
+         "consumidores "
          "podem perceber."},
         {"Reading Kafka never joins a consumer group, commits an offset, or creates a topic.",
          "Ler no Kafka nunca entra em grupo de consumidores, nunca faz commit de offset e nunca cria tópico."},
@@ -134,8 +135,9 @@ std::span<const L10nRow> rowsIntro()
         {"Only when you press Ask.", "Só quando você aperta Perguntar."},
         {"Your question and selected sample go to the CLI and its configured AI service. No API key to paste into "
          "Tessaron.",
-         "Sua pergunta e a amostra escolhida vão pra CLI e pro serviço de IA configurado nela. Nenhuma chave de API "
-         "pra "
+         "Sua pergunta e a amostra escolhida vão para a CLI e para o serviço de IA configurado nela. Nenhuma chave de "
+         "API "
+         "para "
          "colar no Tessaron."},
         {"Automatic prefers Claude Code. If a selected CLI is missing, Tessaron uses an available one.",
          "O automático prefere o Claude Code. Se a CLI escolhida não estiver lá, o Tessaron usa uma que estiver."},
@@ -148,7 +150,7 @@ std::span<const L10nRow> rowsIntro()
         {"the case?", "o caso?"},
         {"Point me at your broker.\nI'll knock first.", "Me aponte seu broker.\nEu bato antes de entrar."},
         {"Connection tested before saving.", "Conexão testada antes de salvar."},
-        {"Passwords go to the keyring.", "As senhas vão pro chaveiro do sistema."},
+        {"Passwords go to the keyring.", "As senhas vão para o chaveiro do sistema."},
         {"No messages read in this step.", "Nenhuma mensagem é lida nesta etapa."},
         {"Can't find your broker?\nI also lose things under the couch.",
          "Não acha seu broker?\nEu também perco coisas embaixo do sofá."},

@@ -28,8 +28,8 @@ std::span<const L10nRow> rowsReception()
         {"Nothing is encrypted and nobody is asked who they are. Fine for a broker on your own machine, wrong for "
          "anything "
          "else.",
-         "Nada é criptografado e ninguém pergunta quem é quem. Tranquilo pra um broker na sua própria máquina, errado "
-         "pra "
+         "Nada é criptografado e ninguém pergunta quem é quem. Tranquilo para um broker na sua própria máquina, errado "
+         "para "
          "todo o resto."},
         {"Encrypted, but the broker is not asking who you are.",
          "Criptografado, mas o broker não pergunta quem você é."},
@@ -41,13 +41,13 @@ std::span<const L10nRow> rowsReception()
         {"Save", "Salvar"},
         {"The broker is forgotten and its password leaves your keyring. Nothing on the broker itself is touched.",
          "O broker é esquecido e a senha dele sai do seu chaveiro. Nada no broker em si é tocado."},
-        {"Password goes to your keyring, never to a file.", "A senha vai pro seu chaveiro, nunca pra um arquivo."},
+        {"Password goes to your keyring, never to a file.", "A senha vai para o seu chaveiro, nunca para um arquivo."},
         {"Certificate authority", "Autoridade certificadora"},
         {"Use the system's", "Usar a do sistema"},
         {"Choose a PEM…", "Escolher um PEM…"},
         {"Change…", "Trocar…"},
         {"This computer's trust store — right for a managed cluster.",
-         "O repositório de confiança deste computador — o certo pra um cluster gerenciado."},
+         "O repositório de confiança deste computador — o certo para um cluster gerenciado."},
         {"Choose a certificate authority", "Escolha uma autoridade certificadora"},
         {"Your certificate", "Seu certificado"},
         {"Certificate", "Certificado"},
@@ -68,7 +68,7 @@ std::span<const L10nRow> rowsReception()
         {"I'm Tessaron. I read your queues, I never touch them, and I will draw you a chart whether you asked for one "
          "or "
          "not.",
-         "Eu sou o Tessaron. Eu leio suas filas, nunca mexo nelas, e vou desenhar um gráfico pra você quer você peça "
+         "Eu sou o Tessaron. Eu leio suas filas, nunca mexo nelas, e vou desenhar um gráfico para você quer você peça "
          "ou "
          "não."},
         {"Pick a broker. I'll get the leash.", "Escolha um broker. Eu pego a coleira."},
@@ -99,7 +99,7 @@ std::span<const L10nRow> rowsReception()
         {"The management port — 15672 by default, not AMQP's 5672 — and the plugin has to be on.",
          "A porta de gerenciamento — 15672 por padrão, não a 5672 do AMQP — e o plugin tem que estar ligado."},
         {"HOW HE GETS IN", "COMO ELE ENTRA"},
-        {"Goes to your keyring, never to a file.", "Vai pro seu chaveiro, nunca pra um arquivo."},
+        {"Goes to your keyring, never to a file.", "Vai para o seu chaveiro, nunca para um arquivo."},
         {"Blank keeps the one already in your keyring.", "Em branco mantém a que já está no seu chaveiro."},
         {"KNOCK FIRST", "BATE ANTES"},
         {"Nothing is read in this step. He only checks that somebody is home.",

@@ -11,9 +11,9 @@ std::span<const L10nRow> rowsSettings()
 {
     static const L10nRow table[] = {
         {"COUNSEL ON RETAINER", "ADVOGADO CONTRATADO"},
-        {"Made for Linux", "Feito pro Linux"},
+        {"Made for Linux", "Feito para Linux"},
         {"Counsel's file, opened for you. No fee for looking.",
-         "A ficha do advogado, aberta pra você. Olhar não custa nada."},
+         "A ficha do advogado, aberta para você. Olhar não custa nada."},
         {"Every setting here is stored the moment you touch it. I watched.",
          "Cada ajuste aqui é guardado no instante em que você mexe. Eu vi."},
         {"The usual docket. Thorough, not obsessive.", "A pauta de sempre. Caprichado, sem ser obsessivo."},
@@ -28,7 +28,7 @@ std::span<const L10nRow> rowsSettings()
          "Feito por uma matilha de engenheiros e um ótimo cachorro."},
         {"Built on open source, with thanks to everyone who shares it.",
          "Feito sobre código aberto, com gratidão a quem compartilha."},
-        {"No queues were harmed. A few were requeued.", "Nenhuma fila se machucou. Algumas voltaram pra fila."},
+        {"No queues were harmed. A few were requeued.", "Nenhuma fila se machucou. Algumas voltaram para a fila."},
         {"SETTINGS", "AJUSTES"},
         {"General", "Geral"},
         {"Artificial intelligence", "Inteligência artificial"},
@@ -49,7 +49,7 @@ std::span<const L10nRow> rowsSettings()
         {"A quick look", "Uma olhada rápida"},
         {"On the case", "No caso"},
         {"The whole story", "A história inteira"},
-        {"A quick sniff. I'll keep it brief. For once.", "Uma farejada rápida. Vou ser breve. Pra variar."},
+        {"A quick sniff. I'll keep it brief. For once.", "Uma farejada rápida. Vou ser breve. Para variar."},
         {"The plot thickens. I brought a highlighter.", "A trama se complica. Eu trouxe marca-texto."},
         {"This is going to need a bigger briefcase.", "Vamos precisar de uma pasta maior."},
         {"Objection. That was adorable.", "Protesto. Isso foi fofo demais."},
@@ -59,7 +59,7 @@ std::span<const L10nRow> rowsSettings()
         {"I object to doing everything myself.", "Protesto contra fazer tudo sozinho."},
         {"Looking for your local AI assistants…", "Procurando seus assistentes de IA locais…"},
         {"No CLI found. Install Claude Code or Codex to ask your topics.",
-         "Nenhuma CLI encontrada. Instale o Claude Code ou o Codex pra perguntar aos seus tópicos."},
+         "Nenhuma CLI encontrada. Instale o Claude Code ou o Codex para perguntar aos seus tópicos."},
         {"CLI missing; uses an available assistant. Install: %@",
          "CLI ausente; usa um assistente disponível. Instalar: %@"},
         {"Uses your local CLI session. No extra API key.", "Usa sua sessão local da CLI. Sem chave de API extra."},
@@ -70,14 +70,15 @@ std::span<const L10nRow> rowsSettings()
         {"No save button. I'm a retriever.", "Sem botão de salvar. Eu sou um retriever."},
         {"Replay the introduction", "Rever a apresentação"},
         {"I can't lie to you. I've tried. My face does a thing.",
-         "Não consigo mentir pra você. Já tentei. Minha cara me entrega."},
+         "Não consigo mentir para você. Já tentei. Minha cara me entrega."},
         {"Avro, read", "Avro, lido"},
         {"out loud.", "em voz alta."},
         {"Tessaron reads Avro now. Give a broker its Schema Registry and every Confluent-framed message opens as the "
          "record it is — timestamps as dates, decimals as numbers, enums by name — instead of five bytes of header and "
          "a "
          "shrug.",
-         "O Tessaron agora lê Avro. Dê um Schema Registry pro broker e toda mensagem no formato Confluent abre como o "
+         "O Tessaron agora lê Avro. Dê um Schema Registry para o broker e toda mensagem no formato Confluent abre como "
+         "o "
          "registro que ela é — timestamps como datas, decimais como números, enums pelo nome — em vez de cinco bytes "
          "de "
          "cabeçalho e um dar de ombros."},
@@ -96,7 +97,7 @@ std::span<const L10nRow> rowsSettings()
          "somewhere different.",
          "Sem registry, ele avisa. \"Avro, schema 2\" na linha, o motivo no registro — sem registry, registry fora do "
          "ar, "
-         "registry que nunca ouviu falar daquele id — cada um com uma frase diferente, porque cada um manda você pra "
+         "registry que nunca ouviu falar daquele id — cada um com uma frase diferente, porque cada um manda você para "
          "um "
          "lugar diferente."},
         {"One thing he won't do: file a decoded record back. That would put JSON on a topic every consumer reads as "
@@ -137,7 +138,7 @@ std::span<const L10nRow> rowsSettings()
          "motivo: "
          "um fixado que sumisse em silêncio pareceria um tópico que nunca existiu."},
         {"And star a broker on the reception desk to keep it first. A regular.",
-         "E marque um broker com estrela na recepção pra deixar ele em primeiro. Freguês da casa."},
+         "E marque um broker com estrela na recepção para deixar ele em primeiro. Freguês da casa."},
         {"_schemas is the registry's own bookkeeping, and it now stays out of your topic list with __consumer_offsets "
          "and "
          "the rest.",
@@ -155,7 +156,7 @@ std::span<const L10nRow> rowsSettings()
          "every message, and it shows up as one consumer falling behind while the others idle — which looks like a "
          "consumer problem and is not.",
          "E ele lê em voz alta. Uma partição segurando a maior parte do tráfego costuma ser uma chave que é a mesma em "
-         "quase toda mensagem, e aparece como um consumidor ficando pra trás enquanto os outros estão à toa — o que "
+         "quase toda mensagem, e aparece como um consumidor ficando para trás enquanto os outros estão à toa — o que "
          "parece "
          "problema de consumidor e não é."},
         {"A partition with nothing in it gets named too. That is a different story from a hot one: it usually means "
@@ -180,8 +181,8 @@ std::span<const L10nRow> rowsSettings()
         {"Runs on far more desktops. Any Linux desktop with Qt 6, x86-64 and ARM64. Everything Tessaron needs to speak "
          "Kafka comes with it, so there is still nothing to install first.",
          "Roda em muito mais desktops. Qualquer desktop Linux com Qt 6, x86-64 e ARM64. Tudo o que o Tessaron precisa "
-         "pra "
-         "falar Kafka vem junto, então continua não tendo nada pra instalar antes."},
+         "para "
+         "falar Kafka vem junto, então continua não tendo nada para instalar antes."},
         {"And he sounds more like himself. Tessaron is a lawyer, but a lawyer argues whichever side hired him — and "
          "the "
          "one thing this app will never do is argue. It says \"unknown\" when it does not know. That is counsel who "
@@ -196,7 +197,8 @@ std::span<const L10nRow> rowsSettings()
         {"A proper first run. Six chapters instead of one page, and the third one actually opens a broker for you — "
          "the "
          "step where people get stuck is the one that used to be a paragraph.",
-         "Uma primeira execução de verdade. Seis capítulos em vez de uma página, e o terceiro abre mesmo um broker pra "
+         "Uma primeira execução de verdade. Seis capítulos em vez de uma página, e o terceiro abre mesmo um broker "
+         "para "
          "você — o passo em que o pessoal travava é justamente o que antes era um parágrafo."},
         {"And you can pick who answers \"Ask your topic\". Tessaron drives an AI CLI already signed in on your "
          "computer; "
@@ -214,7 +216,7 @@ std::span<const L10nRow> rowsSettings()
         {"All of them already in your copy.", "Todas já estão na sua cópia."},
         {"Nice work, buddy.", "Mandou bem, parceiro."},
         {"Tessaron made you", "O Tessaron fez"},
-        {"a chart.", "um gráfico pra você."},
+        {"a chart.", "um gráfico para você."},
         {"More than one broker.", "Mais de um broker."},
         {"And more than Kafka.", "E mais do que Kafka."},
         {"ABOUT", "SOBRE"},

@@ -13,7 +13,7 @@ std::span<const L10nRow> rowsShared()
         {"Okay. You're my favorite client now.", "Tá bom. Agora você é meu cliente favorito."},
         {"VELKIN / PERSONNEL", "VELKIN / PESSOAL"},
         {"BALL\nDETECTED", "BOLINHA\nDETECTADA"},
-        {"LICENSED\nTO CARE", "LICENCIADO\nPRA CUIDAR"},
+        {"LICENSED\nTO CARE", "LICENCIADO\nPARA CUIDAR"},
         {"Queue counsel. Golden retriever.", "Advogado de filas. Golden retriever."},
         {"SPECIALTY", "ESPECIALIDADE"},
         {"Fetching evidence.", "Buscando provas."},
@@ -38,7 +38,7 @@ std::span<const L10nRow> rowsShared()
          "Um tombstone não é uma mensagem vazia. Vou morrer abraçado nessa tese."},
         {"The high watermark is not the message count. Also this hill.",
          "O high watermark não é a contagem de mensagens. Essa tese também."},
-        {"Can't see", "Não dá pra ver"},
+        {"Can't see", "Não dá para ver"},
         {"No evidence is not evidence of nothing.", "Ausência de prova não é prova de ausência."},
         {"Empty — or aged out. Either way, no evidence retained.",
          "Vazio — ou expirado. De todo jeito, nenhuma prova retida."},
@@ -64,11 +64,11 @@ std::span<const L10nRow> rowsShared()
         {"Tessaron will read its tail. He won't join a group, and he won't commit anything.",
          "O Tessaron vai ler o final dele. Não vai entrar em grupo nenhum e não vai fazer commit de nada."},
         {"No message selected", "Nenhuma mensagem selecionada"},
-        {"Pick a row to read it in full.", "Escolha uma linha pra ler ela inteira."},
+        {"Pick a row to read it in full.", "Escolha uma linha para ler ela inteira."},
         {"Tessaron can read the schema id off the wire, but not the body — that needs a Schema Registry he hasn't been "
          "given.",
-         "O Tessaron consegue ler o id do schema direto dos bytes, mas não o corpo — pra isso precisa de um Schema "
-         "Registry que ninguém deu pra ele."},
+         "O Tessaron consegue ler o id do schema direto dos bytes, mas não o corpo — para isso precisa de um Schema "
+         "Registry que ninguém deu para ele."},
         {"This message disagrees with the shape of the rest", "Esta mensagem discorda do formato das demais"},
         {"number", "número"},
         {"null", "nulo"},
@@ -78,7 +78,7 @@ std::span<const L10nRow> rowsShared()
         {"Username", "Usuário"},
         {"Password", "Senha"},
         {"Leave blank to keep the one already in your keyring.",
-         "Deixe em branco pra manter a que já está no seu chaveiro."},
+         "Deixe em branco para manter a que já está no seu chaveiro."},
         {"The broker answered. One topic.", "O broker respondeu. Um tópico."},
         {"The broker answered. %d topics.", "O broker respondeu. %d tópicos."},
         {"Tessaron could not get in.", "O Tessaron não conseguiu entrar."},
@@ -93,7 +93,7 @@ std::span<const L10nRow> rowsShared()
          "the AI CLI already signed in on this computer. Nothing leaves your machine for a service Tessaron chose.",
          "As %d mais novas das %d mensagens que ele leu, os cabeçalhos delas, a comparação de formatos deste tópico e "
          "a "
-         "sua pergunta — pra CLI de IA que já está logada neste computador. Nada sai da sua máquina pra um serviço "
+         "sua pergunta — para a CLI de IA que já está logada neste computador. Nada sai da sua máquina para um serviço "
          "escolhido pelo Tessaron."},
         {"File a corrected copy", "Protocolar uma cópia corrigida"},
         {"File", "Protocolar"},
@@ -126,7 +126,7 @@ std::span<const L10nRow> rowsShared()
          "O Tessaron conversa com a API de gerenciamento, não com o AMQP — a porta é 15672 por padrão, e o plugin tem "
          "que "
          "estar ligado."},
-        {"RabbitMQ's own plumbing. Not yours to read.", "O encanamento do próprio RabbitMQ. Não é pra você ler."},
+        {"RabbitMQ's own plumbing. Not yours to read.", "O encanamento do próprio RabbitMQ. Não é para você ler."},
         {"Empty. Either nobody produced, or a consumer got there first.",
          "Vazia. Ou ninguém produziu, ou um consumidor chegou antes."},
         {"Nothing waiting: consumers hold every message here, unacknowledged.",
@@ -140,9 +140,9 @@ std::span<const L10nRow> rowsShared()
         {"From offset %d", "A partir do offset %d"},
         {"From %@", "A partir de %@"},
         {"(default exchange)", "(exchange padrão)"},
-        {"I made you a chart. I make a lot of charts.", "Fiz um gráfico pra você. Eu faço muitos gráficos."},
+        {"I made you a chart. I make a lot of charts.", "Fiz um gráfico para você. Eu faço muitos gráficos."},
         {"Unknown is a real answer. I'm not rounding it down to zero.",
-         "Desconhecido é uma resposta de verdade. Não vou arredondar pra zero."},
+         "Desconhecido é uma resposta de verdade. Não vou arredondar para zero."},
         {"Nice when I can, honest when it counts. Mostly the second one.",
          "Gentil quando dá, honesto quando importa. Na maioria das vezes, a segunda opção."},
         {"Tessaron's reading…", "O Tessaron está lendo…"},
@@ -205,7 +205,7 @@ std::span<const L10nRow> rowsShared()
         {"You", "Você"},
         {"Trend: up.", "Tendência: alta."},
         {"disturbed", "incomodadas"},
-        {"Charges to read. I'll warn you first.", "Cobra pra ler. Eu aviso antes."},
+        {"Charges to read. I'll warn you first.", "Cobra para ler. Eu aviso antes."},
         {"Wants my certificate. I brought it.", "Quer meu certificado. Eu trouxe."},
         {"No password. Trusting. I respect that.", "Sem senha. Confiante. Respeito."},
         {"Encrypted. Nobody reads over my shoulder.", "Criptografado. Ninguém lê por cima do meu ombro."},
@@ -233,11 +233,11 @@ std::span<const L10nRow> rowsShared()
         {"My vet says I'm a very good boy. Second opinions welcome, but she's right.",
          "Minha veterinária diz que eu sou um menino muito bonzinho. Aceito segundas opiniões, mas ela tem razão."},
         {"The judge asked me to stop wagging in court. I objected. Overruled.",
-         "O juiz pediu pra eu parar de abanar o rabo no tribunal. Eu protestei. Indeferido."},
+         "O juiz pediu para eu parar de abanar o rabo no tribunal. Eu protestei. Indeferido."},
         {"My groomer says I have a lot of layers. So do your topics.",
          "Meu tosador diz que eu tenho muitas camadas. Seus tópicos também."},
         {"A detective once told me to follow the money. I follow the offsets.",
-         "Um detetive me disse uma vez pra seguir o dinheiro. Eu sigo os offsets."},
+         "Um detetive me disse uma vez para seguir o dinheiro. Eu sigo os offsets."},
         {"The cat next door claims queues are beneath him. He has never read one.",
          "O gato do vizinho diz que filas estão abaixo dele. Ele nunca leu uma."},
         {"CREDITS", "CRÉDITOS"},
@@ -252,7 +252,7 @@ std::span<const L10nRow> rowsShared()
         {"I couldn't write brokers.json, so this broker is not on file. Check that your data folder is writable, then "
          "save "
          "again.",
-         "Não consegui gravar o brokers.json, então este broker não ficou registrado. Confira se dá pra escrever na "
+         "Não consegui gravar o brokers.json, então este broker não ficou registrado. Confira se dá para escrever na "
          "sua "
          "pasta de dados e salve de novo."},
         {"The broker is on file, but the keyring refused its password, so the password is not saved. Check that your "
@@ -262,20 +262,20 @@ std::span<const L10nRow> rowsShared()
         {"%@ is not implemented yet", "%@ ainda não foi implementado"},
         {"%@ partition %d", "%@, partição %d"},
         {"not connected to this broker", "sem conexão com este broker"},
-        {"moving a group's offsets needs a Kafka broker", "só dá pra mover os offsets de um grupo num broker Kafka"},
+        {"moving a group's offsets needs a Kafka broker", "só dá para mover os offsets de um grupo num broker Kafka"},
         {"no topic selected", "nenhum tópico selecionado"},
         {"%@ not found on your PATH.", "Não achei o %@ no seu PATH."},
         {"AI CLI failed: %@", "A CLI de IA falhou: %@"},
         {"no output", "sem saída"},
         {"No AI provider configured.", "Nenhum provedor de IA configurado."},
-        {"Nothing to send to the AI.", "Nada pra mandar pra IA."},
-        {"Failed to launch process: %@", "Não deu pra iniciar o processo: %@"},
+        {"Nothing to send to the AI.", "Nada para mandar para a IA."},
+        {"Failed to launch process: %@", "Não deu para iniciar o processo: %@"},
         {"The AI CLI gave no answer within 1 second, so it was stopped.",
          "A CLI de IA ficou 1 segundo sem responder, então eu parei ela."},
         {"The AI CLI gave no answer within %d seconds, so it was stopped.",
          "A CLI de IA ficou %d segundos sem responder, então eu parei ela."},
         {"The question and its evidence are too long to hand to the AI CLI.",
-         "A pergunta e as provas dela são longas demais pra entregar pra CLI de IA."},
+         "A pergunta e as provas dela são longas demais para entregar para a CLI de IA."},
         {"Exited with code %d", "Saiu com o código %d"},
         {nullptr, nullptr},
     };

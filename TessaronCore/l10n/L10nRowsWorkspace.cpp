@@ -20,7 +20,7 @@ std::span<const L10nRow> rowsWorkspace()
         {"No queues in this virtual host.", "Nenhuma fila neste virtual host."},
         {"The broker shows this user no topics. It lists only those the user may describe, and doesn't say whether "
          "there are others.",
-         "O broker não mostra nenhum tópico pra este usuário. Ele só lista os que o usuário pode descrever, e não diz "
+         "O broker não mostra nenhum tópico para este usuário. Ele só lista os que o usuário pode descrever, e não diz "
          "se há outros."},
         {"Nothing matches \"%@\".", "Nada bate com \"%@\"."},
         {"%d retained", "%d retidas"},

@@ -234,6 +234,16 @@ private slots:
             }
         }
 
+        // Nothing counted at all: a topic of one partition says so of that one, never of "some".
+        Topic unreadOne = fakes::topic("unread", {{0, 0}});
+        unreadOne.partitions[0].error = QString("leader not available");
+        Topic unreadTwo = fakes::topic("unread", {{0, 0}, {0, 0}});
+        unreadTwo.partitions[1].uncounted = true;
+        unreadTwo.partitions[0].error = QString("leader not available");
+        const auto fromStart = BrokerSession::Position::atBeginning();
+        QVERIFY(MessageListView::emptyTexts(unreadOne, fromStart, {}).second.startsWith("Its one partition's figures"));
+        QVERIFY(MessageListView::emptyTexts(unreadTwo, fromStart, {}).second.startsWith("Some partitions' figures"));
+
         stage.open("empty");
         QCOMPARE(view.body(), BrowserBody::nothingRetained);
         QCOMPARE(view.emptyPane()->title(), QString("Nothing retained"));

@@ -167,6 +167,8 @@ private slots:
         QCOMPARE(text.retainedChart().bars.first().note, std::optional<QString>());
         QCOMPARE(text.retainedChart().bars.last().figure, std::optional<QString>("—"));
         QCOMPARE(text.retainedChart().bars.last().note, std::optional<QString>("unread"));
+        // A bar beside "—" would read as a count of zero: only a known figure draws one.
+        QVERIFY(text.retainedChart().bars.first().known && !text.retainedChart().bars.last().known);
         QVERIFY(!topicQuip(BrokerKind::kafka, offline).contains("the rest"));
         QVERIFY(topicQuip(BrokerKind::kafka, spread).contains("the rest"));
         Topic unlisted = fakes::topic("unlisted", {{0, 5}, {0, 5}});
@@ -203,6 +205,7 @@ private slots:
         QCOMPARE(refreshing.retainedChart().bars.first().figure, std::optional<QString>("30…"));
         QCOMPARE(refreshing.retainedChart().bars.last().figure, std::optional<QString>("…"));
         QCOMPARE(refreshing.retainedChart().bars.last().note, std::optional<QString>("counting"));
+        QVERIFY(refreshing.retainedChart().bars.first().known && !refreshing.retainedChart().bars.last().known);
         QCOMPARE(markedCount(counting, "30"), QString("30…"));
         QCOMPARE(markedCount(fresh, "0"), QString("…"));
         QCOMPARE(PartitionSkew::verdict(fakes::topic("t", {{0, 50}, {0, 50}})).tag(), SkewVerdict::Case::even);
@@ -406,7 +409,7 @@ private slots:
         QCOMPARE(GroupLogic::stats(d)[2].value, QString("0"));
         errors.positions = {position("a", 0, 1, 1)};
         QCOMPARE(GroupLogic::stats(errors)[2].value, QString("\u22651"));
-        QCOMPARE(GroupLogic::stats(errors)[4], (GroupLogic::Stat{"2", "partitions he can't see", Tone::muted}));
+        QCOMPARE(GroupLogic::stats(errors)[4], (GroupLogic::Stat{"2", "partitions Tessaron can't see", Tone::muted}));
     }
 
     void positionCellsSayWhatTheyCanMeasure()
@@ -464,7 +467,7 @@ private slots:
         QCOMPARE(stats.first().value, QString("COMPLETINGREBALANCE"));
         QCOMPARE(stats[1].label, QString("members"));
         QCOMPARE(stats[3], (GroupLogic::Stat{"10", "behind", Tone::warning}));
-        QCOMPARE(stats[4], (GroupLogic::Stat{"2", "partitions he can't see", Tone::muted}));
+        QCOMPARE(stats[4], (GroupLogic::Stat{"2", "partitions Tessaron can't see", Tone::muted}));
         QCOMPARE(stats.last(), (GroupLogic::Stat{"", "coordinator", Tone::muted}));
         QCOMPARE(GroupLogic::nobodySentence(detail), QString("Nobody yet — they're being seated."));
         QCOMPARE(GroupLogic::membersTone(detail), Tone::warning);

@@ -245,6 +245,28 @@ private slots:
         QCOMPARE(held.rows()[0]->valueText(), QString("95.312"));
     }
 
+    // A zero is drawn as a stub; a value not known at all ("—") draws no bar, only its empty track.
+    void aValueNotKnownDrawsNoBar()
+    {
+        AccessibilitySettings::instance().setReduceMotion(true);
+        // Whether the track's start is painted otherwise than its bare end.
+        const auto stubDrawn = [](const TessaronChart::Bar& bar) {
+            ChartBarRow row(bar, 0.0, 0);
+            row.resize(row.sizeHint());
+            row.setDrawn(true, false);
+            const QImage image = row.grab().toImage();
+            const QRectF track = row.trackRect();
+            const int y = int(track.center().y());
+            return image.pixelColor(QPoint(int(track.left()) + 1, y))
+                != image.pixelColor(QPoint(int(track.right()) - 6, y));
+        };
+        QVERIFY(stubDrawn({"orders", 0, std::nullopt, std::nullopt}));
+        TessaronChart::Bar unread{"orders", 0, QString("unread"), QString("\u2014")};
+        unread.known = false;
+        QVERIFY(!stubDrawn(unread));
+        QCOMPARE(ChartBarRow(unread, 0.0, 0).barLength(), 0.0);
+    }
+
     void newTitleRegrowsSameTitleUpdatesInPlace()
     {
         AccessibilitySettings::instance().setReduceMotion(false);

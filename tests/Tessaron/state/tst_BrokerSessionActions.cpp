@@ -643,7 +643,7 @@ private slots:
                  AppOutcome::makeRefused(QStringLiteral("sem conexão com este broker")));
         Fixture rabbit(rabbitBroker());
         QCOMPARE(syncWait(rabbit.session->resetOffsets("g", orders, 0, "r")),
-                 AppOutcome::makeRefused(QStringLiteral("só dá pra mover os offsets de um grupo num broker Kafka")));
+                 AppOutcome::makeRefused(QStringLiteral("só dá para mover os offsets de um grupo num broker Kafka")));
 
         // The next lookup after a change of choice is in the new language.
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));

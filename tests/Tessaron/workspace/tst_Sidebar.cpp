@@ -586,7 +586,7 @@ private slots:
         {
             const auto english = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
             UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
-            QVERIFY(rowsOf(*view.model()).contains("heading:Não dá pra ver"));
+            QVERIFY(rowsOf(*view.model()).contains("heading:Não dá para ver"));
             QCOMPARE(session->unobservable().first().reason, *limited.refusal());
             QVERIFY(session->unobservable().first().reason.startsWith("Essa fila quorum"));
         }

@@ -463,12 +463,15 @@ private slots:
         QVERIFY(marks.partitions[2].error);
         QVERIFY2(!marks.partitions[2].error->contains("Local:"), qPrintable(*marks.partitions[2].error));
 
-        // The whole cluster down is the lost connection, told with the address and the wait.
+        // The whole cluster down is the lost connection, told with the addresses and the wait: none
+        // of the brokers answered, not one broker at three addresses.
         cluster->setAllBrokersDown();
         const KafkaError lost = failureOf(client->page("t", 0, Position::atTail(10), 10, 1000));
         QVERIFY2(lost.isTimeout(), qPrintable(QString::number(lost.code()) + " " + lost.message()));
-        QVERIFY2(lost.message().startsWith("locating the tail of t/0: the broker at "), qPrintable(lost.message()));
-        QVERIFY2(lost.message().endsWith(" did not answer within 1 s"), qPrintable(lost.message()));
+        QVERIFY2(lost.message().startsWith("locating the tail of t/0: none of the brokers at "),
+                 qPrintable(lost.message()));
+        QCOMPARE(lost.message().count(", "), 2);
+        QVERIFY2(lost.message().endsWith(" answered within 1 s"), qPrintable(lost.message()));
     }
 
     void aLeaderThatMovesIsAskedAgain()

@@ -284,6 +284,14 @@ private slots:
         rd_kafka_destroy(rk);
         QVERIFY(silent.isTimeout());
         QCOMPARE(silent.message(), QString("describing g: the broker at 127.0.0.1:9 did not answer within 10 s"));
+        // A bootstrap list is several brokers: none of them answered, not "the broker at" all of them.
+        rk = kafka::createHandle(RD_KAFKA_CONSUMER, {{"bootstrap.servers", "127.0.0.1:9,127.0.0.1:10, 127.0.0.1:11"}});
+        const KafkaError noneOfThem = kafka::unanswered(rk, QStringLiteral("listing topics"), 5000);
+        rd_kafka_destroy(rk);
+        QVERIFY(noneOfThem.isTimeout());
+        QCOMPARE(noneOfThem.message(),
+                 QString("listing topics: none of the brokers at 127.0.0.1:9, 127.0.0.1:10, 127.0.0.1:11 answered "
+                         "within 5 s"));
     }
 
     // The sentences that say why a connection failed are the program's own, in the language in

@@ -96,7 +96,7 @@ private slots:
         }
         // "Para" (for) where "Pare" (stop) is meant; "Pode mudar"/"Pode esquecer" (it may change,
         // never mind) on buttons that act.
-        for (const char* misleading : {"Para os consumidores", "Pode mudar", "Pode esquecer", "distribuído pra ela"}) {
+        for (const char* misleading : {"Para os consumidores", "Pode mudar", "Pode esquecer", "distribuído para ela"}) {
             for (const L10nRow& row : L10nTable::rows()) {
                 if (QString::fromUtf8(row.portuguese).contains(QString::fromUtf8(misleading)))
                     faults << QStringLiteral("misleading: ") + QString::fromUtf8(row.portuguese);
@@ -174,6 +174,19 @@ private slots:
                     found.hasMatch() && enSentences[i].contains(imperative))
                     faults << found.captured(1) + QStringLiteral(": ") + pt;
             }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The Portuguese keeps one register: "para", never its spoken contractions beside it.
+    void thePortugueseKeepsTheCarefulRegister()
+    {
+        static const QRegularExpression spoken(QStringLiteral("\\b(pra|pro|pras|pros)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QStringList faults;
+        for (const L10nRow& row : L10nTable::rows()) {
+            if (QString::fromUtf8(row.portuguese).contains(spoken))
+                faults << QString::fromUtf8(row.portuguese);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
