@@ -175,6 +175,30 @@ void SessionListing::noteDepth(const QString& queue, int64_t depth)
     setTopics(topics);
 }
 
+void SessionListing::noteHeldWhole(const QString& name, const QMap<int32_t, std::pair<int64_t, int64_t>>& held)
+{
+    if (held.isEmpty())
+        return;
+    QList<Topic> topics = m_topics;
+    for (Topic& topic : topics) {
+        if (topic.name != name || topic.error)
+            continue;
+        for (Partition& partition : topic.partitions) {
+            const auto found = held.constFind(partition.id);
+            if (partition.counted() || found == held.cend())
+                continue;
+            partition.low = found->first;
+            partition.high = found->second;
+            partition.error.reset();
+            partition.uncounted = false;
+        }
+        if (std::all_of(topic.partitions.cbegin(), topic.partitions.cend(),
+                        [](const Partition& p) { return p.counted(); }))
+            m_watermarked.insert(name);
+    }
+    setTopics(topics);
+}
+
 void SessionListing::noteGroupState(const QString& group, const QString& state)
 {
     QList<ConsumerGroup> groups = m_groups;

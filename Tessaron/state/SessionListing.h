@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace tessaron {
 
@@ -72,6 +74,9 @@ public:
     [[nodiscard]] QCoro::Task<> refreshCounts(std::optional<SessionConnection> connection, QString topic);
     // A queue's depth asked again after a filing.
     void noteDepth(const QString& queue, int64_t depth);
+    // What a read found partitions of `topic` to hold, read to their end (low, end): those not
+    // counted, or whose figures could not be read, take these.
+    void noteHeldWhole(const QString& topic, const QMap<int32_t, std::pair<int64_t, int64_t>>& held);
     // A group's state as a fresh look at it found it: its row follows.
     void noteGroupState(const QString& group, const QString& state);
     // The connection closed: what is still in flight is dropped and what was listed goes.

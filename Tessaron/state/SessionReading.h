@@ -118,6 +118,8 @@ private:
         bool refused = false;
         bool cut = false;
         bool allReachedEnd = true;
+        // What each partition read to its end holds (low, end), as a listing counts it.
+        QMap<int32_t, std::pair<int64_t, int64_t>> heldWhole;
     };
     // Newly read messages with the Avro payloads decoded, and what could not be decoded, for the
     // caller to note only when its read is still current.

@@ -219,6 +219,10 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
             for (auto it = answer.page->next.cbegin(); it != answer.page->next.cend(); ++it)
                 read.next.insert(it.key(), it.value());
             read.allReachedEnd = read.allReachedEnd && answer.page->reachedEnd;
+            if (answer.page->reachedEnd && answer.page->low && answer.page->high) {
+                const int64_t end = std::max(*answer.page->high, answer.page->next.value(answer.partition));
+                read.heldWhole.insert(answer.partition, {*answer.page->low, end});
+            }
             continue;
         }
         const CapturedError pageFailure =
@@ -252,6 +256,8 @@ void SessionReading::showKafkaRead(KafkaRead& read, QList<Message> decoded)
     std::sort(read.unread.begin(), read.unread.end());
     setUnreadPartitions(read.unread);
     setReachedEnd(read.allReachedEnd);
+    // What the read saw whole is counted: no lower bound stands beside it until a refresh.
+    m_listing.noteHeldWhole(read.topic.name, read.heldWhole);
     // The lookup answered; a partition that answered shows the broker lets this user read the topic.
     m_facts.replaceNoted(m_lookupFacts[read.topic.name], std::nullopt);
     if (read.answered && !read.refused)

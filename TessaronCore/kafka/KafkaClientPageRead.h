@@ -17,10 +17,11 @@ namespace tessaron::kafka {
 // "topic/partition", as failures name a partition.
 QString where(const QString& topic, int32_t partition);
 
-// Where a read starts, and the partition's high watermark when the start was found through it.
+// Where a read starts, and the partition's watermarks when the start was found through them.
 struct Start {
     int64_t offset = RD_KAFKA_OFFSET_END;
     std::optional<int64_t> high;
+    std::optional<int64_t> low;
 };
 
 // Whether a start is found through the partition's watermarks: every start but a moment since 1970

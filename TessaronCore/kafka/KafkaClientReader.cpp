@@ -106,16 +106,16 @@ Start startWithin(const KafkaStartPosition& from, int64_t low, int64_t high)
 {
     switch (from.which()) {
     case KafkaStartPosition::offset:
-        return {std::clamp(from.value(), low, std::max(low, high)), high};
+        return {std::clamp(from.value(), low, std::max(low, high)), high, low};
     case KafkaStartPosition::tail: {
         const int64_t start = high - from.value();
-        return {start > low ? start : low, high};
+        return {start > low ? start : low, high, low};
     }
     case KafkaStartPosition::time:
     case KafkaStartPosition::beginning:
-        return {low, high};
+        return {low, high, low};
     case KafkaStartPosition::end:
-        return {high, high};
+        return {high, high, low};
     }
     return {};
 }
@@ -166,6 +166,8 @@ PageRead::PageRead(const QString& topic, int32_t partition, const Start& start, 
     , m_next(start.offset)
 {
     m_page.next.insert(partition, m_next);
+    m_page.low = start.low;
+    m_page.high = start.high;
     // The high watermark just looked up is the partition's end: a read that gets there has
     // reached it, without waiting for the library's end event (one more fetch, which the broker
     // holds back for its wait time).

@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <cstdint>
+#include <optional>
 
 namespace tessaron {
 
@@ -18,6 +19,10 @@ struct KafkaPage {
     QMap<int32_t, int64_t> next;
     // True only when the read stopped at the partition's end.
     bool reachedEnd = false;
+    // The partition's watermarks as the read looked them up for its start (none for a start at a
+    // moment): with `reachedEnd`, what the partition holds, counted as a listing counts it.
+    std::optional<int64_t> low;
+    std::optional<int64_t> high;
 };
 
 } // namespace tessaron

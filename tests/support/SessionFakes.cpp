@@ -80,6 +80,11 @@ QCoro::Task<FakeKafka::Page> FakeKafka::page(QString topic, int32_t partition, S
     const int64_t next = page.messages.isEmpty() ? first : page.messages.last().offset() + 1;
     page.next.insert(partition, next);
     page.reachedEnd = next >= (all.isEmpty() ? 0 : all.last().offset() + 1);
+    // Every start but a moment is found through the partition's watermarks: the messages held.
+    if (from.which() != StartPosition::time) {
+        page.low = all.isEmpty() ? 0 : all.first().offset();
+        page.high = all.isEmpty() ? 0 : all.last().offset() + 1;
+    }
     co_return page;
 }
 

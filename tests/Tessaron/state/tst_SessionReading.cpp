@@ -235,6 +235,46 @@ private slots:
         QCOMPARE(f.reading.messages().size(), 3);
     }
 
+    // A read that reached the end of a partition whose figures could not be read has counted it:
+    // the topic's count is exact at once, not a lower bound until a refresh. A read that stopped
+    // short of a partition's end, or that could not read it, proves no count of it.
+    void aReadToTheEndCountsWhatItRead()
+    {
+        Fixture f;
+        Topic partly = topic("orders", {{0, 5}, {0, 0}, {0, 0}});
+        partly.partitions[1].error = QStringLiteral("broker 3 did not answer within 5 s");
+        partly.partitions[2].error = QStringLiteral("broker 3 did not answer within 5 s");
+        f.kafka->listed = QList<Topic>{partly};
+        for (int i = 0; i < 3; ++i)
+            f.kafka->held["orders"][1].append(message("orders", 1, 10 + i, 5000 + i));
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.topic("orders")->figures(), Topic::Figures::lowerBound);
+
+        // A partition that would not read proves nothing.
+        f.kafka->pageErrors.insert(1, KafkaError(5, "reading orders/1: no broker leads it now"));
+        syncWait(f.readNewest());
+        QCOMPARE(f.listing.topic("orders")->figures(), Topic::Figures::lowerBound);
+        f.kafka->pageErrors.clear();
+
+        // Short of the end of p1: p2 (empty) is counted, p1 is still unknown.
+        syncWait(f.reading.read(f.connection, f.listing.topic("orders"), ReadPosition::atBeginning(), 6, false));
+        QVERIFY(!f.reading.reachedEnd());
+        QCOMPARE(f.listing.topic("orders")->unreadablePartitions(), QList<int32_t>{1});
+
+        QSignalSpy counted(&f.listing, &SessionListing::topicsChanged);
+        syncWait(f.readNewest());
+        QVERIFY(f.reading.reachedEnd());
+        const Topic read = *f.listing.topic("orders");
+        QCOMPARE(read.figures(), Topic::Figures::exact);
+        QCOMPARE(read.retained(), 8);
+        QCOMPARE(read.partitions[1].low, 10);
+        QCOMPARE(read.partitions[1].high, 13);
+        QCOMPARE(counted.count(), 1);
+        QVERIFY(f.listing.watermarked("orders"));
+        // What was counted by the listing stays as the listing counted it.
+        QCOMPARE(read.partitions[0].high, 5);
+    }
+
     // The ACLs refused the read: said of the topic until a read of it answers (the Read right was
     // granted), and only a read that answered withdraws it.
     void aRefusedReadIsSaidUntilTheTopicReads()

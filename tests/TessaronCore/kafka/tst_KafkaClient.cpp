@@ -40,6 +40,8 @@ QStringList described(const QList<KafkaReading::PartitionPage>& answers)
                 line += QString(" %1:%2").arg(m.offset()).arg(QString::fromUtf8(m.payload().value_or("-")));
             for (auto it = answer.page->next.cbegin(); it != answer.page->next.cend(); ++it)
                 line += QString(" next %1=%2").arg(it.key()).arg(it.value());
+            if (answer.page->low && answer.page->high)
+                line += QString(" of %1-%2").arg(*answer.page->low).arg(*answer.page->high);
             line += answer.page->reachedEnd ? " end" : " more";
         }
         lines << line;
@@ -164,6 +166,8 @@ private slots:
         KafkaClient::Page tail = syncWait(client->page("orders", 0, Position::atTail(3), 100, 5000));
         QCOMPARE(offsetsOf(tail.messages), (QList<int64_t>{7, 8, 9}));
         QVERIFY(tail.reachedEnd);
+        // Read to its end from watermarks it looked up: what the partition holds is known.
+        QCOMPARE(std::pair(tail.low, tail.high), std::pair(std::optional<int64_t>(0), std::optional<int64_t>(10)));
         // More than the partition holds starts at the low watermark.
         QCOMPARE(syncWait(client->read("orders", 0, Position::atTail(100), 100, 5000)).size(), 10);
 
@@ -586,9 +590,9 @@ private slots:
         QCOMPARE(walk[5],
                  "p5 failed -4 locating wide/5: no broker leads \u2068wide/5\u2069 now, while the rest of the "
                  "cluster answers");
-        QCOMPARE(walk[7], "p7 3:m7-3 4:m7-4 5:m7-5 6:m7-6 next 7=7 end");
-        QCOMPARE(walk[8], "p8 0:m8-0 1:m8-1 2:m8-2 3:m8-3 next 8=4 more");
-        QCOMPARE(walk[9], "p9 2:m9-2 3:m9-3 4:m9-4 5:m9-5 next 9=6 more");
+        QCOMPARE(walk[7], "p7 3:m7-3 4:m7-4 5:m7-5 6:m7-6 next 7=7 of 0-7 end");
+        QCOMPARE(walk[8], "p8 0:m8-0 1:m8-1 2:m8-2 3:m8-3 next 8=4 of 0-8 more");
+        QCOMPARE(walk[9], "p9 2:m9-2 3:m9-3 4:m9-4 5:m9-5 next 9=6 of 0-9 more");
 
         // A broker that goes down drops out of the cluster's answers, and the library (2.10 on) then
         // forgets it: its partitions fail at once, each on its own, instead of waiting out the
