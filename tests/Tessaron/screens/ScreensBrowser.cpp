@@ -273,6 +273,24 @@ void shootBrowser(ScreenShooter& shooter)
         stage.open("clicks");
         shootPane(shooter, "browser", "partitions-unread", stage);
     }
+    {
+        // A topic of one partition whose figures would not read, nor its messages.
+        Topic unread = fakes::topic("audit-log", {{0, 0}});
+        unread.partitions[0].error = QStringLiteral("broker 3 did not answer within 5 s");
+        Stage stage = kafkaStage({unread});
+        stage.kafka().pageErrors.insert(0, KafkaError(6, "reading audit-log/0: Broker: Not leader for partition"));
+        stage.open("audit-log");
+        shootPane(shooter, "browser", "uncounted-one", stage);
+    }
+    {
+        // A partition the listing could not count, read to its end: the count is exact, no "≥".
+        Topic partly = fakes::topic("orders", {{0, 5}, {0, 0}});
+        partly.partitions[1].error = QStringLiteral("broker 3 did not answer within 5 s");
+        Stage stage = kafkaStage({partly});
+        stage.kafka().held["orders"] = driftingOrders();
+        stage.open("orders");
+        shootPane(shooter, "browser", "read-to-end", stage);
+    }
     RelativeTime::setClock({});
 }
 

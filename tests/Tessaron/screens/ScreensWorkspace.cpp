@@ -15,6 +15,7 @@
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/workspace/WorkspaceView.h"
 #include "support/SessionFakes.h"
+#include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "TessaronCore/storage/AppSupport.h"
 #include "TessaronCore/storage/JSONFile.h"
@@ -269,6 +270,12 @@ void shootWorkspace(ScreenShooter& shooter)
                            "(after 2ms in state CONNECT, 4 identical error(s) suppressed)"));
         QCoreApplication::processEvents();
         shooter.shoot(QStringLiteral("banner"), QStringLiteral("lost-connection"), frame.get());
+        // A cluster named by several addresses, none of which answered.
+        kafkaSession->setLostConnection(L10n::t("%@: none of the brokers at %@ answered within %d s",
+                                                QStringLiteral("listing topics"),
+                                                QStringLiteral("10.0.4.17:9092, 10.0.4.18:9092, 10.0.4.19:9092"), 10));
+        QCoreApplication::processEvents();
+        shooter.shoot(QStringLiteral("banner"), QStringLiteral("lost-cluster"), frame.get());
         kafkaSession->setLostConnection(std::nullopt);
     }
 
