@@ -1,4 +1,5 @@
 #include "Tessaron/state/AskTopic.h"
+#include "Tessaron/state/SessionText.h"
 #include "TessaronCore/prefs/Preferences.h"
 
 #include "VelkinAI/AIError.h"
@@ -158,6 +159,22 @@ QCoro::Task<QString> AskTopic::ask(QString question, Evidence evidence)
         throw AIError::makeNoProvider();
     const QString answer = co_await provider.run(text, *cli);
     co_return AIText::stripFences(answer);
+}
+
+QCoro::Task<AppOutcome> AskTopic::answer(QString question, Evidence evidence)
+{
+    std::optional<QString> answer;
+    QString refusal;
+    // Not `attempt`: an assistant's failure is told in its own words in the language in force, which
+    // a captured error would lose for the `what()` of construction.
+    try {
+        answer = co_await AskTopic::ask(question, evidence);
+    } catch (const AIError& error) {
+        refusal = error.errorDescription();
+    } catch (const std::exception& error) {
+        refusal = errorMessage(error);
+    }
+    co_return answer ? AppOutcome::makeDone(*answer) : AppOutcome::makeRefused(refusal);
 }
 
 } // namespace tessaron

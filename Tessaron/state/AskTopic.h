@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tessaron/state/AppOutcome.h"
 #include "TessaronCore/analysis/ShapeVerdict.h"
 #include "TessaronCore/model/ConsumerGroup.h"
 #include "TessaronCore/model/Message.h"
@@ -41,6 +42,8 @@ public:
     // Builds the prompt, runs the chosen or detected tool and returns its answer without fences.
     // Throws AIError (or the runner's launch failure).
     static QCoro::Task<QString> ask(QString question, Evidence evidence);
+    // What `ask` answers, or its failure as a refusal in the assistant's own words.
+    static QCoro::Task<AppOutcome> answer(QString question, Evidence evidence);
 };
 
 } // namespace tessaron

@@ -2,13 +2,13 @@
 
 #include "Tessaron/state/AskTopic.h"
 #include "Tessaron/state/Publishing.h"
+#include "Tessaron/state/SessionRecovery.h"
 #include "Tessaron/state/SessionText.h"
 #include "Tessaron/state/SessionWriting.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/model/MessageAddress.h"
 #include "TessaronCore/prefs/Preferences.h"
-#include "VelkinAI/AIError.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -51,47 +51,12 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
         if (m_connection && m_connection->kind() == Connection::kafka)
             m_clientSpent = true;
     });
-    // A lost connection is no verdict for ever: the session looks again until the cluster answers.
-    m_recovery = new QTimer(this);
-    m_recovery->setSingleShot(true);
-    m_recovery->setInterval(recoveryIntervalMs);
-    connect(m_recovery, &QTimer::timeout, this, [this] { startDetached(recover()); });
-    connect(m_facts.get(), &SessionFacts::lostConnectionChanged, this, &BrokerSession::followLoss);
-}
-
-void BrokerSession::followLoss()
-{
-    // A look under way schedules the next one itself when it ends.
-    if (m_recovering)
-        return;
-    if (lostConnection() && m_connection && m_connection->kind() == Connection::kafka)
-        m_recovery->start();
-    else
-        m_recovery->stop();
-}
-
-QCoro::Task<> BrokerSession::recover()
-{
-    QPointer<BrokerSession> self(this);
-    if (!lostConnection() || !m_connection || m_connection->kind() != Connection::kafka)
-        co_return;
-    m_recovering = true;
-    // What "Try again" does: the listing, which clears the loss once it answers, then the read the
-    // loss cut, unless something else was read meanwhile.
-    const std::optional<Position> cut = cutRead();
-    auto listing = loadTopics();
-    co_await std::move(listing);
-    if (!self)
-        co_return;
-    m_recovering = false;
-    if (lostConnection()) {
-        followLoss();
-        co_return;
-    }
-    if (cut && cutRead() == cut) {
-        auto reading = read(*cut, messagesPerRead(), false);
-        co_await std::move(reading);
-    }
+    // A lost connection is no verdict for ever: a Kafka session looks again until the cluster answers.
+    m_recovery = std::make_unique<SessionRecovery>(
+        *m_facts, *m_reading,
+        SessionRecovery::Steps{[this] { return m_connection && m_connection->kind() == Connection::kafka; },
+                               [this] { return loadTopics(); },
+                               [this](Position from) { return read(from, messagesPerRead(), false); }});
 }
 
 BrokerSession::~BrokerSession() = default;
@@ -369,18 +334,8 @@ QCoro::Task<AppOutcome> BrokerSession::ask(QString question)
         co_return AppOutcome::makeRefused(L10n::t("no topic selected"));
     // A copy of what is published now: later reads do not change a question already asked.
     AskTopic::Evidence evidence{*topic, messages(), shapeVerdict(), groups(), 12, 600, groupsUnseen()};
-    std::optional<QString> answer;
-    QString refusal;
-    // Not `attempt`: an assistant's failure is told in its own words in the language in force, which
-    // a captured error would lose for the `what()` of construction.
-    try {
-        answer = co_await AskTopic::ask(question, evidence);
-    } catch (const AIError& error) {
-        refusal = error.errorDescription();
-    } catch (const std::exception& error) {
-        refusal = errorMessage(error);
-    }
-    co_return answer ? AppOutcome::makeDone(*answer) : AppOutcome::makeRefused(refusal);
+    auto answering = AskTopic::answer(std::move(question), std::move(evidence));
+    co_return co_await std::move(answering);
 }
 
 } // namespace tessaron

@@ -28,7 +28,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUuid>
 
 #include <cstdint>
@@ -38,6 +37,7 @@
 
 namespace tessaron {
 
+class SessionRecovery;
 class SessionWriting;
 
 // One open broker: the live client, the selection, and everything the workspace shows about it.
@@ -310,10 +310,6 @@ private:
     // its connection (see the constructor).
     const std::optional<Connection>& requestConnection();
 
-    // Looks again after a lost connection, on the timer (see lostConnection).
-    void followLoss();
-    [[nodiscard]] QCoro::Task<> recover();
-
     // Start what a changed selection reads (see setSelectedTopic).
     void followTopic();
     void followGroup();
@@ -322,8 +318,6 @@ private:
     std::shared_ptr<ClientFactory> m_clients;
     std::optional<Connection> m_connection;
     bool m_clientSpent = false;
-    QTimer* m_recovery = nullptr;
-    bool m_recovering = false;
     bool m_isConnecting = false;
     std::optional<QString> m_connectionError;
     std::optional<QString> m_password;
@@ -338,6 +332,7 @@ private:
     std::unique_ptr<SessionReading> m_reading;
     std::unique_ptr<SessionGroups> m_groups;
     std::unique_ptr<SessionWriting> m_writing;
+    std::unique_ptr<SessionRecovery> m_recovery;
 };
 
 } // namespace tessaron
