@@ -1,6 +1,7 @@
 // A quit asked while writes the user asked for still run: it waits for each until its own bound,
 // says what did not finish, and the main window says what it is finishing, in either language.
 #include "AppTestSupport.h"
+#include "support/Keyring.h"
 
 #include "Tessaron/app/FinishingQuit.h"
 #include "Tessaron/app/MainWindow.h"
@@ -143,6 +144,48 @@ private slots:
         QVERIFY(said[1].contains(QStringLiteral("\u2068gone\u2069")));
     }
 
+    // Filing and moving through a writer held at the broker, and storing a broker's secrets: each
+    // is on the list from the moment it is asked for until it has ended, with its outcome.
+    void theProgramsWritesAreOnTheListWhileTheyRun()
+    {
+        auto clients = std::make_shared<fakes::FakeFactory>();
+        clients->kafka->listed = QList<Topic>{apptest::orders()};
+        auto writer = std::make_shared<fakes::HeldWriter>();
+        clients->writer = writer;
+        AppState state(clients);
+        BrokerSession* session = apptest::openSettled(state, fakes::kafkaBroker());
+        QVERIFY(session);
+        PendingWrites& writes = PendingWrites::standard();
+        const qsizetype before = writes.running().size();
+        QList<std::pair<PendingWrites::Kind, bool>> ended;
+        connect(&writes, &PendingWrites::ended, this,
+                [&ended](const PendingWrites::Write& write, const std::optional<AppOutcome>& outcome) {
+                    ended.append({write.kind, outcome && outcome->isDone()});
+                });
+        startDetached(session->produce(QStringLiteral("orders"), std::nullopt, QStringLiteral("{}"), QString()));
+        startDetached(session->resetOffsets(QStringLiteral("billing"), apptest::orders(), 0, QString()));
+        QTRY_COMPARE(writes.running().size(), before + 2);
+        QCOMPARE(writes.running()[before].kind, PendingWrites::Kind::filing);
+        QCOMPARE(writes.running()[before].subject, QStringLiteral("orders"));
+        QCOMPARE(writes.running()[before + 1].kind, PendingWrites::Kind::moving);
+        QCOMPARE(writes.running()[before + 1].subject, QStringLiteral("billing"));
+        writer->gate->release();
+        QTRY_COMPARE(writes.running().size(), before);
+        QCOMPARE(ended,
+                 (QList<std::pair<PendingWrites::Kind, bool>>{{PendingWrites::Kind::filing, true},
+                                                              {PendingWrites::Kind::moving, true}}));
+
+        // Outside the services' bus no keyring answers: the write is refused, quickly.
+        Broker kept = fakes::kafkaBroker(QStringLiteral("kept"));
+        auto saving = state.save(kept, QStringLiteral("secret"));
+        QCOMPARE(writes.running().size(), before + 1);
+        QCOMPARE(writes.running().constLast().kind, PendingWrites::Kind::storingSecrets);
+        QCOMPARE(writes.running().constLast().subject, QStringLiteral("kept"));
+        fakes::syncWait(std::move(saving));
+        QCOMPARE(writes.running().size(), before);
+        QCOMPARE(ended.size(), 3);
+    }
+
     // The main window over a session whose filing waits on its broker: the quit leaves the window
     // up and responsive, saying in its language what it finishes; closing it does not end it.
     // Pictures of both languages go to quit-finishing-<language>.png beside the test.
@@ -199,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFinishingQuit)
+TESSARON_KEYRING_TEST_MAIN(QApplication, TestFinishingQuit)
 #include "tst_FinishingQuit.moc"

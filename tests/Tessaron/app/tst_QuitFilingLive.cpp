@@ -153,9 +153,9 @@ int runProgram(int argc, char** argv)
     // The write's own end; what the session reads again after it is no reason to wait.
     QObject::connect(&PendingWrites::standard(), &PendingWrites::ended, &app,
                      [](const PendingWrites::Write&, const std::optional<AppOutcome>& outcome) {
-                         say(outcome && outcome->isDone() ? QByteArray("filed")
-                                                          : "not filed: " + (outcome ? outcome->sentence().toUtf8()
-                                                                                     : QByteArray("no outcome")));
+                         say(outcome && outcome->isDone()
+                                 ? QByteArray("filed")
+                                 : "not filed: " + (outcome ? outcome->sentence().toUtf8() : QByteArray("no outcome")));
                      });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&input, session, topic] {
@@ -282,9 +282,9 @@ private slots:
         QVERIFY2(run.ended, told(run).constData());
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("quitting\nnot filed: "), told(run).constData());
-        QVERIFY2(run.err.contains("Quitting without finishing filing a message on \u2068" + topic.toUtf8()
-                                  + "\u2069: "),
-                 told(run).constData());
+        QVERIFY2(
+            run.err.contains("Quitting without finishing filing a message on \u2068" + topic.toUtf8() + "\u2069: "),
+            told(run).constData());
         QCOMPARE(live->watermarks(topic, 0).second, 0);
         qInfo("ended %lld ms after quitting", run.quitToEndMs);
         live->deleteTopic(topic);
