@@ -184,6 +184,8 @@ bool TessaronApplication::closesLastWindow() const
     });
 }
 
+QLabel* TessaronApplication::quitNotice() const { return m_notice; }
+
 void TessaronApplication::showQuitNotice()
 {
     if (!m_main)

@@ -5,12 +5,12 @@
 #include "Tessaron/workspace/ViewFactories.h"
 
 #include <QObject>
-#include <QLabel>
 #include <QPointer>
 
 #include <memory>
 
 class QApplication;
+class QLabel;
 
 namespace tessaron {
 
@@ -49,7 +49,7 @@ public:
     MainWindow* mainWindow() const { return m_main; }
     FinishingQuit* finishingQuit() const { return m_finishing; }
     // What the main window says while the quit waits for writes; null until it first says something.
-    QLabel* quitNotice() const { return m_notice; }
+    QLabel* quitNotice() const;
 
     // Rebuilds the windows in the language in force (also done on its own after a change of the
     // language preference).
