@@ -31,6 +31,8 @@ public:
     // running hold it, and for every quit asked again until the program ends.
     bool hold();
     bool isFinishing() const { return m_stage == Stage::waiting || m_stage == Stage::saying; }
+    // Done waiting, and saying what did not finish before the program ends.
+    bool isSayingUnfinished() const { return m_stage == Stage::saying; }
     // What the window says while quitting, in the language in force; empty when not quitting.
     QString notice() const;
     // One sentence for each write that did not finish while quitting, in the language in force.

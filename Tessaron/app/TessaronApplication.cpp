@@ -203,6 +203,12 @@ void TessaronApplication::showQuitNotice()
     }
     m_notice->setText(text);
     bar->setVisible(!text.isEmpty());
+    // A sheet over the window may cover its foot; the title bar stays in sight.
+    QString title = QStringLiteral("Tessaron MQ");
+    if (!text.isEmpty())
+        title = m_finishing->isSayingUnfinished() ? L10n::t("Tessaron MQ — quitting without finishing")
+                                                  : L10n::t("Tessaron MQ — finishing before quitting…");
+    m_main->setWindowTitle(title);
 }
 
 } // namespace tessaron

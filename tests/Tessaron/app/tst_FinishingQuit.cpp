@@ -3,6 +3,8 @@
 #include "AppTestSupport.h"
 #include "support/Keyring.h"
 
+#include "Tessaron/actions/ProduceSheet.h"
+#include "Tessaron/actions/PayloadEditor.h"
 #include "Tessaron/app/FinishingQuit.h"
 #include "Tessaron/app/MainWindow.h"
 #include "Tessaron/app/TessaronApplication.h"
@@ -17,6 +19,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -27,6 +32,17 @@ using namespace tessaron;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The window with its sheet where the sheet stands over it, as the screen shows them.
+QImage withSheet(QWidget* window, QWidget* sheet)
+{
+    QImage picture = window->grab().toImage();
+    if (sheet && sheet->isVisible()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(sheet->geometry().topLeft() - window->geometry().topLeft(), sheet->grab());
+    }
+    return picture;
+}
 
 // A quit over its own list of writes, without the slack a busy machine gets, that records when it
 // ended the program.
@@ -186,9 +202,10 @@ private slots:
         QCOMPARE(ended.size(), 3);
     }
 
-    // The main window over a session whose filing waits on its broker: the quit leaves the window
-    // up and responsive, saying in its language what it finishes; closing it does not end it.
-    // Pictures of both languages go to quit-finishing-<language>.png beside the test.
+    // "File it" in the produce sheet while the broker holds the message, then Quit: the window stays
+    // up and responsive, saying in its language what it finishes (on its foot, and in its title,
+    // which a sheet never covers); closing it does not end the program either. Pictures of both
+    // languages go to quit-finishing-<language>.png beside the test.
     void theWindowSaysWhatItFinishesInItsLanguage()
     {
         auto clients = std::make_shared<fakes::FakeFactory>();
@@ -202,10 +219,17 @@ private slots:
         BrokerSession* session = apptest::openSettled(*app->state(), fakes::kafkaBroker());
         QVERIFY(session);
         session->setSelectedTopic(QStringLiteral("orders"));
-        const auto running = PendingWrites::standard().running().size();
-        startDetached(session->produce(QStringLiteral("orders"), std::nullopt, QStringLiteral("{}"), QString()));
+        const qsizetype running = PendingWrites::standard().running().size();
+        app->state()->setAction(AppState::Action::makeProduce(std::nullopt));
+        QPointer<ProduceSheet> sheet = window->findChild<ProduceSheet*>();
+        QVERIFY(sheet && sheet->isVisible());
+        sheet->payloadEditor()->setExactText("{\"late\":true}");
+        sheet->reasonField()->setFocus();
+        QTest::keyClicks(sheet->reasonField(), QStringLiteral("replay"));
+        sheet->file();
         QCOMPARE(PendingWrites::standard().running().size(), running + 1);
 
+        // What the Quit command and the last window's closing send (the test runs no exec()).
         QEvent quit(QEvent::Quit);
         QCoreApplication::sendEvent(qApp, &quit);
         QVERIFY(app->finishingQuit()->isFinishing());
@@ -215,6 +239,9 @@ private slots:
         QVERIFY(notice->text().contains(QStringLiteral("\u2068orders\u2069")));
         QCOMPARE(notice->textFormat(), Qt::PlainText);
         QVERIFY(window->rootView()->geometry().bottom() < window->statusBar()->geometry().top());
+        const QString title = window->windowTitle();
+        QVERIFY(title != QStringLiteral("Tessaron MQ"));
+        QVERIFY(sheet->isVisible());
 
         // The window system's close button leaves the window up while the write runs.
         QCloseEvent close;
@@ -223,16 +250,17 @@ private slots:
         QVERIFY(window->isVisible());
 
         const QDir folder(QCoreApplication::applicationDirPath());
-        QVERIFY(window->grab().save(folder.filePath(QStringLiteral("quit-finishing-en.png"))));
+        QVERIFY(withSheet(window, sheet).save(folder.filePath(QStringLiteral("quit-finishing-en.png"))));
         const QString english = notice->text();
         QSignalSpy rebuilt(window, &MainWindow::rebuilt);
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         QTRY_VERIFY(notice->text() != english);
+        QVERIFY(notice->text().contains(QStringLiteral("\u2068orders\u2069")));
+        QVERIFY(window->windowTitle() != title);
         QTRY_COMPARE(rebuilt.count(), 1);
         // The new view's sidebar and pane come in with the next passes of the loop.
         QTest::qWait(300);
-        QVERIFY(notice->text().contains(QStringLiteral("\u2068orders\u2069")));
-        QVERIFY(window->grab().save(folder.filePath(QStringLiteral("quit-finishing-pt.png"))));
+        QVERIFY(withSheet(window, sheet).save(folder.filePath(QStringLiteral("quit-finishing-pt.png"))));
 
         // Ended before the write, so that the quit it holds does not end the test's loop.
         app.reset();
