@@ -145,6 +145,8 @@ TessaronApplication::TessaronApplication(std::shared_ptr<ClientFactory> clients,
 
 TessaronApplication::~TessaronApplication()
 {
+    // A window being destroyed is closed on the way: no quit to hold any more.
+    qApp->removeEventFilter(this);
     // Every window goes before the state its views draw.
     delete m_main.data();
     delete m_windows;

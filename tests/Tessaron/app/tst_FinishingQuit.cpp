@@ -174,7 +174,8 @@ private slots:
         PendingWrites& writes = PendingWrites::standard();
         const qsizetype before = writes.running().size();
         QList<std::pair<PendingWrites::Kind, bool>> ended;
-        connect(&writes, &PendingWrites::ended, this,
+        QObject listening;
+        connect(&writes, &PendingWrites::ended, &listening,
                 [&ended](const PendingWrites::Write& write, const std::optional<AppOutcome>& outcome) {
                     ended.append({write.kind, outcome && outcome->isDone()});
                 });
