@@ -2,6 +2,7 @@
 
 #include "Tessaron/app/AppCommands.h"
 #include "Tessaron/app/AppStyle.h"
+#include "Tessaron/app/FinishingQuit.h"
 #include "Tessaron/app/ApplicationIcon.h"
 #include "Tessaron/app/MainWindow.h"
 #include "Tessaron/app/WindowsService.h"
@@ -10,21 +11,28 @@
 #include "Tessaron/casework/ConsumerGroupView.h"
 #include "Tessaron/intro/OnboardingView.h"
 #include "Tessaron/kit/BuildInfo.h"
+#include "Tessaron/kit/PlainText.h"
+#include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/reception/BrokerFormSheet.h"
 #include "Tessaron/settings/AboutView.h"
 #include "Tessaron/settings/SettingsView.h"
 #include "Tessaron/settings/WhatsNewEntry.h"
 #include "Tessaron/settings/WhatsNewView.h"
 #include "Tessaron/state/AppState.h"
+#include "Tessaron/state/PendingWrites.h"
 #include "Tessaron/workspace/WorkspaceView.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Preferences.h"
 #include "VelkinKit/VelkinKit.h"
 #include "VelkinUI/Brand.h"
 #include "VelkinUI/KitConfigurator.h"
+#include "VelkinUI/KitFont.h"
 #include "VelkinInfra/async/SerialQueue.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace tessaron {
@@ -54,13 +62,14 @@ void TessaronApplication::prepare(QApplication& app)
 int TessaronApplication::execAndEnd(QApplication& app, std::unique_ptr<TessaronApplication> application)
 {
     const int code = app.exec();
-    // The windows and sessions go first, with what they store on the way out; their clients'
-    // requests still running are left to end on their own.
+    // The writes the user asked for have ended, or outlived their own time-outs, before the loop
+    // ended. The windows and sessions go next, with what they store on the way out; their
+    // clients' requests still running are left to end on their own.
     application.reset();
     Preferences::standard().flush();
-    // The brokers file is written whole at every change. What may still run is a file or keyring
-    // write, which ends, or a request to a broker, which may wait out its time-out: the process
-    // does not wait for that.
+    // The brokers file is written whole at every change. What may still run is a file write, which
+    // ends, or a request to a broker, which may wait out its time-out: the process does not wait
+    // for that.
     constexpr int finishMs = 5000;
     constexpr int graceMs = 1000;
     return SerialQueue::endWithoutTeardown(code, finishMs, graceMs);
@@ -102,6 +111,9 @@ TessaronApplication::TessaronApplication(std::shared_ptr<ClientFactory> clients,
     , m_state(new AppState(std::move(clients), this))
     , m_windows(new WindowsService(m_state, views, this))
     , m_commands(new AppCommands(m_state, m_windows, this))
+    , m_finishing(new FinishingQuit(
+          PendingWrites::standard(), [] { QCoreApplication::exit(0); },
+          [this] { return m_main && m_main->isVisible(); }, this))
 {
     // No parent: the main window is a window of its own, and it must not outlive the state.
     m_main = new MainWindow(m_state, m_commands, views);
@@ -113,6 +125,11 @@ TessaronApplication::TessaronApplication(std::shared_ptr<ClientFactory> clients,
         if (const QIcon icon = Brand::logo(); !icon.isNull())
             QApplication::setWindowIcon(icon);
     });
+
+    // Every way of quitting comes through the application object's Quit event or, for the window
+    // system's close button, the main window's Close event.
+    qApp->installEventFilter(this);
+    connect(m_finishing, &FinishingQuit::noticeChanged, this, &TessaronApplication::showQuitNotice);
 
     connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
         if (key != Pref::language || m_relocalizeQueued)
@@ -128,6 +145,8 @@ TessaronApplication::TessaronApplication(std::shared_ptr<ClientFactory> clients,
 
 TessaronApplication::~TessaronApplication()
 {
+    // A window being destroyed is closed on the way: no quit to hold any more.
+    qApp->removeEventFilter(this);
     // Every window goes before the state its views draw.
     delete m_main.data();
     delete m_windows;
@@ -141,6 +160,57 @@ void TessaronApplication::relocalize()
     if (m_main)
         m_main->rebuild();
     m_windows->rebuild();
+    showQuitNotice();
+}
+
+bool TessaronApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    // Held back while writes run: the window stays, says what it is finishing, and the program
+    // ends once they have.
+    if (event->type() == QEvent::Quit && watched == qApp && m_finishing->hold())
+        return true;
+    if (event->type() == QEvent::Close && m_main && watched == m_main.data() && closesLastWindow()
+        && m_finishing->hold()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TessaronApplication::closesLastWindow() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::none_of(windows.cbegin(), windows.cend(), [this](const QWidget* w) {
+        return w != m_main.data() && w->isVisible() && !w->parentWidget() && w->windowType() != Qt::Popup
+            && w->windowType() != Qt::ToolTip && w->testAttribute(Qt::WA_QuitOnClose);
+    });
+}
+
+QLabel* TessaronApplication::quitNotice() const { return m_notice; }
+
+void TessaronApplication::showQuitNotice()
+{
+    if (!m_main)
+        return;
+    const QString text = m_finishing->notice();
+    if (text.isEmpty() && !m_notice)
+        return;
+    QStatusBar* bar = m_main->statusBar();
+    if (!m_notice) {
+        bar->setSizeGripEnabled(false);
+        m_notice = PlainText::label(QString(), KitFont::font(11), TessaronPalette::ink(), bar, true);
+        m_notice->setObjectName(QStringLiteral("quitNotice"));
+        m_notice->setContentsMargins(12, 4, 12, 6);
+        bar->addWidget(m_notice, 1);
+    }
+    m_notice->setText(text);
+    bar->setVisible(!text.isEmpty());
+    // A sheet over the window may cover its foot; the title bar stays in sight.
+    QString title = QStringLiteral("Tessaron MQ");
+    if (!text.isEmpty())
+        title = m_finishing->isSayingUnfinished() ? L10n::t("Tessaron MQ — quitting without finishing")
+                                                  : L10n::t("Tessaron MQ — finishing before quitting…");
+    m_main->setWindowTitle(title);
 }
 
 } // namespace tessaron

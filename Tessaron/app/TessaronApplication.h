@@ -10,11 +10,13 @@
 #include <memory>
 
 class QApplication;
+class QLabel;
 
 namespace tessaron {
 
 class AppCommands;
 class AppState;
+class FinishingQuit;
 class WindowsService;
 
 // The application object: the one AppState, the menu commands, the windows service and the main
@@ -32,8 +34,9 @@ public:
 
     // Runs the event loop until the program quits, then ends it: the windows and sessions go, the
     // preferences are written, and the process ends within about a second even while a request
-    // waits on a broker that does not answer (SerialQueue::endWithoutTeardown). Returns the exit
-    // code when nothing runs any more and an ordinary teardown follows.
+    // waits on a broker that does not answer (SerialQueue::endWithoutTeardown). A quit asked while
+    // a write the user asked for runs waits for it first (FinishingQuit). Returns the exit code
+    // when nothing runs any more and an ordinary teardown follows.
     static int execAndEnd(QApplication& app, std::unique_ptr<TessaronApplication> application);
 
     explicit TessaronApplication(std::shared_ptr<ClientFactory> clients = ClientFactory::live(),
@@ -44,16 +47,28 @@ public:
     AppCommands* commands() const { return m_commands; }
     WindowsService* windows() const { return m_windows; }
     MainWindow* mainWindow() const { return m_main; }
+    FinishingQuit* finishingQuit() const { return m_finishing; }
+    // What the main window says while the quit waits for writes; null until it first says something.
+    QLabel* quitNotice() const;
 
     // Rebuilds the windows in the language in force (also done on its own after a change of the
     // language preference).
     void relocalize();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The main window's close is the quit when no other window of the program stays open.
+    bool closesLastWindow() const;
+    void showQuitNotice();
+
     AppState* m_state;
     WindowsService* m_windows;
     AppCommands* m_commands;
     QPointer<MainWindow> m_main;
+    FinishingQuit* m_finishing;
+    QPointer<QLabel> m_notice;
     bool m_relocalizeQueued = false;
 };
 

@@ -1,5 +1,6 @@
 #include "Tessaron/state/AppState.h"
 
+#include "Tessaron/state/PendingWrites.h"
 #include "Tessaron/state/SessionText.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
@@ -59,6 +60,20 @@ QCoro::Task<std::optional<QString>> secretOf(std::shared_ptr<SerialQueue> queue,
     auto job =
         queue->run([keychain = std::move(keychain), account = std::move(account)] { return keychain.get(account); });
     co_return co_await std::move(job);
+}
+
+// A forgotten broker's secrets leave the keyring, on the pending writes until they have.
+QCoro::Task<> forgetSecrets(std::shared_ptr<SerialQueue> queue, Keychain keychain, Broker broker)
+{
+    auto ticket =
+        PendingWrites::standard().begin(PendingWrites::Kind::removingSecrets, broker.name, AppState::keyringCallLimit);
+    auto job = queue->run([keychain = std::move(keychain), id = broker.id] {
+        keychain.remove(AppState::passwordAccount(id));
+        keychain.remove(AppState::clientKeyAccount(id));
+        keychain.remove(AppState::registryAccount(id));
+    });
+    co_await std::move(job);
+    ticket.end(AppOutcome::makeDone(QString()));
 }
 
 struct SessionSecrets {
@@ -290,7 +305,9 @@ QCoro::Task<std::optional<QString>> AppState::save(Broker broker, std::optional<
         co_return fileRefused();
     }
     // Each secret: none keeps the stored one, an empty one removes it, and a broker that no longer
-    // uses it loses it; only a refused non-empty one is a failure.
+    // uses it loses it; only a refused non-empty one is a failure. An unlock prompt may keep the
+    // first call waiting on the user; the others follow at once.
+    auto ticket = PendingWrites::standard().begin(PendingWrites::Kind::storingSecrets, broker.name, keyringCallLimit);
     auto job =
         m_keyring->run([keychain = m_secrets, id = broker.id, password, clientKeyPassword, registryPassword,
                         usesPassword = broker.security.needsCredentials(),
@@ -310,6 +327,7 @@ QCoro::Task<std::optional<QString>> AppState::save(Broker broker, std::optional<
             return refused;
         });
     const bool refused = co_await std::move(job);
+    ticket.end(refused ? AppOutcome::makeRefused(keyringRefused()) : AppOutcome::makeDone(QString()));
     if (refused)
         co_return keyringRefused();
     if (self)
@@ -376,11 +394,7 @@ std::optional<QString> AppState::remove(const Broker& broker)
         return removalRefused();
     }
     close(broker.id);
-    m_keyring->post([keychain = m_secrets, id = broker.id] {
-        keychain.remove(passwordAccount(id));
-        keychain.remove(clientKeyAccount(id));
-        keychain.remove(registryAccount(id));
-    });
+    startDetached(forgetSecrets(m_keyring, m_secrets, broker));
     setEditing(std::nullopt);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "Tessaron/state/SessionWriting.h"
 
+#include "Tessaron/state/PendingWrites.h"
 #include "Tessaron/state/SessionFacts.h"
 #include "Tessaron/state/SessionListing.h"
 #include "Tessaron/state/SessionText.h"
@@ -48,6 +49,14 @@ QString beforeStartRefusal(const QList<Partition>& before)
                    before.size(), names.join(QStringLiteral(", ")), QString::number(latest));
 }
 
+// The write on the pending writes until it ends, with the outcome its caller is told.
+QCoro::Task<SessionWriting::Written> tracked(PendingWrites::Ticket ticket, QCoro::Task<SessionWriting::Written> writing)
+{
+    SessionWriting::Written written = co_await std::move(writing);
+    ticket.end(written.outcome);
+    co_return written;
+}
+
 } // namespace
 
 SessionWriting::SessionWriting(SessionListing& listing, SessionFacts& facts, MakeWriter makeWriter, QObject* parent)
@@ -80,6 +89,18 @@ QCoro::Task<> SessionWriting::send(SessionConnection connection, QString topic, 
 QCoro::Task<SessionWriting::Written> SessionWriting::produce(std::optional<SessionConnection> connection, QString topic,
                                                              std::optional<QString> key, QString payload,
                                                              QString reason)
+{
+    // The producer's delivery (or the publish) is bounded by the client's time-out.
+    auto ticket = PendingWrites::standard().begin(PendingWrites::Kind::filing, topic,
+                                                  std::chrono::milliseconds(SessionTimeouts::clientMs));
+    return tracked(
+        std::move(ticket),
+        fileMessage(std::move(connection), std::move(topic), std::move(key), std::move(payload), std::move(reason)));
+}
+
+QCoro::Task<SessionWriting::Written> SessionWriting::fileMessage(std::optional<SessionConnection> connection,
+                                                                 QString topic, std::optional<QString> key,
+                                                                 QString payload, QString reason)
 {
     QPointer<SessionWriting> self(this);
     if (!connection)
@@ -219,6 +240,19 @@ QCoro::Task<SessionWriting::Written> SessionWriting::resetOffsets(std::optional<
                                                                   BrokerKind kind, QString group,
                                                                   std::optional<Topic> topic,
                                                                   std::optional<int64_t> target, QString reason)
+{
+    // The group's state, the starts, the commit and the reading back, each bounded.
+    const std::chrono::milliseconds bound(2 * SessionTimeouts::clientMs + SessionTimeouts::resetMs + settleMs);
+    auto ticket = PendingWrites::standard().begin(PendingWrites::Kind::moving, group, bound);
+    return tracked(
+        std::move(ticket),
+        moveGroup(std::move(connection), kind, std::move(group), std::move(topic), target, std::move(reason)));
+}
+
+QCoro::Task<SessionWriting::Written> SessionWriting::moveGroup(std::optional<SessionConnection> connection,
+                                                               BrokerKind kind, QString group,
+                                                               std::optional<Topic> topic,
+                                                               std::optional<int64_t> target, QString reason)
 {
     QPointer<SessionWriting> self(this);
     if (!topic)

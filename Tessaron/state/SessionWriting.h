@@ -55,6 +55,12 @@ public:
     void reset() { ++m_generation; }
 
 private:
+    // The writes themselves; `produce` and `resetOffsets` keep each on the pending writes while it runs.
+    [[nodiscard]] QCoro::Task<Written> fileMessage(std::optional<SessionConnection> connection, QString topic,
+                                                   std::optional<QString> key, QString payload, QString reason);
+    [[nodiscard]] QCoro::Task<Written> moveGroup(std::optional<SessionConnection> connection, BrokerKind kind,
+                                                 QString group, std::optional<Topic> topic,
+                                                 std::optional<int64_t> target, QString reason);
     // The client calls of a write, which throw; `produce` and `resetOffsets` capture what they throw.
     // Neither touches the writing after its first suspension.
     [[nodiscard]] QCoro::Task<> send(SessionConnection connection, QString topic, std::optional<QString> key,

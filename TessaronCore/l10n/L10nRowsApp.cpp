@@ -16,6 +16,17 @@ std::span<const L10nRow> rowsApp()
         {"Quit Tessaron MQ", "Sair do Tessaron MQ"},
         {"About Tessaron MQ", "Sobre o Tessaron MQ"},
         {"Check for Updates…", "Procurar atualizações…"},
+        // Quitting while writes the user asked for finish.
+        {"Tessaron MQ — finishing before quitting…", "Tessaron MQ — terminando antes de sair…"},
+        {"Tessaron MQ — quitting without finishing", "Tessaron MQ — saindo sem terminar"},
+        {"Finishing before quitting: %@.", "Terminando antes de sair: %@."},
+        {"filing a message on %@", "protocolando uma mensagem em %@"},
+        {"moving the position of %@", "movendo a posição de %@"},
+        {"storing the password of %@ in the keyring", "guardando a senha de %@ no chaveiro"},
+        {"removing the passwords of %@ from the keyring", "removendo as senhas de %@ do chaveiro"},
+        {"Quitting without finishing %@: no answer within %d s.", "Saindo sem terminar %@: nenhuma resposta em %d s."},
+        {"Quitting without finishing %@: %@", "Saindo sem terminar %@: %@"},
+        {"Quitting without finishing %@.", "Saindo sem terminar %@."},
         {nullptr, nullptr},
     };
     // clang-format on

@@ -1,14 +1,18 @@
 // Quitting the program while a request waits on a broker that never answers: the process ends
-// soon after, with the preferences and the brokers file written. The program runs in a child
+// soon after, with the preferences and the brokers file written; while a write the user asked for
+// runs, it ends once that write has, and still leaves the reads behind. The program runs in a child
 // process (this executable again), which ends the way the real program does.
 
 #include "Tessaron/app/MainWindow.h"
 #include "Tessaron/app/TessaronApplication.h"
 #include "Tessaron/kit/BuildInfo.h"
 #include "Tessaron/state/AppState.h"
+#include "Tessaron/state/PendingWrites.h"
+#include "TessaronCore/async/Detached.h"
 #include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/storage/AppSupport.h"
 #include "TessaronCore/storage/JSONFile.h"
+#include "VelkinInfra/async/SerialQueue.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QApplication>
@@ -23,7 +27,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using namespace tessaron;
 
@@ -32,6 +38,51 @@ namespace {
 constexpr char childVar[] = "TESSARON_TEST_QUIT_CHILD";
 constexpr char portVar[] = "TESSARON_TEST_QUIT_PORT";
 const QUuid brokerId(QStringLiteral("{7b1c2f36-5a0e-4c38-9d1b-2f4e8a6c0d11}"));
+
+void say(const char* line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
+
+// A keyring write behind an unlock prompt the user answers after 7 s, longer than the file writes
+// are given at the end, as AppState makes one.
+QCoro::Task<> storeSlowly()
+{
+    using namespace std::chrono_literals;
+    auto ticket = PendingWrites::standard().begin(PendingWrites::Kind::storingSecrets, QStringLiteral("hung"),
+                                                  AppState::keyringCallLimit);
+    auto keyring = std::make_shared<SerialQueue>("test.keyring");
+    co_await keyring->run([] {
+        std::this_thread::sleep_for(7s);
+        say("stored");
+    });
+    ticket.end(AppOutcome::makeDone(QString()));
+}
+
+// The program with a keyring write and a read running, asked to quit at once.
+int runWrite(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TessaronApplication::prepare(app);
+    Preferences::standard().set(Pref::onboarded, true);
+    Preferences::standard().set(Pref::lastSeenVersion, BuildInfo::version());
+    auto application = std::make_unique<TessaronApplication>();
+    application->mainWindow()->show();
+    // A read that waits 20 s on a broker, on a client's queue released meanwhile.
+    auto* read = new SerialQueue("test.read", SerialQueue::AtExit::mayAbandon);
+    read->post([] {
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        say("read ended");
+    });
+    delete read;
+    startDetached(storeSlowly());
+    QTimer::singleShot(100, &app, [] {
+        say("quitting");
+        QCoreApplication::quit();
+    });
+    return TessaronApplication::execAndEnd(app, std::move(application));
+}
 
 // The program on a profile naming one Kafka broker at the hung peer: it opens it, and while the
 // session's first request waits, marks the broker a favourite and moves the sidebar, then quits by
@@ -77,6 +128,17 @@ QJsonDocument jsonAt(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
 }
 
+QProcessEnvironment childEnvironment(const QTemporaryDir& profile, const QString& how, quint16 port)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(childVar), how);
+    env.insert(QString::fromLatin1(portVar), QString::number(port));
+    for (const char* place : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(place), profile.filePath(QString::fromLatin1(place)));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 } // namespace
 
 class TestQuit : public QObject {
@@ -99,15 +161,8 @@ private slots:
         QVERIFY(peer.listen(QHostAddress::LocalHost));
         QTemporaryDir profile;
         QVERIFY(profile.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(childVar), how);
-        env.insert(QString::fromLatin1(portVar), QString::number(peer.serverPort()));
-        for (const char* place : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            env.insert(QString::fromLatin1(place), profile.filePath(QString::fromLatin1(place)));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
         QProcess program;
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(childEnvironment(profile, how, peer.serverPort()));
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(program.waitForStarted());
@@ -141,10 +196,41 @@ private slots:
         QVERIFY2(brokers.first().toObject().value(QStringLiteral("isFavorite")).toBool(),
                  QJsonDocument(brokers).toJson().constData());
     }
+
+    // The keyring write outlasts both the time file writes get at the end and the second a read
+    // is given: the quit waits for it, then ends without waiting out the read.
+    void aWriteRunningAtQuitIsFinishedAndAReadIsNot()
+    {
+        QTemporaryDir profile;
+        QVERIFY(profile.isValid());
+        QProcess program;
+        program.setProcessEnvironment(childEnvironment(profile, QStringLiteral("write"), 0));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        program.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(program.waitForStarted());
+        const bool ended = program.waitForFinished(20000);
+        const qint64 tookMs = clock.elapsed();
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const QByteArray said = program.readAllStandardOutput();
+        QVERIFY2(ended, qPrintable(QStringLiteral("still running after %1 ms").arg(tookMs)));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(said.contains("quitting\nstored\n"), said.constData());
+        QVERIFY2(!said.contains("read ended"), said.constData());
+        QVERIFY2(tookMs >= 7000, qPrintable(QStringLiteral("ended after %1 ms").arg(tookMs)));
+        qInfo("ended %lld ms after starting", tookMs);
+    }
 };
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariable(childVar) == QLatin1String("write"))
+        return runWrite(argc, argv);
     if (qEnvironmentVariableIsSet(childVar))
         return runProgram(argc, argv, qEnvironmentVariable(childVar), quint16(qEnvironmentVariableIntValue(portVar)));
     QCoreApplication app(argc, argv);
