@@ -1,5 +1,7 @@
 #include "TessaronCore/kafka/KafkaWatermarks.h"
 
+#include "TessaronCore/kafka/KafkaAside.h"
+
 #include <QElapsedTimer>
 #include <QMap>
 
@@ -263,6 +265,44 @@ QList<Watermarks> askedAgainWhileMoving(rd_kafka_t* rk, const QList<WatermarkAsk
     }
 }
 
+// The entries the reading handle's lookup left unanswered, asked again through a handle of its own,
+// leader by leader (as the listing named them): a broker that hangs holds up only its own. Those
+// answered take their answer. Returns the entries asked.
+QList<qsizetype> askedAside(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
+                            QList<Watermarks>& marks)
+{
+    QMap<int32_t, QList<qsizetype>> byLeader;
+    QList<qsizetype> asked;
+    for (qsizetype i = 0; i < asks.size(); ++i) {
+        if (noAnswer(marks[i].error)) {
+            byLeader[asks[i].leader].append(i);
+            asked.append(i);
+        }
+    }
+    if (asked.isEmpty())
+        return asked;
+    const AsideHandle aside(rk);
+    if (!aside.raw)
+        return {};
+    bool answered = false;
+    for (const QList<qsizetype>& group : std::as_const(byLeader)) {
+        QList<Watermarks> again = marks;
+        for (qsizetype i : group)
+            again[i] = Watermarks{};
+        lookUpBoth(aside.raw, asks, group, asideMs(timeoutMs), again);
+        for (qsizetype i : group) {
+            if (again[i].error == RD_KAFKA_RESP_ERR_NO_ERROR) {
+                marks[i] = again[i];
+                answered = true;
+            }
+        }
+    }
+    if (answered)
+        if (ConnectionNotes* notes = connectionNotes(rk))
+            notes->noteUnanswered();
+    return asked;
+}
+
 } // namespace
 
 QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
@@ -277,7 +317,7 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
     all.reserve(asks.size());
     for (qsizetype i = 0; i < asks.size(); ++i)
         all.append(i);
-    const rd_kafka_resp_err_t whole = lookUpBoth(rk, asks, all, timeoutMs, marks);
+    const rd_kafka_resp_err_t whole = lookUpBoth(rk, asks, all, firstAskMs(rk, timeoutMs), marks);
     ConnectionNotes* notes = connectionNotes(rk);
     if (whole == RD_KAFKA_RESP_ERR_NO_ERROR && notes)
         notes->answered();
@@ -290,13 +330,15 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
         if (whole == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN || (notes && notes->allBrokersDown()))
             throw unanswered(rk, doing, timeoutMs);
     }
+    const QList<qsizetype> asked = askedAside(rk, asks, timeoutMs, marks);
     // Ask again leader by leader; a leader that fails again as unreachable fails its partitions
     // together (one more time-out, not one per partition), any other failure is looked up
     // partition by partition, so that it lands on the partition it belongs to.
     QMap<int32_t, QList<qsizetype>> byLeader;
     QList<qsizetype> alone;
     for (qsizetype i = 0; i < asks.size(); ++i) {
-        if (marks[i].error == RD_KAFKA_RESP_ERR_NO_ERROR)
+        // What a handle of its own asked its leader for in vain, the reading handle would only wait for again.
+        if (marks[i].error == RD_KAFKA_RESP_ERR_NO_ERROR || (noAnswer(marks[i].error) && asked.contains(i)))
             continue;
         marks[i] = Watermarks{};
         if (asks[i].leader < 0)
