@@ -17,8 +17,10 @@ namespace {
 struct AsideLookup {
     // The cluster answered the handle's look at the partition.
     bool looked = false;
-    // The broker the lookup was sent to, the leader the cluster named then (-1: none asked).
+    // The broker the lookup was sent to, the leader the cluster named then (-1: none asked), and the
+    // address the cluster gave for it.
     int32_t asked = -1;
+    QString address;
     // The offsets at the logical offsets or moments asked, in that order, when all were answered.
     std::optional<QList<int64_t>> offsets;
     // The look's failure, or the cluster's answer for the partition, or the lookup's failure.
@@ -41,34 +43,29 @@ int seconds(int32_t ms) { return (ms + 999) / 1000; }
 
 // The broker the lookup asked did not answer: it is named, with the address the cluster gave for it.
 std::optional<KafkaError> askedUnanswered(const QString& context, int32_t timeoutMs, const QString& topic,
-                                          int32_t partition, const AsideLookup& look, const QString& address)
+                                          int32_t partition, const AsideLookup& look)
 {
     if (!look.looked || look.asked < 0 || !noAnswer(look.error))
         return std::nullopt;
-    const QString broker = address.isEmpty() ? L10n::t("broker %d", look.asked)
-                                             : L10n::t("broker %d at %@", look.asked, L10n::isolated(address));
+    const QString broker = look.address.isEmpty()
+        ? L10n::t("broker %d", look.asked)
+        : L10n::t("broker %d at %@", look.asked, L10n::isolated(look.address));
     return KafkaError(KafkaError::partlyUnanswered,
                       L10n::t("%@: %@, the leader of %@, did not answer within %d s", context, broker,
                               L10n::isolated(where(topic, partition)), seconds(asideMs(timeoutMs))));
 }
 
-struct Looked {
-    AsideLookup lookup;
-    QString address; // of the broker asked
-};
-
 // The partition's offsets at `at` (RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END or moments), asked
 // through a handle of its own within the time-out.
-Looked lookUpWithAddress(rd_kafka_t* rk, const QString& topic, int32_t partition, const QList<int64_t>& at,
-                         int32_t timeoutMs)
+AsideLookup lookUpAside(rd_kafka_t* rk, const QString& topic, int32_t partition, const QList<int64_t>& at,
+                        int32_t timeoutMs)
 {
-    Looked result;
-    AsideLookup& answer = result.lookup;
+    AsideLookup answer;
     QElapsedTimer clock;
     clock.start();
     const AsideHandle own(rk);
     if (!own.raw)
-        return result;
+        return answer;
     const QByteArray name = topic.toUtf8();
     const OwnedTopic only(rd_kafka_topic_new(own.raw, name.constData(), nullptr));
     const rd_kafka_metadata_t* raw = nullptr;
@@ -77,7 +74,7 @@ Looked lookUpWithAddress(rd_kafka_t* rk, const QString& topic, int32_t partition
     if (answer.error != RD_KAFKA_RESP_ERR_NO_ERROR || !metadata || metadata->broker_cnt < 1) {
         if (answer.error == RD_KAFKA_RESP_ERR_NO_ERROR)
             answer.error = RD_KAFKA_RESP_ERR__FAIL;
-        return result;
+        return answer;
     }
     answer.looked = true;
     const rd_kafka_metadata_partition_t* found = nullptr;
@@ -90,16 +87,22 @@ Looked lookUpWithAddress(rd_kafka_t* rk, const QString& topic, int32_t partition
                 found = &metadata->topics[t].partitions[p];
     }
     if (!found)
-        return result;
+        return answer;
     if (found->leader < 0) {
         answer.error = RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE;
-        return result;
+        return answer;
+    }
+    // A look that took nearly all the time leaves the leader no time to answer in: it is not asked.
+    constexpr qint64 leastMs = 500;
+    if (timeoutMs - clock.elapsed() < leastMs) {
+        answer.error = RD_KAFKA_RESP_ERR__TIMED_OUT;
+        return answer;
     }
     // The handle sends the lookup to the leader this answer named: the one it asks.
     answer.asked = found->leader;
     for (int i = 0; i < metadata->broker_cnt; ++i)
         if (metadata->brokers[i].id == found->leader)
-            result.address = QString::fromUtf8(metadata->brokers[i].host ? metadata->brokers[i].host : "")
+            answer.address = QString::fromUtf8(metadata->brokers[i].host ? metadata->brokers[i].host : "")
                 + QLatin1Char(':') + QString::number(metadata->brokers[i].port);
     QList<int64_t> offsets;
     for (int64_t offset : at) {
@@ -113,13 +116,13 @@ Looked lookUpWithAddress(rd_kafka_t* rk, const QString& topic, int32_t partition
             error = list->elems[0].err;
         if (error != RD_KAFKA_RESP_ERR_NO_ERROR) {
             answer.error = error;
-            return result;
+            return answer;
         }
         offsets.append(list->elems[0].offset);
     }
     answer.error = RD_KAFKA_RESP_ERR_NO_ERROR;
     answer.offsets = std::move(offsets);
-    return result;
+    return answer;
 }
 
 } // namespace
@@ -130,11 +133,7 @@ int32_t asideMs(int32_t timeoutMs)
     return std::min(lookMs, timeoutMs);
 }
 
-int32_t firstAskMs(rd_kafka_t* rk, int32_t timeoutMs)
-{
-    const ConnectionNotes* notes = connectionNotes(rk);
-    return notes && notes->unansweredLately() ? asideMs(timeoutMs) : timeoutMs;
-}
+int32_t firstAskMs(rd_kafka_t* rk, int32_t timeoutMs) { return unansweredLately(rk) ? asideMs(timeoutMs) : timeoutMs; }
 
 AsideHandle::AsideHandle(rd_kafka_t* rk)
 {
@@ -152,6 +151,16 @@ AsideHandle::AsideHandle(rd_kafka_t* rk)
     }
 }
 
+AsideHandle::AsideHandle(rd_kafka_t* rk, bool lateBefore)
+    : AsideHandle(!lateBefore && unansweredLately(rk) ? rk : nullptr)
+{ }
+
+bool unansweredLately(rd_kafka_t* rk)
+{
+    const ConnectionNotes* notes = connectionNotes(rk);
+    return notes && notes->unansweredLately();
+}
+
 AsideHandle::~AsideHandle()
 {
     if (raw)
@@ -161,13 +170,12 @@ AsideHandle::~AsideHandle()
 std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const QString& context, int32_t timeoutMs,
                                             const QString& topic, int32_t partition, const QList<int64_t>& at)
 {
-    const Looked looked = lookUpWithAddress(rk, topic, partition, at, asideMs(timeoutMs));
-    if (looked.lookup.offsets) {
+    const AsideLookup looked = lookUpAside(rk, topic, partition, at, asideMs(timeoutMs));
+    if (looked.offsets) {
         noteUnanswered(rk);
-        return looked.lookup.offsets;
+        return looked.offsets;
     }
-    if (std::optional<KafkaError> named =
-            askedUnanswered(context, timeoutMs, topic, partition, looked.lookup, looked.address)) {
+    if (std::optional<KafkaError> named = askedUnanswered(context, timeoutMs, topic, partition, looked)) {
         noteUnanswered(rk);
         throw *named;
     }
@@ -178,18 +186,17 @@ std::optional<KafkaError> silentRead(rd_kafka_t* rk, const QString& topic, int32
                                      int32_t timeoutMs)
 {
     const QString context = QStringLiteral("reading ") + where(topic, partition);
-    const Looked looked = lookUpWithAddress(rk, topic, partition, {RD_KAFKA_OFFSET_END}, asideMs(timeoutMs));
-    if (looked.lookup.offsets) {
+    const AsideLookup looked = lookUpAside(rk, topic, partition, {RD_KAFKA_OFFSET_END}, asideMs(timeoutMs));
+    if (looked.offsets) {
         // Nothing after where the read stood: it stood at the end.
-        if (looked.lookup.offsets->constFirst() <= next)
+        if (looked.offsets->constFirst() <= next)
             return std::nullopt;
         noteUnanswered(rk);
-        return KafkaError(KafkaError::partlyUnanswered,
-                          L10n::t("%@: nothing came within %d s, though the cluster holds more of it", context,
-                                  seconds(timeoutMs)));
+        return KafkaError(
+            KafkaError::partlyUnanswered,
+            L10n::t("%@: nothing came within %d s, though the cluster holds more of it", context, seconds(timeoutMs)));
     }
-    if (std::optional<KafkaError> named =
-            askedUnanswered(context, timeoutMs, topic, partition, looked.lookup, looked.address)) {
+    if (std::optional<KafkaError> named = askedUnanswered(context, timeoutMs, topic, partition, looked)) {
         noteUnanswered(rk);
         return named;
     }

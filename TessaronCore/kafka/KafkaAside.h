@@ -17,11 +17,17 @@
 
 namespace tessaron::kafka {
 
+// Whether a request of the reading handle went unanswered lately (ConnectionNotes::unansweredLately).
+bool unansweredLately(rd_kafka_t* rk);
+
 // A short-lived handle with the reading handle's configuration that connects to every broker the
 // cluster has named to it (else its bootstrap addresses). Destroyed without a consumer close.
 struct AsideHandle {
     rd_kafka_t* raw = nullptr;
     explicit AsideHandle(rd_kafka_t* rk);
+    // Made only when the reading handle's requests began to go unanswered after `lateBefore` was
+    // taken (it may still send a read's fetches to a broker that hangs); else none.
+    AsideHandle(rd_kafka_t* rk, bool lateBefore);
     ~AsideHandle();
     AsideHandle(const AsideHandle&) = delete;
     AsideHandle& operator=(const AsideHandle&) = delete;

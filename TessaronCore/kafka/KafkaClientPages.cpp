@@ -308,7 +308,12 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
         return answered(starts, states);
     }
 
+    const bool lateBefore = unansweredLately(rk);
     resolveStarts(rk, topic, starts, timeoutMs, states);
+    // Lookups a handle of its own had to answer: the messages come through a fresh handle too.
+    const AsideHandle fresh(rk, lateBefore);
+    const OwnedTopic freshTopic(fresh.raw ? openTopic(fresh.raw, topic) : nullptr);
+    rd_kafka_t* reader = freshTopic ? fresh.raw : rk;
     // A walk stops at the first lost connection: nothing after it is read.
     qsizetype reading = count;
     for (qsizetype i = 0; i < count; ++i) {
@@ -318,14 +323,14 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
         }
     }
 
-    OwnedQueue queue(rd_kafka_queue_new(rk));
+    OwnedQueue queue(rd_kafka_queue_new(reader));
     if (!queue)
         throw KafkaError(-1, QStringLiteral("could not allocate a queue"));
     QElapsedTimer clock;
     clock.start();
     QHash<int32_t, qsizetype> waiting; // partitions waiting for events, to their index
     {
-        QueueSession session(handle.get());
+        QueueSession session(freshTopic ? freshTopic.get() : handle.get());
         for (qsizetype i = 0; i < reading; ++i) {
             PartitionState& state = states[size_t(i)];
             if (!state.start)

@@ -53,8 +53,9 @@ Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     const Watermarks marks = queryWatermarks(rk, topic, {partition}, timeoutMs).constFirst();
     // Unanswered: asked again through a handle of its own, which names the broker it asked.
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION) {
-        const std::optional<QList<int64_t>> again = askAgainAside(
-            rk, doing + where(topic, partition), timeoutMs, topic, partition, {RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END});
+        const std::optional<QList<int64_t>> again =
+            askAgainAside(rk, doing + where(topic, partition), timeoutMs, topic, partition,
+                          {RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END});
         if (again)
             return Watermarks{again->at(0), again->at(1)};
     }
@@ -221,6 +222,9 @@ KafkaPage PageRead::finish()
 KafkaPage readPage(rd_kafka_t* rk, const QString& topic, int32_t partition, const KafkaStartPosition& from,
                    qsizetype limit, int32_t timeoutMs)
 {
+    const bool lateBefore = unansweredLately(rk);
+    // Made before the topic handle, which may become one of it: it outlives it.
+    std::optional<AsideHandle> fresh;
     OwnedTopic handle(openTopic(rk, topic));
     if (!handle)
         throw KafkaError(-1, QStringLiteral("could not open topic ") + topic);
@@ -228,6 +232,11 @@ KafkaPage readPage(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     PageRead read(topic, partition, start, limit);
     if (!read.consumes())
         return read.finish();
+    // A lookup a handle of its own had to answer: the messages come through a fresh handle too.
+    fresh.emplace(rk, lateBefore);
+    if (fresh->raw)
+        if (OwnedTopic freshTopic{openTopic(fresh->raw, topic)})
+            handle = std::move(freshTopic);
     if (rd_kafka_consume_start(handle.get(), partition, start.offset) == -1)
         throw failure(rd_kafka_last_error(), QStringLiteral("starting a read of ") + where(topic, partition));
     {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -297,7 +298,11 @@ QList<qsizetype> askedAside(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int
             }
         }
     }
-    if (answered)
+    // Some broker answers while others did not: the reading handle may be waiting on one that hangs.
+    const bool clusterAnswers = answered || std::any_of(marks.cbegin(), marks.cend(), [](const Watermarks& mark) {
+                                    return mark.error == RD_KAFKA_RESP_ERR_NO_ERROR;
+                                });
+    if (clusterAnswers)
         if (ConnectionNotes* notes = connectionNotes(rk))
             notes->noteUnanswered();
     return asked;
@@ -317,7 +322,10 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
     all.reserve(asks.size());
     for (qsizetype i = 0; i < asks.size(); ++i)
         all.append(i);
-    const rd_kafka_resp_err_t whole = lookUpBoth(rk, asks, all, firstAskMs(rk, timeoutMs), marks);
+    // One partition's lookup is asked again aside by its caller, which says how long that waited; the
+    // figures of several say how long the whole lookup waited.
+    const rd_kafka_resp_err_t whole =
+        lookUpBoth(rk, asks, all, asks.size() == 1 ? firstAskMs(rk, timeoutMs) : timeoutMs, marks);
     ConnectionNotes* notes = connectionNotes(rk);
     if (whole == RD_KAFKA_RESP_ERR_NO_ERROR && notes)
         notes->answered();

@@ -24,7 +24,7 @@ using namespace tessaron::testing;
 
 namespace {
 
-constexpr int readCount = 30;   // messages of the read topic's one partition
+constexpr int readCount = 30; // messages of the read topic's one partition
 constexpr int sixPerPartition = 10;
 constexpr int bigPartitions = 80;
 
@@ -226,8 +226,8 @@ private slots:
             QVERIFY2(session.messages().size() == readCount && session.reachedEnd(), qPrintable(state));
             QVERIFY2(session.unreadPartitions().isEmpty(), qPrintable(state));
             QVERIFY2(!session.lostConnection(), qPrintable(state));
-            for (const auto& [name, truth] : {std::pair{one, readCount}, std::pair{six, 6 * sixPerPartition},
-                                              std::pair{big, bigPartitions}}) {
+            for (const auto& [name, truth] :
+                 {std::pair{one, readCount}, std::pair{six, 6 * sixPerPartition}, std::pair{big, bigPartitions}}) {
                 const std::optional<Topic> topic = find(session, name);
                 QVERIFY2(topic && topic->figures() == Topic::Figures::exact, qPrintable(name + ": " + state));
                 QCOMPARE(topic->retained(), truth);
@@ -237,6 +237,9 @@ private slots:
             QVERIFY2(now.readMs < 8000, qPrintable(state));
             QVERIFY2(now.allMs < 15000, qPrintable(state));
         }
+        said.removeDuplicates();
+        for (const QString& sentence : std::as_const(said))
+            qInfo("said: %s", qPrintable(sentence));
         wrong = wrongNames(said, hung);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 

@@ -7,6 +7,7 @@
 
 #include "TessaronCore/kafka/KafkaClient.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +86,33 @@ private slots:
             QVERIFY2(pages[2].failure->message().contains("broker 3 at"), qPrintable(shown(*pages[2].failure)));
             hang(3, false);
             Q_UNUSED(topic)
+        }
+    }
+
+    // The cluster hands a hung broker's partition to another while the client still takes the hung
+    // one for its leader: the partition reads whole, nothing blames the new leader (never asked, it
+    // answers at once), and the next reads take their usual time.
+    void aPartitionMovedOffAHungBrokerReadsWhole()
+    {
+        KafkaClient client(cluster->broker(), std::nullopt, std::nullopt, waitMs);
+        QCOMPARE(syncWait(client.page("t", 2, Position::atTail(10), 10, waitMs)).messages.size(), 2);
+        hang(3, true);
+        QCOMPARE(rd_kafka_mock_partition_set_leader(cluster->raw(), "t", 2, 1), RD_KAFKA_RESP_ERR_NO_ERROR);
+        try {
+            QCOMPARE(syncWait(client.page("t", 2, Position::atTail(10), 10, waitMs)).messages.size(), 2);
+        } catch (const KafkaError& error) {
+            QFAIL(qPrintable(shown(error)));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const QList<KafkaReading::PartitionPage> pages = syncWait(client.pages(
+            "t", {{0, Position::atTail(10)}, {1, Position::atTail(10)}, {2, Position::atTail(10)}}, 10, waitMs));
+        // Short of the time a request waits on the hung broker.
+        QVERIFY2(clock.elapsed() < waitMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(pages.size(), 3);
+        for (const KafkaReading::PartitionPage& page : pages) {
+            QVERIFY2(page.page, qPrintable(page.failure ? shown(*page.failure) : QString()));
+            QCOMPARE(page.page->messages.size(), 2);
         }
     }
 
