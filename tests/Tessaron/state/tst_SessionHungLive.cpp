@@ -16,8 +16,8 @@
 #include <QTest>
 
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 using namespace tessaron;
 using namespace tessaron::testing;
@@ -52,6 +52,13 @@ QStringList sentencesOf(const BrokerSession& session)
     return said;
 }
 
+// A read that ended with nothing, short of its end, with nothing said of why.
+bool endedInSilence(const BrokerSession& session)
+{
+    return session.messages().isEmpty() && !session.reachedEnd() && !session.lostConnection()
+        && session.unobservable().isEmpty();
+}
+
 } // namespace
 
 class TestSessionHungLive : public QObject {
@@ -62,13 +69,6 @@ class TestSessionHungLive : public QObject {
     QString six;
     QString big;
     QString group;
-
-    // The one partition of `one` placed on 1, 2, 3 in that order: node 1 leads it.
-    void createOne()
-    {
-        // LiveCluster places partition p on p % 3 + 1 first: a topic of one partition is led by 1.
-        cluster->createTopic(one, 1, LiveCluster::seeds(1, readCount));
-    }
 
     // The sentences judged against the hung node: any broker or address named is that node's.
     QStringList wrongNames(const QStringList& said, int hung) const
@@ -100,7 +100,8 @@ private slots:
         six = LiveKafka::uniqueName(QStringLiteral("tessaron-hung-c6-"));
         big = LiveKafka::uniqueName(QStringLiteral("tessaron-hung-big-"));
         group = QStringLiteral("tessaron-hung-group-") + one.right(8);
-        createOne();
+        // Partition p is placed on p % 3 + 1 first: the read partition on 1, 2, 3 in that order.
+        cluster->createTopic(one, 1, LiveCluster::seeds(1, readCount));
         cluster->createTopic(six, 6, LiveCluster::seeds(6, sixPerPartition));
         cluster->createTopic(big, bigPartitions, LiveCluster::seeds(bigPartitions, 1));
         cluster->kafka().commitAsSimple(group, one, {{0, 10}});
@@ -171,9 +172,7 @@ private slots:
             auto lag = session.groupOffsets(group);
             syncWait(std::move(read));
             result.readMs = clock.elapsed();
-            // A read that ends with nothing and short of its end says why at once.
-            result.readSilent = session.messages().isEmpty() && !session.reachedEnd() && !session.lostConnection()
-                && session.unobservable().isEmpty();
+            result.readSilent = endedInSilence(session);
             for (QCoro::Task<>& task : asked)
                 syncWait(std::move(task));
             syncWait(std::move(lag));
@@ -186,17 +185,13 @@ private slots:
         std::optional<Hung> stopped;
         {
             // The read asked again, the node stopped 400 ms later, the lag strip asked meanwhile.
-            QElapsedTimer clock;
-            clock.start();
             auto read = session.readLatest();
             auto lag = session.groupOffsets(group);
             QTest::qWait(400);
             stopped.emplace(cluster->pid(hung));
             sinceHung.start();
             syncWait(std::move(read));
-            const bool silent = session.messages().isEmpty() && !session.reachedEnd() && !session.lostConnection()
-                && session.unobservable().isEmpty();
-            QVERIFY2(!silent, "a read ended with nothing and nothing said");
+            QVERIFY2(!endedInSilence(session), "a read ended with nothing and nothing said");
             syncWait(std::move(lag));
             const Round first = round(true);
             qInfo("node %d hung: first round %lld ms (read %lld ms)", hung, first.allMs, first.readMs);
