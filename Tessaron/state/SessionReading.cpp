@@ -138,6 +138,10 @@ std::optional<ReadPosition> SessionReading::cutRead() const
 }
 void SessionReading::setUnreadPartitions(const QList<int32_t>& value)
 {
+    // Qt 6.4 compares an empty list that holds no storage with one that does through memcmp of a null
+    // pointer (undefined): two empty lists are the same without comparing them.
+    if (value.isEmpty() && m_unreadPartitions.isEmpty())
+        return;
     publish(this, m_unreadPartitions, value, &SessionReading::unreadPartitionsChanged);
 }
 void SessionReading::setPagesRead(int value) { publish(this, m_pagesRead, value, &SessionReading::pagesReadChanged); }

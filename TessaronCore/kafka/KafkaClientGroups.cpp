@@ -233,11 +233,11 @@ QCoro::Task<QList<GroupOffset>> KafkaClient::offsets(QString group, Topic topic,
                                           {{QStringLiteral("group.id"), group}});
     auto job = onQueue(
         *m_queue, m_handle,
-        [group = std::move(group), topic = std::move(topic), pairs = std::move(pairs), timeoutMs](rd_kafka_t*) {
+        [group = std::move(group), topic = std::move(topic), pairs = std::move(pairs), timeoutMs](rd_kafka_t* rk) {
             struct SecondHandle {
                 rd_kafka_t* raw;
                 ~SecondHandle() { rd_kafka_destroy_flags(raw, RD_KAFKA_DESTROY_F_NO_CONSUMER_CLOSE); }
-            } second{createHandle(RD_KAFKA_CONSUMER, pairs)};
+            } second{createHandle(RD_KAFKA_CONSUMER, withKnownBrokers(rk, pairs))};
             PollAfter poll{second.raw};
             OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(topic.partitions.size())));
             if (!list)

@@ -59,6 +59,12 @@ public:
     void take(const rd_kafka_message_t& event);
     // No event came within the time-out.
     void timedOut() { m_done = true; }
+    // Done with no message and short of the end: nothing came.
+    bool silent() const { return m_done && !m_page.reachedEnd && m_page.messages.isEmpty(); }
+    // Where the read stands: the next offset it would read.
+    int64_t next() const { return m_next; }
+    // The cluster holds nothing from `next` on: the read stands at the end.
+    void atEnd() { m_page.reachedEnd = true; }
     // The page, once: its messages, where it goes on, whether it reached the end.
     KafkaPage finish();
 

@@ -1,6 +1,7 @@
 // Pages of several partitions at once, as a walk from partition to partition would read them.
 #include "TessaronCore/kafka/KafkaClient.h"
 
+#include "TessaronCore/kafka/KafkaAside.h"
 #include "TessaronCore/kafka/KafkaClientPageRead.h"
 #include "TessaronCore/kafka/KafkaSupport.h"
 
@@ -119,6 +120,22 @@ bool unreachable(rd_kafka_resp_err_t error)
         || error == RD_KAFKA_RESP_ERR__TIMED_OUT;
 }
 
+// The start of a partition the lookups left unanswered (`code`), asked again through a handle of its
+// own rather than through the reading handle, which would wait on the same broker again; throws what
+// the cluster tells when that handle gets no answer.
+Start startAside(rd_kafka_t* rk, const QString& topic, int32_t partition, const KafkaStartPosition& from,
+                 int32_t timeoutMs, rd_kafka_resp_err_t code)
+{
+    const QString doing = lookingUp(topic, partition, from);
+    const bool marked = throughWatermarks(from);
+    const QList<int64_t> at = marked ? QList<int64_t>{RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END}
+                                     : QList<int64_t>{momentMs(from.moment())};
+    const std::optional<QList<int64_t>> again = askAgainAside(rk, doing, timeoutMs, topic, partition, at);
+    if (!again)
+        throw unansweredAmong(rk, doing, timeoutMs, code, topic, partition);
+    return marked ? startWithin(from, again->at(0), again->at(1)) : Start{again->constFirst(), std::nullopt};
+}
+
 // Every partition's start as `resolveStart` finds it alone, for all of them at once: the earliest
 // and the latest offsets of every partition and the moments, three lookups side by side (the
 // library sends each as one request per leader). A partition they left unanswered is looked up
@@ -151,7 +168,8 @@ void resolveStarts(rd_kafka_t* rk, const QString& topic, const QList<KafkaReadin
     sideBySide(3, [&](qsizetype n) {
         Lookup& lookup = lookups[size_t(n)];
         try {
-            lookup.result = lookUpTogether(rk, name, lookup.asks, timeoutMs, lookup.answers, lookup.errors);
+            lookup.result =
+                lookUpTogether(rk, name, lookup.asks, firstAskMs(rk, timeoutMs), lookup.answers, lookup.errors);
         } catch (...) {
             lookup.broken = std::current_exception();
         }
@@ -201,7 +219,9 @@ void resolveStarts(rd_kafka_t* rk, const QString& topic, const QList<KafkaReadin
     sideBySide(again.size(), [&](qsizetype k) {
         const qsizetype i = again[k];
         try {
-            states[size_t(i)].start = resolveStart(rk, topic, starts[i].partition, starts[i].from, timeoutMs);
+            states[size_t(i)].start = unreachable(left[i])
+                ? startAside(rk, topic, starts[i].partition, starts[i].from, timeoutMs, left[i])
+                : resolveStart(rk, topic, starts[i].partition, starts[i].from, timeoutMs);
         } catch (const std::exception& error) {
             states[size_t(i)].failure = carried(error);
         }
@@ -209,6 +229,32 @@ void resolveStarts(rd_kafka_t* rk, const QString& topic, const QList<KafkaReadin
 }
 
 using PartitionPages = QList<KafkaReading::PartitionPage>;
+
+// A partition from which nothing came, nor its end, is asked why at once, all of them side by side:
+// it stood at the end, or its failure is what the cluster tells.
+void sayWhySilent(rd_kafka_t* rk, const QString& topic, const QList<KafkaReading::PartitionStart>& starts,
+                  int32_t timeoutMs, std::vector<PartitionState>& states)
+{
+    QList<qsizetype> silent;
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        if (states[size_t(i)].read && states[size_t(i)].read->silent())
+            silent.append(i);
+    sideBySide(silent.size(), [&](qsizetype k) {
+        PartitionState& state = states[size_t(silent[k])];
+        try {
+            if (std::optional<KafkaError> why =
+                    silentRead(rk, topic, starts[silent[k]].partition, state.read->next(), timeoutMs)) {
+                state.failure = *why;
+                state.read.reset();
+            } else {
+                state.read->atEnd();
+            }
+        } catch (const std::exception& error) {
+            state.failure = carried(error);
+            state.read.reset();
+        }
+    });
+}
 
 // The answers up to and with the first lost connection, as a walk from partition to partition gives.
 PartitionPages answered(const QList<KafkaReading::PartitionStart>& starts, std::vector<PartitionState>& states)
@@ -262,7 +308,12 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
         return answered(starts, states);
     }
 
+    const bool lateBefore = unansweredLately(rk);
     resolveStarts(rk, topic, starts, timeoutMs, states);
+    // Lookups a handle of its own had to answer: the messages come through a fresh handle too.
+    const AsideHandle fresh(rk, lateBefore);
+    const OwnedTopic freshTopic(fresh.raw ? openTopic(fresh.raw, topic) : nullptr);
+    rd_kafka_t* reader = freshTopic ? fresh.raw : rk;
     // A walk stops at the first lost connection: nothing after it is read.
     qsizetype reading = count;
     for (qsizetype i = 0; i < count; ++i) {
@@ -272,14 +323,14 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
         }
     }
 
-    OwnedQueue queue(rd_kafka_queue_new(rk));
+    OwnedQueue queue(rd_kafka_queue_new(reader));
     if (!queue)
         throw KafkaError(-1, QStringLiteral("could not allocate a queue"));
     QElapsedTimer clock;
     clock.start();
     QHash<int32_t, qsizetype> waiting; // partitions waiting for events, to their index
     {
-        QueueSession session(handle.get());
+        QueueSession session(freshTopic ? freshTopic.get() : handle.get());
         for (qsizetype i = 0; i < reading; ++i) {
             PartitionState& state = states[size_t(i)];
             if (!state.start)
@@ -339,6 +390,7 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
             }
         }
     }
+    sayWhySilent(rk, topic, starts, timeoutMs, states);
     return answered(starts, states);
 }
 

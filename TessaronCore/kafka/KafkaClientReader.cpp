@@ -1,6 +1,7 @@
 // Partition reads through the simple partition consumer: no group, no commit.
 #include "TessaronCore/kafka/KafkaClient.h"
 
+#include "TessaronCore/kafka/KafkaAside.h"
 #include "TessaronCore/kafka/KafkaClientPageRead.h"
 #include "TessaronCore/kafka/KafkaSupport.h"
 #include "TessaronCore/kafka/KafkaWatermarks.h"
@@ -50,6 +51,14 @@ Message toMessage(const rd_kafka_message_t* source, const QString& topic)
 Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, const QString& doing, int32_t timeoutMs)
 {
     const Watermarks marks = queryWatermarks(rk, topic, {partition}, timeoutMs).constFirst();
+    // Unanswered: asked again through a handle of its own, which names the broker it asked.
+    if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION) {
+        const std::optional<QList<int64_t>> again =
+            askAgainAside(rk, doing + where(topic, partition), timeoutMs, topic, partition,
+                          {RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END});
+        if (again)
+            return Watermarks{again->at(0), again->at(1)};
+    }
     // Who did not answer, or leads it no longer, is asked of the cluster.
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION || whileMoving(marks.error))
         throw unansweredAmong(rk, doing + where(topic, partition), timeoutMs, marks.error, topic, partition);
@@ -132,10 +141,15 @@ Start resolveStart(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
         throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
     rd_kafka_topic_partition_list_add(list.get(), topic.toUtf8().constData(), partition)->offset =
         momentMs(from.moment());
-    rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), timeoutMs);
+    rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), firstAskMs(rk, timeoutMs));
     // A per-partition error leaves no usable offset; starting there would read the wrong messages.
     if (result == RD_KAFKA_RESP_ERR_NO_ERROR && list->cnt > 0)
         result = list->elems[0].err;
+    if (noAnswer(result) || result == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION) {
+        if (const std::optional<QList<int64_t>> again = askAgainAside(rk, lookingUp(topic, partition, from), timeoutMs,
+                                                                      topic, partition, {momentMs(from.moment())}))
+            return {again->constFirst(), std::nullopt};
+    }
     if (noAnswer(result))
         throw unansweredAmong(rk, lookingUp(topic, partition, from), timeoutMs, result, topic, partition);
     if (result != RD_KAFKA_RESP_ERR_NO_ERROR || list->cnt < 1)
@@ -210,6 +224,9 @@ KafkaPage PageRead::finish()
 KafkaPage readPage(rd_kafka_t* rk, const QString& topic, int32_t partition, const KafkaStartPosition& from,
                    qsizetype limit, int32_t timeoutMs)
 {
+    const bool lateBefore = unansweredLately(rk);
+    // Made before the topic handle, which may become one of it: it outlives it.
+    std::optional<AsideHandle> fresh;
     OwnedTopic handle(openTopic(rk, topic));
     if (!handle)
         throw KafkaError(-1, QStringLiteral("could not open topic ") + topic);
@@ -217,6 +234,11 @@ KafkaPage readPage(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     PageRead read(topic, partition, start, limit);
     if (!read.consumes())
         return read.finish();
+    // A lookup a handle of its own had to answer: the messages come through a fresh handle too.
+    fresh.emplace(rk, lateBefore);
+    if (fresh->raw)
+        if (OwnedTopic freshTopic{openTopic(fresh->raw, topic)})
+            handle = std::move(freshTopic);
     if (rd_kafka_consume_start(handle.get(), partition, start.offset) == -1)
         throw failure(rd_kafka_last_error(), QStringLiteral("starting a read of ") + where(topic, partition));
     {
@@ -229,6 +251,12 @@ KafkaPage readPage(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
             }
             read.take(*event);
         }
+    }
+    // Nothing came, nor the end: why is asked at once, never left unsaid.
+    if (read.silent()) {
+        if (std::optional<KafkaError> why = silentRead(rk, topic, partition, read.next(), timeoutMs))
+            throw *why;
+        read.atEnd();
     }
     return read.finish();
 }

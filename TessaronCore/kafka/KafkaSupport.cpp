@@ -204,7 +204,33 @@ QString momentText(const QDateTime& moment)
         + QStringLiteral(" +0000");
 }
 
+KafkaPairs withKnownBrokers(rd_kafka_t* rk, KafkaPairs pairs)
+{
+    const ConnectionNotes* notes = connectionNotes(rk);
+    if (!notes)
+        return pairs;
+    const QMap<int32_t, QString> known = notes->addresses();
+    for (auto& [key, value] : pairs) {
+        if (key != QLatin1String("bootstrap.servers"))
+            continue;
+        QStringList addresses = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& address : known)
+            if (!addresses.contains(address))
+                addresses.append(address);
+        value = addresses.join(QLatin1Char(','));
+    }
+    return pairs;
+}
+
 namespace {
+qsizetype knownAddresses(const KafkaPairs& pairs)
+{
+    for (const auto& [key, value] : pairs)
+        if (key == QLatin1String("bootstrap.servers"))
+            return value.split(QLatin1Char(','), Qt::SkipEmptyParts).size();
+    return 0;
+}
+
 // The cluster's metadata (every topic's, or `topic`'s only when named, else the brokers' only). The
 // library sends such a request to the broker it sent to last, so a broker that hangs holding an
 // earlier request would get it too: it is asked at once through a short-lived handle of its own as
@@ -226,19 +252,10 @@ OwnedMetadata lookAtCluster(rd_kafka_t* rk, bool allTopics, const QString& topic
         return look;
     };
     const ConnectionNotes* notes = connectionNotes(rk);
-    KafkaPairs pairs = notes ? notes->pairs() : KafkaPairs();
-    // Every broker the cluster has named, else the addresses it was reached through.
-    QStringList addresses = notes ? QStringList(notes->addresses().values()) : QStringList();
-    for (auto& [key, value] : pairs) {
-        if (key != QLatin1String("bootstrap.servers"))
-            continue;
-        if (addresses.size() < 2)
-            addresses = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        value = addresses.join(QLatin1Char(','));
-    }
+    KafkaPairs pairs = withKnownBrokers(rk, notes ? notes->pairs() : KafkaPairs());
     Look aside;
     std::jthread helper;
-    if (addresses.size() > 1) {
+    if (knownAddresses(pairs) > 1) {
         pairs.append({QStringLiteral("enable.sparse.connections"), QStringLiteral("false")});
         helper = std::jthread([&aside, &lookThrough, pairs = std::move(pairs)] {
             try {
@@ -351,6 +368,11 @@ KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)
     QString address;
     if (conf && rd_kafka_conf_get(conf, "bootstrap.servers", servers, &size) == RD_KAFKA_CONF_OK)
         address = QString::fromUtf8(servers);
+    // A reading handle made afresh reaches every broker it knew: the addresses given are the user's.
+    if (const ConnectionNotes* notes = connectionNotes(rk))
+        for (const auto& [key, value] : notes->pairs())
+            if (key == QLatin1String("bootstrap.servers"))
+                address = value;
     const int seconds = (timeoutMs + 999) / 1000;
     // A list of bootstrap addresses is several brokers, none of which answered.
     QStringList several = address.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -391,6 +413,9 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
     if (notes) {
         notes->answered(metadata->broker_cnt);
         notes->noteBrokers(*metadata);
+        // The cluster answers a handle of its own what the reading handle's request did not get.
+        if (noAnswer(code))
+            notes->noteUnanswered();
     }
     const QMap<int32_t, QString> live = brokersOf(*metadata);
     // A broker gone from the cluster's answer is named with the address it had when it was there.
@@ -426,10 +451,13 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
             if (live.contains(found->leader) && !lost)
                 return KafkaError(KafkaError::partlyUnanswered,
                                   context + QStringLiteral(": ") + partitionReason(code, found->leader, timeoutMs));
+            // The leader named now need not be the broker the request waited on (it may have led
+            // the partition only since): nobody asked it is named.
             if (live.contains(found->leader))
                 return KafkaError(KafkaError::partlyUnanswered,
-                                  L10n::t("%@: %@, the leader of %@, did not answer within %d s", context,
-                                          named(found->leader), at, seconds));
+                                  L10n::t("%@: a broker did not answer within %d s, while the rest of the cluster "
+                                          "answers",
+                                          context, seconds));
             return KafkaError(
                 KafkaError::partlyUnanswered,
                 L10n::t("%@: %@, the leader of %@, has left the cluster", context, named(found->leader), at));

@@ -139,6 +139,12 @@ struct ConnectionNotes {
     // The handle's configuration, for a look at the cluster from a handle of its own.
     void setPairs(KafkaPairs pairs);
     KafkaPairs pairs() const;
+    // A request of the reading handle got no answer while the cluster answers a handle of its own: a
+    // broker hangs, and the library may go on sending to it after the cluster has handed its
+    // partitions on. For a while after, every job gets a reading handle made afresh, which learns
+    // from a broker that answers where each partition is led now.
+    void noteUnanswered();
+    bool unansweredLately() const;
 
 private:
     mutable std::mutex m_lock;
@@ -149,6 +155,7 @@ private:
     QMap<int32_t, QString> m_brokers;
     QMap<int32_t, QString> m_addresses;
     KafkaPairs m_pairs;
+    std::atomic<qint64> m_unansweredAtMs{0}; // on the steady clock; 0: never
 };
 
 // The library handle that the jobs of one queue share. Jobs capture it, so a running
@@ -160,6 +167,15 @@ struct SharedHandle {
 
 // The reader handle's notes, or nothing for other handles.
 ConnectionNotes* connectionNotes(rd_kafka_t* rk);
+
+// `pairs` with every broker the reading handle's cluster has named to it as the bootstrap addresses,
+// beside those given: a handle made from them reaches the cluster when the broker it was first
+// reached through hangs. As given for other handles.
+KafkaPairs withKnownBrokers(rd_kafka_t* rk, KafkaPairs pairs);
+
+// Before a job: the reading handle made afresh while a request of it went unanswered lately
+// (KafkaAside.cpp).
+void renewIfWanted(SharedHandle& handle);
 
 // Why a connection failed, from the library's report: "the broker refused the user name or
 // password (…)", "the broker's certificate is not trusted (…)", "the broker at … did not answer
@@ -182,6 +198,7 @@ template <typename F> auto onQueue(SerialQueue& queue, std::shared_ptr<SharedHan
 {
     using T = std::invoke_result_t<F, rd_kafka_t*>;
     return queue.run([handle = std::move(handle), work = std::move(work)]() -> T {
+        renewIfWanted(*handle);
         PollAfter poll{handle->raw};
         return work(handle->raw);
     });

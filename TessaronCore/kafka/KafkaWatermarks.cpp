@@ -1,8 +1,11 @@
 #include "TessaronCore/kafka/KafkaWatermarks.h"
 
+#include "TessaronCore/kafka/KafkaAside.h"
+
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -263,6 +266,48 @@ QList<Watermarks> askedAgainWhileMoving(rd_kafka_t* rk, const QList<WatermarkAsk
     }
 }
 
+// The entries the reading handle's lookup left unanswered, asked again through a handle of its own,
+// leader by leader (as the listing named them): a broker that hangs holds up only its own. Those
+// answered take their answer. Returns the entries asked.
+QList<qsizetype> askedAside(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
+                            QList<Watermarks>& marks)
+{
+    QMap<int32_t, QList<qsizetype>> byLeader;
+    QList<qsizetype> asked;
+    for (qsizetype i = 0; i < asks.size(); ++i) {
+        if (noAnswer(marks[i].error)) {
+            byLeader[asks[i].leader].append(i);
+            asked.append(i);
+        }
+    }
+    if (asked.isEmpty())
+        return asked;
+    const AsideHandle aside(rk);
+    if (!aside.raw)
+        return {};
+    bool answered = false;
+    for (const QList<qsizetype>& group : std::as_const(byLeader)) {
+        QList<Watermarks> again = marks;
+        for (qsizetype i : group)
+            again[i] = Watermarks{};
+        lookUpBoth(aside.raw, asks, group, asideMs(timeoutMs), again);
+        for (qsizetype i : group) {
+            if (again[i].error == RD_KAFKA_RESP_ERR_NO_ERROR) {
+                marks[i] = again[i];
+                answered = true;
+            }
+        }
+    }
+    // Some broker answers while others did not: the reading handle may be waiting on one that hangs.
+    const bool clusterAnswers = answered || std::any_of(marks.cbegin(), marks.cend(), [](const Watermarks& mark) {
+                                    return mark.error == RD_KAFKA_RESP_ERR_NO_ERROR;
+                                });
+    if (clusterAnswers)
+        if (ConnectionNotes* notes = connectionNotes(rk))
+            notes->noteUnanswered();
+    return asked;
+}
+
 } // namespace
 
 QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
@@ -277,7 +322,10 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
     all.reserve(asks.size());
     for (qsizetype i = 0; i < asks.size(); ++i)
         all.append(i);
-    const rd_kafka_resp_err_t whole = lookUpBoth(rk, asks, all, timeoutMs, marks);
+    // One partition's lookup is asked again aside by its caller, which says how long that waited; the
+    // figures of several say how long the whole lookup waited.
+    const rd_kafka_resp_err_t whole =
+        lookUpBoth(rk, asks, all, asks.size() == 1 ? firstAskMs(rk, timeoutMs) : timeoutMs, marks);
     ConnectionNotes* notes = connectionNotes(rk);
     if (whole == RD_KAFKA_RESP_ERR_NO_ERROR && notes)
         notes->answered();
@@ -290,13 +338,15 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& ask
         if (whole == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN || (notes && notes->allBrokersDown()))
             throw unanswered(rk, doing, timeoutMs);
     }
+    const QList<qsizetype> asked = askedAside(rk, asks, timeoutMs, marks);
     // Ask again leader by leader; a leader that fails again as unreachable fails its partitions
     // together (one more time-out, not one per partition), any other failure is looked up
     // partition by partition, so that it lands on the partition it belongs to.
     QMap<int32_t, QList<qsizetype>> byLeader;
     QList<qsizetype> alone;
     for (qsizetype i = 0; i < asks.size(); ++i) {
-        if (marks[i].error == RD_KAFKA_RESP_ERR_NO_ERROR)
+        // What a handle of its own asked its leader for in vain, the reading handle would only wait for again.
+        if (marks[i].error == RD_KAFKA_RESP_ERR_NO_ERROR || (noAnswer(marks[i].error) && asked.contains(i)))
             continue;
         marks[i] = Watermarks{};
         if (asks[i].leader < 0)

@@ -53,6 +53,8 @@ std::span<const L10nRow> rowsClients()
         {"%@: the broker at %@ did not answer within %d s", "%@: o broker em %@ não respondeu em %d s"},
         {"%@: %@, the leader of %@, did not answer within %d s", "%@: %@, líder de %@, não respondeu em %d s"},
         {"%@: %@, the leader of %@, has left the cluster", "%@: %@, líder de %@, saiu do cluster"},
+        {"%@: nothing came within %d s, though the cluster holds more of it",
+         "%@: nada chegou em %d s, embora o cluster guarde mais dela"},
         {"%@: no broker leads %@ now", "%@: nenhum broker lidera %@ agora"},
         {"%@: no broker leads %@ now, or it no longer exists",
          "%@: nenhum broker lidera %@ agora, ou ela não existe mais"},

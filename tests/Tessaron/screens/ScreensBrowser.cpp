@@ -11,6 +11,7 @@
 #include "Tessaron/browser/PositionPicker.h"
 #include "Tessaron/browser/TopicHeader.h"
 #include "Tessaron/kit/TessaronPalette.h"
+#include "TessaronCore/l10n/L10n.h"
 #include "VelkinUI/KitFont.h"
 
 #include <QApplication>
@@ -261,6 +262,18 @@ void shootBrowser(ScreenShooter& shooter)
             0, KafkaError(-185, "reading orders/0: the broker at broker-1:9092 did not answer within 5 s"));
         syncWait(stage.session->read(BrokerSession::Position::atBeginning(), 100, false));
         shootPane(shooter, "browser", "read-cut", stage);
+    }
+    {
+        // A partition from which nothing came while the cluster holds more of it: said as the read ends.
+        Stage stage = kafkaStage({fakes::topic("orders", {{0, 5}, {0, 5}})});
+        stage.kafka().held["orders"] = driftingOrders();
+        stage.kafka().pageErrors.insert(
+            1,
+            KafkaError(KafkaError::partlyUnanswered,
+                       L10n::t("%@: nothing came within %d s, though the cluster holds more of it",
+                               QStringLiteral("reading orders/1"), 5)));
+        stage.open("orders");
+        shootPane(shooter, "browser", "partition-silent", stage);
     }
     {
         // Twenty partitions, nineteen of which would not read: a few named, the rest counted.

@@ -139,6 +139,35 @@ private slots:
         QVERIFY2(within(20000, [&] { return !session.lostConnection(); }),
                  qPrintable(session.lostConnection().value_or(QString())));
     }
+
+    // The page shown read again, the broker stopped a moment later and the lag strip asked meanwhile:
+    // a read that ends with nothing, short of its end, says why as it ends.
+    void aReadCutByAStoppedBrokerSaysWhyAsItEnds()
+    {
+        BrokerSession session(live->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        QVERIFY2(session.isConnected(), qPrintable(session.connectionError().value_or(QString())));
+        session.setSelectedTopic(topicName);
+        syncWait(session.readLatest());
+        QCOMPARE(session.messages().size(), 100);
+        for (const int delayMs : {0, 400}) {
+            {
+                auto read = session.readLatest();
+                auto lag = session.groupOffsets(group);
+                QTest::qWait(delayMs);
+                PausedBroker paused(pid);
+                syncWait(std::move(read));
+                const bool silent = session.messages().isEmpty() && !session.reachedEnd() && !session.lostConnection()
+                    && session.unobservable().isEmpty();
+                QVERIFY2(!silent,
+                         qPrintable(QStringLiteral("stopped %1 ms in: nothing read, nothing said").arg(delayMs)));
+                syncWait(std::move(lag));
+            }
+            QVERIFY(within(40000, [&] { return recovered(session); }));
+            syncWait(session.readLatest());
+            QCOMPARE(session.messages().size(), 100);
+        }
+    }
 };
 
 QTEST_MAIN(TestSessionPausedLive)

@@ -7,6 +7,7 @@
 
 #include "TessaronCore/kafka/KafkaClient.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -86,6 +87,58 @@ private slots:
             hang(3, false);
             Q_UNUSED(topic)
         }
+    }
+
+    // The cluster hands a hung broker's partition to another while the client still takes the hung
+    // one for its leader: the partition reads whole, nothing blames the new leader (never asked, it
+    // answers at once), and the next reads take their usual time.
+    void aPartitionMovedOffAHungBrokerReadsWhole()
+    {
+        KafkaClient client(cluster->broker(), std::nullopt, std::nullopt, waitMs);
+        QCOMPARE(syncWait(client.page("t", 2, Position::atTail(10), 10, waitMs)).messages.size(), 2);
+        hang(3, true);
+        QCOMPARE(rd_kafka_mock_partition_set_leader(cluster->raw(), "t", 2, 1), RD_KAFKA_RESP_ERR_NO_ERROR);
+        try {
+            QCOMPARE(syncWait(client.page("t", 2, Position::atTail(10), 10, waitMs)).messages.size(), 2);
+        } catch (const KafkaError& error) {
+            QFAIL(qPrintable(shown(error)));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const QList<KafkaReading::PartitionPage> pages = syncWait(client.pages(
+            "t", {{0, Position::atTail(10)}, {1, Position::atTail(10)}, {2, Position::atTail(10)}}, 10, waitMs));
+        // Short of the time a request waits on the hung broker.
+        QVERIFY2(clock.elapsed() < waitMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(pages.size(), 3);
+        for (const KafkaReading::PartitionPage& page : pages) {
+            QVERIFY2(page.page, qPrintable(page.failure ? shown(*page.failure) : QString()));
+            QCOMPARE(page.page->messages.size(), 2);
+        }
+    }
+
+    // A leader that answers lookups but holds back what it is asked to send: a read that gets nothing
+    // ends with why, alone or beside other partitions, never in silence; the others read as ever.
+    void aReadThatGetsNothingSaysWhy()
+    {
+        KafkaClient client(cluster->broker(), std::nullopt, std::nullopt, waitMs);
+        syncWait(client.topics(5000));
+        // Broker 1 leads t/0: its next fetches are answered long after a read of one second gives up.
+        constexpr int16_t fetch = 1;
+        constexpr int lateMs = 4000;
+        const auto late = RD_KAFKA_RESP_ERR_NO_ERROR;
+        QCOMPARE(rd_kafka_mock_broker_push_request_error_rtts(cluster->raw(), 1, fetch, 6, late, lateMs, late, lateMs,
+                                                              late, lateMs, late, lateMs, late, lateMs, late, lateMs),
+                 RD_KAFKA_RESP_ERR_NO_ERROR);
+        const QString said = "reading t/0: nothing came within 1 s, though the cluster holds more of it";
+        const KafkaError alone = failureOf(client.page("t", 0, Position::atBeginning(), 10, 1000));
+        QVERIFY2(alone.code() == KafkaError::partlyUnanswered, qPrintable(shown(alone)));
+        QCOMPARE(alone.message(), said);
+        const QList<KafkaReading::PartitionPage> pages =
+            syncWait(client.pages("t", {{0, Position::atBeginning()}, {1, Position::atBeginning()}}, 10, 1000));
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].failure);
+        QCOMPARE(pages[0].failure->message(), said);
+        QCOMPARE(pages[1].page->messages.size(), 2);
     }
 
     // The group's requests meet its hung coordinator: not a lost connection, and not the library's
