@@ -91,6 +91,9 @@ QCoro::Task<> BrokerSession::recover()
     if (cut && cutRead() == cut) {
         auto reading = read(*cut, messagesPerRead(), false);
         co_await std::move(reading);
+    } else if (m_groups->isDue()) {
+        auto loading = loadGroupDetail();
+        co_await std::move(loading);
     }
 }
 
@@ -306,7 +309,17 @@ const std::optional<BrokerSession::Connection>& BrokerSession::requestConnection
 
 // The operations, each in the room of its concern, over the connection and selection in force.
 QCoro::Task<> BrokerSession::loadTopics() { return m_listing->load(requestConnection()); }
-QCoro::Task<> BrokerSession::refreshTopics() { return loadTopics(); }
+QCoro::Task<> BrokerSession::refreshTopics()
+{
+    QPointer<BrokerSession> self(this);
+    auto listing = loadTopics();
+    co_await std::move(listing);
+    // Asked before the cluster answers again, the group would only wait out the same time-out.
+    if (self && m_selection->group() && !lostConnection()) {
+        auto loading = m_groups->refresh(requestConnection());
+        co_await std::move(loading);
+    }
+}
 QCoro::Task<> BrokerSession::refreshCounts(QString topic)
 {
     return m_listing->refreshCounts(requestConnection(), topic);
@@ -355,9 +368,14 @@ QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional
     auto writing =
         m_writing->resetOffsets(m_connection, m_broker.kind, group, topic ? topic : currentTopic(), target, reason);
     const SessionWriting::Written written = co_await std::move(writing);
-    if (self && written.readAgain && m_selection->group() == group) {
-        auto loading = loadGroupDetail();
-        co_await std::move(loading);
+    // What was read of the group before a move that happened or may have happened is behind: the
+    // group shown is read again now, or once the cluster answers again (see recover).
+    if (self && written.readAgain) {
+        m_groups->noteWritten(group);
+        if (m_selection->group() == group && !lostConnection()) {
+            auto loading = loadGroupDetail();
+            co_await std::move(loading);
+        }
     }
     co_return written.outcome;
 }
