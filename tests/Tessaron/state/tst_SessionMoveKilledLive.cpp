@@ -185,6 +185,68 @@ private slots:
 
     void cleanupTestCase() { cluster.reset(); }
 
+    // The group shown while its move's coordinator is killed 5 ms in: once the move is told, and
+    // the cluster answers, the session shows what the cluster holds or says it could not read it,
+    // never the offsets from before a move that went through; with every node back, Refresh shows
+    // exactly what the cluster holds.
+    void theGroupShownFollowsAMoveUnderAKilledCoordinator()
+    {
+        const QString group = LiveKafka::uniqueName(QStringLiteral("tessaron-shown-"));
+        cluster->kafka().commitAsSimple(group, anchor, {{0, 0}});
+        const int coordinator = cluster->coordinator(group);
+        QVERIFY2(coordinator > 0, qPrintable(group));
+        const int keeper = coordinator % LiveCluster::nodeCount + 1;
+        topicName = LiveKafka::uniqueName(QStringLiteral("tessaron-shown-"));
+        cluster->createTopicOn(keeper, topicName, partitions, LiveCluster::seeds(partitions, seeded));
+        cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
+
+        BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        QVERIFY(session.isConnected());
+        std::optional<Topic> topic;
+        for (const Topic& t : session.topics())
+            if (t.name == topicName)
+                topic = t;
+        QVERIFY(topic);
+        // The offsets the session shows on the topic; nothing while it says it could not read them.
+        const auto shown = [&]() -> std::optional<QMap<int32_t, int64_t>> {
+            const std::optional<ConsumerGroupDetail>& detail = session.groupDetail();
+            if (!detail || detail->positionsUnknown || detail->unreadPositions > 0)
+                return std::nullopt;
+            QMap<int32_t, int64_t> at;
+            for (const GroupPosition& position : detail->positions)
+                if (position.topic == topicName)
+                    at.insert(position.partition, position.committed);
+            return at;
+        };
+        session.setSelectedGroup(group);
+        QTRY_VERIFY_WITH_TIMEOUT(session.groupDetail() && !session.isLoadingGroup(), 30000);
+        QVERIFY(shown() == everyPartitionAt(seeded));
+
+        auto moving = session.resetOffsets(group, topic, 0, QStringLiteral("replaying after the outage"));
+        QTimer::singleShot(stepMs, Qt::PreciseTimer, [&] { cluster->kill(coordinator); });
+        const AppOutcome outcome = syncWait(std::move(moving));
+        const QMap<int32_t, int64_t> held = settled(group);
+        qInfo("node %d killed 5 ms into the move: %s, the cluster holds %s", coordinator,
+              outcome.which() == AppOutcome::done          ? "moved"
+                  : outcome.which() == AppOutcome::refused ? "refused"
+                                                           : "unconfirmed",
+              held == everyPartitionAt(0) ? "the move" : "the offsets from before");
+        const auto followed = [&] { return !session.isLoadingGroup() && (!shown() || shown() == held); };
+        QTRY_VERIFY2_WITH_TIMEOUT(followed(), qPrintable(outcome.sentence()), 60000);
+        if (!shown())
+            qInfo("the group shown says its offsets could not be read");
+
+        cluster->restart(coordinator);
+        const auto refreshed = [&] {
+            syncWait(session.refreshTopics());
+            for (QDeadlineTimer patience(30000); session.isLoadingGroup() && !patience.hasExpired();)
+                QTest::qWait(50);
+            return shown() == held;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed(), 60000);
+    }
+
     // Two rounds, each with a coordinator of its own choosing (the groups' names decide).
     void aMoveUnderAKilledCoordinatorIsNeverToldOtherwiseThanItWent()
     {
