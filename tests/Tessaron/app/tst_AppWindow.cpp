@@ -182,8 +182,9 @@ private slots:
         QTRY_VERIFY(b->position() == BrokerSession::Position::atTail());
         // With a group open, Refresh reads it again after the listing: what was committed since shows.
         const TopicPartitionRef p0(QStringLiteral("orders"), 0);
-        m_clients->kafka->descriptions.insert(QStringLiteral("audit"),
-                                              GroupDescription{QStringLiteral("audit"), QStringLiteral("Empty"), QString(), std::nullopt, {}});
+        m_clients->kafka->descriptions.insert(
+            QStringLiteral("audit"),
+            GroupDescription{QStringLiteral("audit"), QStringLiteral("Empty"), QString(), std::nullopt, {}});
         m_clients->kafka->commits.insert(QStringLiteral("audit"), {{p0, 1}});
         b->setSelectedGroup(QStringLiteral("audit"));
         QTRY_VERIFY(b->groupDetail() && !b->isLoadingGroup());

@@ -185,31 +185,39 @@ private slots:
 
     void cleanupTestCase() { cluster.reset(); }
 
-    // The group shown while its move's coordinator is killed 5 ms in: once the move is told, and
-    // the cluster answers, the session shows what the cluster holds or says it could not read it,
-    // never the offsets from before a move that went through; with every node back, Refresh shows
-    // exactly what the cluster holds.
+    // Groups shown, each in a session of its own, while their moves' coordinator is killed 0 to
+    // 80 ms into them: once a move is told and the cluster answers, its session shows what the
+    // cluster holds or says it could not read it, never the offsets from before a move that went
+    // through; with every node back, Refresh shows exactly what the cluster holds.
     void theGroupShownFollowsAMoveUnderAKilledCoordinator()
     {
-        const QString group = LiveKafka::uniqueName(QStringLiteral("tessaron-shown-"));
-        cluster->kafka().commitAsSimple(group, anchor, {{0, 0}});
-        const int coordinator = cluster->coordinator(group);
-        QVERIFY2(coordinator > 0, qPrintable(group));
+        constexpr int shownMoves = 6;
+        constexpr int shownStepMs = 16;
+        QElapsedTimer phases;
+        phases.start();
+        const QStringList groups =
+            sharingACoordinator(LiveKafka::uniqueName(QStringLiteral("tessaron-shown-"))).mid(0, shownMoves);
+        cluster->kafka().commitAsSimple(groups.first(), anchor, {{0, 0}});
+        const int coordinator = cluster->coordinator(groups.first());
+        QVERIFY2(coordinator > 0, qPrintable(groups.first()));
         const int keeper = coordinator % LiveCluster::nodeCount + 1;
         topicName = LiveKafka::uniqueName(QStringLiteral("tessaron-shown-"));
         cluster->createTopicOn(keeper, topicName, partitions, LiveCluster::seeds(partitions, seeded));
-        cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
+        for (const QString& group : groups)
+            cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
+        for (const QString& group : groups)
+            QCOMPARE(cluster->coordinator(group), coordinator);
 
-        BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
-        syncWait(session.connectBroker());
-        QVERIFY(session.isConnected());
-        std::optional<Topic> topic;
-        for (const Topic& t : session.topics())
-            if (t.name == topicName)
-                topic = t;
-        QVERIFY(topic);
-        // The offsets the session shows on the topic; nothing while it says it could not read them.
-        const auto shown = [&]() -> std::optional<QMap<int32_t, int64_t>> {
+        std::vector<std::unique_ptr<BrokerSession>> sessions;
+        for (const QString& group : groups) {
+            sessions.push_back(
+                std::make_unique<BrokerSession>(cluster->broker(), std::nullopt, std::nullopt, std::nullopt));
+            syncWait(sessions.back()->connectBroker());
+            QVERIFY(sessions.back()->isConnected());
+            sessions.back()->setSelectedGroup(group);
+        }
+        // The offsets a session shows on the topic; nothing while it says it could not read them.
+        const auto shown = [&](const BrokerSession& session) -> std::optional<QMap<int32_t, int64_t>> {
             const std::optional<ConsumerGroupDetail>& detail = session.groupDetail();
             if (!detail || detail->positionsUnknown || detail->unreadPositions > 0)
                 return std::nullopt;
@@ -219,32 +227,66 @@ private slots:
                     at.insert(position.partition, position.committed);
             return at;
         };
-        session.setSelectedGroup(group);
-        QTRY_VERIFY_WITH_TIMEOUT(session.groupDetail() && !session.isLoadingGroup(), 30000);
-        QVERIFY(shown() == everyPartitionAt(seeded));
+        std::optional<Topic> topic;
+        for (const Topic& t : sessions.front()->topics())
+            if (t.name == topicName)
+                topic = t;
+        QVERIFY(topic);
+        for (const auto& session : sessions) {
+            QTRY_VERIFY_WITH_TIMEOUT(session->groupDetail() && !session->isLoadingGroup(), 30000);
+            QVERIFY(shown(*session) == everyPartitionAt(seeded));
+        }
 
-        auto moving = session.resetOffsets(group, topic, 0, QStringLiteral("replaying after the outage"));
-        QTimer::singleShot(stepMs, Qt::PreciseTimer, [&] { cluster->kill(coordinator); });
-        const AppOutcome outcome = syncWait(std::move(moving));
-        const QMap<int32_t, int64_t> held = settled(group);
-        qInfo("node %d killed 5 ms into the move: %s, the cluster holds %s", coordinator,
-              outcome.which() == AppOutcome::done          ? "moved"
-                  : outcome.which() == AppOutcome::refused ? "refused"
-                                                           : "unconfirmed",
-              held == everyPartitionAt(0) ? "the move" : "the offsets from before");
-        const auto followed = [&] { return !session.isLoadingGroup() && (!shown() || shown() == held); };
-        QTRY_VERIFY2_WITH_TIMEOUT(followed(), qPrintable(outcome.sentence()), 60000);
-        if (!shown())
-            qInfo("the group shown says its offsets could not be read");
+        const qint64 preparedMs = phases.elapsed();
+        std::vector<std::optional<QCoro::Task<AppOutcome>>> moving(shownMoves);
+        const int killMs = (shownMoves - 1) * shownStepMs;
+        for (int i = 0; i < shownMoves; ++i)
+            QTimer::singleShot(killMs - i * shownStepMs, Qt::PreciseTimer, [&, i] {
+                moving[i] =
+                    sessions[i]->resetOffsets(groups[i], topic, 0, QStringLiteral("replaying after the outage"));
+            });
+        QTimer::singleShot(killMs, Qt::PreciseTimer, [&] { cluster->kill(coordinator); });
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(moving.begin(), moving.end(), [](auto& m) { return m.has_value(); }),
+                                 20000);
+        std::vector<AppOutcome> outcomes;
+        for (auto& move : moving)
+            outcomes.push_back(syncWait(std::move(*move)));
+
+        int followed = 0, unread = 0;
+        for (int i = 0; i < shownMoves; ++i) {
+            const QMap<int32_t, int64_t> held = settled(groups[i]);
+            const BrokerSession& session = *sessions[i];
+            QTRY_VERIFY2_WITH_TIMEOUT(!session.isLoadingGroup() && (!shown(session) || shown(session) == held),
+                                      qPrintable(outcomes[i].sentence()), 60000);
+            const bool moved = held == everyPartitionAt(0);
+            qInfo("move %d ms old at the kill: %s, the cluster holds %s, the session shows %s", i * shownStepMs,
+                  outcomes[i].which() == AppOutcome::done          ? "moved"
+                      : outcomes[i].which() == AppOutcome::refused ? "refused"
+                                                                   : "unconfirmed",
+                  moved ? "the move" : "the offsets from before", shown(session) ? "them" : "that it can't read them");
+            if (moved) {
+                followed += shown(session).has_value();
+                unread += !shown(session).has_value();
+            }
+        }
+        qInfo("of the moves that went through, %d were shown and %d said unread", followed, unread);
+        const qint64 judgedMs = phases.elapsed();
 
         cluster->restart(coordinator);
-        const auto refreshed = [&] {
-            syncWait(session.refreshTopics());
-            for (QDeadlineTimer patience(30000); session.isLoadingGroup() && !patience.hasExpired();)
-                QTest::qWait(50);
-            return shown() == held;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(refreshed(), 60000);
+        const qint64 restartedMs = phases.elapsed();
+        for (int i = 0; i < shownMoves; ++i) {
+            const QMap<int32_t, int64_t> held = settled(groups[i]);
+            BrokerSession& session = *sessions[i];
+            const auto refreshed = [&] {
+                syncWait(session.refreshTopics());
+                for (QDeadlineTimer patience(30000); session.isLoadingGroup() && !patience.hasExpired();)
+                    QTest::qWait(50);
+                return shown(session) == held;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(refreshed(), 60000);
+        }
+        qInfo("prepared in %lld ms, judged at %lld ms, restarted at %lld ms, refreshed at %lld ms", preparedMs,
+              judgedMs, restartedMs, phases.elapsed());
     }
 
     // Two rounds, each with a coordinator of its own choosing (the groups' names decide).
