@@ -56,7 +56,8 @@ BrokerSession::BrokerSession(Broker broker, std::optional<QString> password, std
         *m_facts, *m_reading,
         SessionRecovery::Steps{[this] { return m_connection && m_connection->kind() == Connection::kafka; },
                                [this] { return loadTopics(); },
-                               [this](Position from) { return read(from, messagesPerRead(), false); }});
+                               [this](Position from) { return read(from, messagesPerRead(), false); },
+                               [this] { return m_groups->isDue(); }, [this] { return loadGroupDetail(); }});
 }
 
 BrokerSession::~BrokerSession() = default;
@@ -271,7 +272,17 @@ const std::optional<BrokerSession::Connection>& BrokerSession::requestConnection
 
 // The operations, each in the room of its concern, over the connection and selection in force.
 QCoro::Task<> BrokerSession::loadTopics() { return m_listing->load(requestConnection()); }
-QCoro::Task<> BrokerSession::refreshTopics() { return loadTopics(); }
+QCoro::Task<> BrokerSession::refreshTopics()
+{
+    QPointer<BrokerSession> self(this);
+    auto listing = loadTopics();
+    co_await std::move(listing);
+    // Asked before the cluster answers again, the group would only wait out the same time-out.
+    if (self && m_selection->group() && !lostConnection()) {
+        auto loading = m_groups->refresh(requestConnection());
+        co_await std::move(loading);
+    }
+}
 QCoro::Task<> BrokerSession::refreshCounts(QString topic)
 {
     return m_listing->refreshCounts(requestConnection(), topic);
@@ -320,9 +331,14 @@ QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional
     auto writing =
         m_writing->resetOffsets(m_connection, m_broker.kind, group, topic ? topic : currentTopic(), target, reason);
     const SessionWriting::Written written = co_await std::move(writing);
-    if (self && written.readAgain && m_selection->group() == group) {
-        auto loading = loadGroupDetail();
-        co_await std::move(loading);
+    // What was read of the group before a move that happened or may have happened is behind: the
+    // group shown is read again now, or once the cluster answers again (SessionRecovery).
+    if (self && written.readAgain) {
+        m_groups->noteWritten(group);
+        if (m_selection->group() == group && !lostConnection()) {
+            auto loading = loadGroupDetail();
+            co_await std::move(loading);
+        }
     }
     co_return written.outcome;
 }

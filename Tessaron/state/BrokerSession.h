@@ -202,7 +202,7 @@ public:
     void setMessageSearch(const QString& term) { m_reading->setMessageSearch(term); }
     // While it is set, a Kafka session looks again every `recoveryIntervalMs` (after the last look
     // ended): once the cluster answers, the topics are listed again, which clears it, and a read the
-    // loss cut is read again, as "Try again" does.
+    // loss cut is read again, as "Try again" does, or the group shown if it is due (see SessionGroups).
     const std::optional<QString>& lostConnection() const { return m_facts->lostConnection(); }
     void setLostConnection(const std::optional<QString>& reason) { m_facts->setLostConnection(reason); }
     const std::optional<QueueReadCost>& queueReadCost() const { return m_consent->cost(); }
@@ -234,6 +234,8 @@ public:
     [[nodiscard]] QCoro::Task<> connectBroker();
     void disconnectBroker();
     [[nodiscard]] QCoro::Task<> loadTopics();
+    // What Refresh does: the listing, then, once it answered, the open group, unless a load of it
+    // begun since it was last moved is under way.
     [[nodiscard]] QCoro::Task<> refreshTopics();
     void noteUnobservable(const QString& subject, const QString& reason) { m_facts->noteUnobservable(subject, reason); }
     void togglePin(const QString& topic) { m_listing->togglePin(topic); }

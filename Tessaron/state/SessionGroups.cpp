@@ -94,6 +94,7 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
         co_return;
     }
     const quint64 generation = ++m_generation;
+    m_loadingGroup = *group;
     const std::shared_ptr<KafkaReading> kafka = connection->kafkaClient();
     setIsLoadingGroup(true);
     setGroupFailure(std::nullopt);
@@ -103,8 +104,10 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     if (!answers)
         co_return;
     const std::optional<Basics> basics = basicsOf(*group, *answers);
-    if (!basics)
+    if (!basics) {
+        answered(generation, *group);
         co_return;
+    }
     const Positions positions = answers->committed.value ? answers->committed.value->offsets : Positions();
     auto reading = readEnds(kafka, *group, positions, generation);
     const std::optional<QList<Topic>> ends = co_await std::move(reading);
@@ -120,8 +123,45 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     detail.positionsFilterUnknown = m_listing.topicsFilterUnknown();
     setGroupDetail(std::move(detail));
     setIsLoadingGroup(false);
+    answered(generation, *group);
     auto hiding = noteHiddenTopics(kafka, *group, *answers, generation);
     co_await std::move(hiding);
+}
+
+QCoro::Task<> SessionGroups::refresh(std::optional<SessionConnection> connection)
+{
+    if (m_isLoadingGroup && m_generation >= m_freshFrom && m_selection.group() == m_loadingGroup)
+        co_return;
+    auto loading = load(std::move(connection));
+    co_await std::move(loading);
+}
+
+void SessionGroups::noteWritten(const QString& group)
+{
+    m_due = group;
+    m_freshFrom = m_generation + 1;
+}
+
+bool SessionGroups::isDue() const { return m_due && m_due == m_selection.group(); }
+
+void SessionGroups::reset()
+{
+    ++m_generation;
+    m_due.reset();
+}
+
+void SessionGroups::answered(quint64 generation, const QString& group)
+{
+    if (m_cut == generation)
+        m_due = group;
+    else if (generation >= m_freshFrom && m_due == group)
+        m_due.reset();
+}
+
+void SessionGroups::lost(KafkaReading* kafka, quint64 generation, const QString& reason)
+{
+    m_cut = generation;
+    m_facts.reportLoss(kafka, reason);
 }
 
 bool SessionGroups::stillAsked(quint64 generation, const QString& group)
@@ -158,7 +198,7 @@ QCoro::Task<std::optional<SessionGroups::Answers>> SessionGroups::ask(std::share
     // A group request that timed out is a broker that stopped answering, as for a read.
     for (const std::optional<CapturedError>& failure : {answers.description.failure, answers.committed.failure}) {
         if (failure && failure->lostConnection) {
-            m_facts.reportLoss(kafka.get(), failure->message);
+            lost(kafka.get(), generation, failure->message);
             break;
         }
     }
@@ -316,10 +356,10 @@ QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr
     if (!self || !stillAsked(generation, group))
         co_return std::nullopt;
     if (marked.failure && marked.failure->lostConnection)
-        m_facts.reportLoss(kafka.get(), marked.failure->message);
+        lost(kafka.get(), generation, marked.failure->message);
     else if (marked.value && !marked.value->isEmpty() && marked.value->constLast().failure
              && CapturedError::from(*marked.value->constLast().failure).lostConnection)
-        m_facts.reportLoss(kafka.get(), marked.value->constLast().failure->message());
+        lost(kafka.get(), generation, marked.value->constLast().failure->message());
     for (qsizetype i = 0; i < ends.size(); ++i) {
         const KafkaReading::MarkedTopic* answer =
             marked.value && i < marked.value->size() ? &marked.value->at(i) : nullptr;

@@ -26,6 +26,8 @@ class SessionSelection;
 // The selected consumer group as the broker describes it: members, committed positions and the
 // ends they are measured against. A newer load supersedes an older one still in flight, whose late
 // answers are dropped; an answer for a group no longer selected never reaches the one that is.
+// What is shown is due to be read again after a write to the group that happened or may have
+// happened, and after a load the lost connection cut, until a load begun since answers.
 class SessionGroups : public QObject {
     Q_OBJECT
 public:
@@ -41,11 +43,20 @@ public:
 
     // Loads the selected group over `connection`; without a group or a Kafka connection the detail goes.
     [[nodiscard]] QCoro::Task<> load(std::optional<SessionConnection> connection);
+    // A load, unless one of the selected group begun since its last write is under way: that one
+    // answers for this too (returning at once), rather than another queueing behind it.
+    [[nodiscard]] QCoro::Task<> refresh(std::optional<SessionConnection> connection);
+    // `group`'s committed offsets were moved, or may have been: what was read of it before is
+    // behind, and a load still in flight began too early to answer for a refresh.
+    void noteWritten(const QString& group);
+    // The selected group's detail is known to be behind (see the class): it is to be read again
+    // once the cluster answers.
+    bool isDue() const;
     // The lag of `group` on `topic`, summed over its partitions; nothing when any part is unknown.
     [[nodiscard]] QCoro::Task<std::optional<int64_t>> offsets(std::optional<SessionConnection> connection,
                                                               QString group, std::optional<Topic> topic);
-    // The connection closed: what is still in flight is dropped.
-    void reset() { ++m_generation; }
+    // The connection closed: what is still in flight is dropped, and nothing is due on it.
+    void reset();
 
 signals:
     void groupDetailChanged();
@@ -79,6 +90,11 @@ private:
     void setIsLoadingGroup(bool value);
     void setGroupBlindSpots(const QList<SessionFacts::Fact>& value);
     void drawBlindSpots();
+    // A load of `generation` published what it read of `group`: it is current unless it began
+    // before the last write or the lost connection cut it.
+    void answered(quint64 generation, const QString& group);
+    // A request of the load `generation` found the broker not answering.
+    void lost(KafkaReading* kafka, quint64 generation, const QString& reason);
 
     // True while this load is current and `group` still selected; a load for a group no longer
     // selected lowers its flag and ends. Only for a living object: check its pointer first.
@@ -110,6 +126,13 @@ private:
     QList<Unobservable> m_groupBlindSpots;
     QHash<QString, Hidden> m_hidden;
     quint64 m_generation = 0;
+    // The group the newest load reads.
+    QString m_loadingGroup;
+    // Loads of an older generation began before the last write.
+    quint64 m_freshFrom = 0;
+    // The newest load a lost connection cut.
+    std::optional<quint64> m_cut;
+    std::optional<QString> m_due;
 };
 
 } // namespace tessaron

@@ -60,6 +60,9 @@ QCoro::Task<> SessionRecovery::recover()
     if (cut && m_reading.cutRead() == cut) {
         auto reading = m_steps.read(*cut);
         co_await std::move(reading);
+    } else if (m_steps.groupDue()) {
+        auto loading = m_steps.loadGroup();
+        co_await std::move(loading);
     }
 }
 

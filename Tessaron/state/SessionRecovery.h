@@ -17,7 +17,8 @@ class SessionReading;
 // Looking again after a lost connection: while the facts hold a lost connection of a session that
 // follows one (Kafka), a look starts every SessionTimeouts::recoveryMs after the last one ended. A
 // look does what "Try again" does: the listing, which clears the loss once it answers, then the
-// read the loss cut, unless something else was read meanwhile.
+// read the loss cut, unless something else was read meanwhile, else the open group when its figures
+// are behind (a move, or a load the loss cut).
 class SessionRecovery : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,9 @@ public:
         std::function<bool()> follows;
         std::function<QCoro::Task<>()> list;
         std::function<QCoro::Task<>(ReadPosition)> read;
+        // Whether the open group's figures are behind, and reading it again.
+        std::function<bool()> groupDue;
+        std::function<QCoro::Task<>()> loadGroup;
     };
 
     SessionRecovery(SessionFacts& facts, const SessionReading& reading, Steps steps, QObject* parent = nullptr);

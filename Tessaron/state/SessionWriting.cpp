@@ -265,8 +265,9 @@ QCoro::Task<SessionWriting::Written> SessionWriting::moveGroup(std::optional<Ses
     const quint64 generation = m_generation;
     auto moving = attempt(moveOffsets(*connection, group, *topic, target, reason));
     const auto [failure] = co_await std::move(moving);
+    // A move that may have happened is read again as one that did.
     if (failure && failure->uncertain)
-        co_return Written{AppOutcome::makeUncertain(failure->message)};
+        co_return Written{AppOutcome::makeUncertain(failure->message), self && generation == m_generation};
     if (failure)
         co_return Written{AppOutcome::makeRefused(failure->message)};
     const QString sentence = target

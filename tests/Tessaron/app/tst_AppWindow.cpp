@@ -180,6 +180,17 @@ private slots:
         QTRY_COMPARE(m_clients->kafka->calls.count(QStringLiteral("topics")), listed + 1);
         QTest::keySequence(&window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
         QTRY_VERIFY(b->position() == BrokerSession::Position::atTail());
+        // With a group open, Refresh reads it again after the listing: what was committed since shows.
+        const TopicPartitionRef p0(QStringLiteral("orders"), 0);
+        m_clients->kafka->descriptions.insert(
+            QStringLiteral("audit"),
+            GroupDescription{QStringLiteral("audit"), QStringLiteral("Empty"), QString(), std::nullopt, {}});
+        m_clients->kafka->commits.insert(QStringLiteral("audit"), {{p0, 1}});
+        b->setSelectedGroup(QStringLiteral("audit"));
+        QTRY_VERIFY(b->groupDetail() && !b->isLoadingGroup());
+        m_clients->kafka->commits.insert(QStringLiteral("audit"), {{p0, 4}});
+        QTest::keySequence(&window(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QTRY_COMPARE(b->groupDetail()->positions.first().committed, int64_t(4));
 
         // Closing the selected middle tab selects the rightmost remaining one.
         QTest::keySequence(&window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));

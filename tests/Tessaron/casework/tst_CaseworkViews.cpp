@@ -255,6 +255,41 @@ private slots:
         QVERIFY(scene.session->groupDetail().has_value());
     }
 
+    // A move shows on the open screen once the broker is read again; a screen closed before that
+    // answer hears nothing of it.
+    void theOpenScreenShowsAMoveAndAClosedOneHearsNothing()
+    {
+        Scene scene;
+        seedGroups(scene);
+        scene.open(kafkaBroker());
+        auto* view = new ConsumerGroupView(scene.app.get(), scene.session.get());
+        scene.session->setSelectedGroup("beta");
+        QTRY_COMPARE(view->showing(), ConsumerGroupView::Showing::detail);
+        const auto committed = [&] {
+            QStringList shown;
+            for (const PositionTable* table : view->findChildren<PositionTable*>("positionTable")) {
+                for (const GroupLogic::PositionCells& cell : table->cells())
+                    shown << cell.committed;
+            }
+            shown.sort();
+            return shown;
+        };
+        QCOMPARE(committed(), (QStringList{"10", "5"}));
+        const Topic orders = scene.session->topics().first();
+        scene.clients->kafka->commits.insert("beta", {{{"orders", 0}, 0}, {{"gone", 0}, 5}});
+        QVERIFY(syncWait(scene.session->resetOffsets("beta", orders, 0, "replay")).isDone());
+        QCOMPARE(view->showing(), ConsumerGroupView::Showing::detail);
+        QCOMPARE(committed(), (QStringList{"0", "5"}));
+
+        auto gate = scene.clients->kafka->gates.hold("describe beta");
+        auto moving = scene.session->resetOffsets("beta", orders, 0, "replay");
+        QTRY_VERIFY(scene.session->isLoadingGroup());
+        delete view;
+        gate->release();
+        QVERIFY(syncWait(std::move(moving)).isDone());
+        QVERIFY(scene.session->groupDetail().has_value());
+    }
+
     void briefingLinksOnlySelect()
     {
         Scene scene;

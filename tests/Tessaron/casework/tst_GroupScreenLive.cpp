@@ -6,12 +6,14 @@
 #include "support/SyncWait.h"
 
 #include "TessaronCore/analysis/GroupVerdict.h"
+#include "Tessaron/casework/CaseworkLogic.h"
 #include "Tessaron/casework/ConsumerGroupView.h"
 #include "Tessaron/casework/GroupCards.h"
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/state/BrokerSession.h"
 #include "VelkinUI/KitButton.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -148,6 +150,56 @@ private slots:
         QCOMPARE(session.groupDetail()->lag().known, 7);
         session.setSelectedTopic(topicName);
         QCOMPARE(syncWait(session.groupOffsets(group)), std::optional<int64_t>(7));
+    }
+
+    // The open screen after a move, and after a commit made elsewhere and Refresh: the committed
+    // offsets it draws are the broker's own, as its own record gives them.
+    void theOpenScreenDrawsTheBrokersOffsetsAfterAMoveAndARefresh()
+    {
+        const QString idle = QStringLiteral("tessaron-moved-") + topicName.right(8);
+        live->commitAsSimple(idle, topicName, {{0, 4}, {1, 4}});
+        AppState app;
+        BrokerSession session(live->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        QVERIFY2(session.isConnected(), qPrintable(session.connectionError().value_or(QString())));
+        ConsumerGroupView view(&app, &session);
+        session.setSelectedGroup(idle);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.isLoadingGroup() && view.showing() == ConsumerGroupView::Showing::detail,
+                                 15000);
+        // What the screen draws, by partition, beside what the broker holds.
+        const auto drawn = [&] {
+            QStringList cells;
+            for (const PositionTable* table : view.findChildren<PositionTable*>("positionTable")) {
+                for (const GroupLogic::PositionCells& cell : table->cells())
+                    cells << cell.partition + QLatin1Char('=') + cell.committed;
+            }
+            return cells;
+        };
+        const auto held = [&] {
+            QStringList cells;
+            const QMap<int32_t, int64_t> committed = live->committed(idle, topicName, 2);
+            for (auto it = committed.cbegin(); it != committed.cend(); ++it)
+                cells << CaseworkLogic::partitionName(it.key()) + QLatin1Char('=')
+                        + QLocale().toString(qlonglong(it.value()));
+            return cells;
+        };
+        QCOMPARE(drawn(), held());
+
+        std::optional<Topic> topic;
+        for (const Topic& listed : session.topics())
+            if (listed.name == topicName)
+                topic = listed;
+        QVERIFY(topic);
+        const AppOutcome moved = syncWait(session.resetOffsets(idle, topic, 1, QStringLiteral("replay")));
+        QVERIFY2(moved.isDone(), qPrintable(moved.sentence()));
+        QCOMPARE(live->committed(idle, topicName, 2), (QMap<int32_t, int64_t>{{0, 1}, {1, 1}}));
+        QCOMPARE(drawn(), held());
+
+        live->commitAsSimple(idle, topicName, {{0, 3}, {1, 2}});
+        syncWait(session.refreshTopics());
+        QTRY_VERIFY_WITH_TIMEOUT(!session.isLoadingGroup(), 15000);
+        QCOMPARE(live->committed(idle, topicName, 2), (QMap<int32_t, int64_t>{{0, 3}, {1, 2}}));
+        QCOMPARE(drawn(), held());
     }
 
     void aDeletedTopicOffersNoMove()

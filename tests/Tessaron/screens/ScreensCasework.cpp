@@ -356,6 +356,14 @@ void groups(ScreenShooter& shooter)
     shooter.shoot("group", "other-kind", &ground);
     scene.selectGroup("fresh");
     shooter.shoot("group", "nothing-committed", &ground);
+
+    // Moved to the start of orders while its screen is open: read again, it stands at the start.
+    scene.selectGroup("archiver");
+    const Topic orders = scene.session->topics().first();
+    scene.clients->kafka->commits.insert(
+        "archiver", {{{"orders", 0}, 0}, {{"orders", 1}, 0}, {{"orders", 2}, 0}, {{"returns", 0}, 88}});
+    syncWait(scene.session->resetOffsets("archiver", orders, std::nullopt, "replay the day"));
+    shooter.shoot("group", "moved", &ground);
 }
 
 // A user whose ACLs govern it: the broker leaves out the offsets on topics it may not describe, so

@@ -518,6 +518,99 @@ private slots:
         QCOMPARE(f.clients->writersMade, made);
     }
 
+    // The group on screen after a move: read again when the move happened or may have happened,
+    // superseding a load begun before it; left alone when it was refused; read once the cluster
+    // answers again when the move ended under a lost connection.
+    void theGroupShownFollowsAMove()
+    {
+        using MoveError = KafkaWriting::MoveError;
+        const TopicPartitionRef p0{"orders", 0}, p1{"orders", 1}, p2{"orders", 2};
+        Fixture f;
+        f.clients->kafka->descriptions.insert("audit", description("audit"));
+        f.clients->kafka->commits.insert("audit", {{p0, 5}, {p1, 5}, {p2, 3}});
+        f.session->setSelectedGroup(QString("audit"));
+        QTRY_VERIFY(f.session->groupDetail() && !f.session->isLoadingGroup());
+        const Topic orders = f.session->topics().first();
+        const auto committed = [&] {
+            QList<int64_t> at;
+            for (const GroupPosition& position : f.session->groupDetail()->positions)
+                at << position.committed;
+            return at;
+        };
+        const auto described = [&] { return f.clients->kafka->calls.count("describe audit"); };
+        QCOMPARE(committed(), (QList<int64_t>{5, 5, 3}));
+
+        // Filed, while a load begun before it still waits on the offsets it read too early.
+        const std::shared_ptr<Gate> early = f.clients->kafka->gates.hold("committed audit");
+        auto stale = f.session->loadGroupDetail();
+        f.clients->kafka->gates.hold("committed audit")->release();
+        f.clients->kafka->commits.insert("audit", {{p0, 0}, {p1, 0}, {p2, 0}});
+        QVERIFY(syncWait(f.session->resetOffsets("audit", orders, 0, "replay")).isDone());
+        QCOMPARE(committed(), (QList<int64_t>{0, 0, 0}));
+        f.clients->kafka->commits.insert("audit", {{p0, 5}, {p1, 5}, {p2, 3}});
+        early->release();
+        syncWait(std::move(stale));
+        QCOMPARE(committed(), (QList<int64_t>{0, 0, 0}));
+
+        // Unconfirmed: whatever the broker holds afterwards is shown, here one partition short.
+        f.clients->writer->moveError = MoveError(KafkaWriting::MoveFailure::unconfirmed, -185, "no answer");
+        f.clients->kafka->commits.insert("audit", {{p0, 2}, {p1, 2}, {p2, 0}});
+        qsizetype before = described();
+        QCOMPARE(syncWait(f.session->resetOffsets("audit", orders, 2, "replay")).which(), AppOutcome::uncertain);
+        QCOMPARE(described(), before + 1);
+        QCOMPARE(committed(), (QList<int64_t>{2, 2, 0}));
+
+        // Refused: nothing moved, nothing to read again.
+        f.clients->writer->moveError = MoveError(KafkaWriting::MoveFailure::nothingWritten, 29, "denied");
+        before = described();
+        QCOMPARE(syncWait(f.session->resetOffsets("audit", orders, 1, "replay")).which(), AppOutcome::refused);
+        QCOMPARE(described(), before);
+
+        // Moved under a lost connection: nothing is asked until the session's next look answers,
+        // which then reads the group.
+        f.clients->writer->moveError.reset();
+        f.session->setLostConnection(QString("the broker stopped answering"));
+        f.clients->kafka->commits.insert("audit", {{p0, 1}, {p1, 1}, {p2, 1}});
+        before = described();
+        QVERIFY(syncWait(f.session->resetOffsets("audit", orders, 1, "replay")).isDone());
+        QCOMPARE(described(), before);
+        QCOMPARE(committed(), (QList<int64_t>{2, 2, 0}));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session->lostConnection() && committed() == (QList<int64_t>{1, 1, 1}),
+                                 3 * BrokerSession::recoveryIntervalMs);
+    }
+
+    // Refresh lists again, then reads the open group, once: a second Refresh while that load runs
+    // adds none behind it. A listing that finds the broker gone asks nothing of the group.
+    void refreshReadsTheOpenGroupOnce()
+    {
+        const TopicPartitionRef p0{"orders", 0};
+        Fixture f;
+        f.clients->kafka->descriptions.insert("audit", description("audit"));
+        f.clients->kafka->commits.insert("audit", {{p0, 5}});
+        f.session->setSelectedGroup(QString("audit"));
+        QTRY_VERIFY(f.session->groupDetail() && !f.session->isLoadingGroup());
+        const auto described = [&] { return f.clients->kafka->calls.count("describe audit"); };
+        const qsizetype before = described();
+        const qsizetype listed = f.clients->kafka->calls.count("topics");
+
+        f.clients->kafka->commits.insert("audit", {{p0, 8}});
+        const std::shared_ptr<Gate> held = f.clients->kafka->gates.hold("describe audit");
+        auto first = f.session->refreshTopics();
+        QTRY_VERIFY(f.session->isLoadingGroup());
+        syncWait(f.session->refreshTopics());
+        QCOMPARE(f.clients->kafka->calls.count("topics"), listed + 2);
+        QCOMPARE(described(), before + 1);
+        held->release();
+        syncWait(std::move(first));
+        QVERIFY(!f.session->isLoadingGroup());
+        QCOMPARE(f.session->groupDetail()->positions.first().committed, int64_t(8));
+
+        f.clients->kafka->topicsError = KafkaError(-185, "the broker stopped answering");
+        syncWait(f.session->refreshTopics());
+        QVERIFY(f.session->lostConnection());
+        QCOMPARE(described(), before + 1);
+    }
+
     // A typed offset is checked against the starts read when the move is made, not the sheet's last look.
     void aTypedOffsetBeforeAPartitionsStartMovesNothing()
     {

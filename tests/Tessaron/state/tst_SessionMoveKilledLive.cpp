@@ -185,6 +185,125 @@ private slots:
 
     void cleanupTestCase() { cluster.reset(); }
 
+    // Groups shown, each in a session of its own, while their moves' coordinator is killed 0 to
+    // 80 ms into them: once a move is told and the cluster answers, its session shows what the
+    // cluster holds or says it could not read it, never the offsets from before a move that went
+    // through; with every node back, the same holds after Refresh.
+    void theGroupShownFollowsAMoveUnderAKilledCoordinator()
+    {
+        constexpr int shownMoves = 6;
+        constexpr int shownStepMs = 16;
+        QElapsedTimer phases;
+        phases.start();
+        const QStringList groups =
+            sharingACoordinator(LiveKafka::uniqueName(QStringLiteral("tessaron-shown-"))).mid(0, shownMoves);
+        cluster->kafka().commitAsSimple(groups.first(), anchor, {{0, 0}});
+        const int coordinator = cluster->coordinator(groups.first());
+        QVERIFY2(coordinator > 0, qPrintable(groups.first()));
+        const int keeper = coordinator % LiveCluster::nodeCount + 1;
+        topicName = LiveKafka::uniqueName(QStringLiteral("tessaron-shown-"));
+        cluster->createTopicOn(keeper, topicName, partitions, LiveCluster::seeds(partitions, seeded));
+        for (const QString& group : groups)
+            cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
+        for (const QString& group : groups)
+            QCOMPARE(cluster->coordinator(group), coordinator);
+
+        std::vector<std::unique_ptr<BrokerSession>> sessions;
+        for (const QString& group : groups) {
+            sessions.push_back(
+                std::make_unique<BrokerSession>(cluster->broker(), std::nullopt, std::nullopt, std::nullopt));
+            syncWait(sessions.back()->connectBroker());
+            QVERIFY(sessions.back()->isConnected());
+            sessions.back()->setSelectedGroup(group);
+        }
+        // The offsets a session shows on the topic; nothing while it says it could not read them.
+        const auto shown = [&](const BrokerSession& session) -> std::optional<QMap<int32_t, int64_t>> {
+            const std::optional<ConsumerGroupDetail>& detail = session.groupDetail();
+            if (!detail || detail->positionsUnknown || detail->unreadPositions > 0)
+                return std::nullopt;
+            QMap<int32_t, int64_t> at;
+            for (const GroupPosition& position : detail->positions)
+                if (position.topic == topicName)
+                    at.insert(position.partition, position.committed);
+            return at;
+        };
+        std::optional<Topic> topic;
+        for (const Topic& t : sessions.front()->topics())
+            if (t.name == topicName)
+                topic = t;
+        QVERIFY(topic);
+        for (const auto& session : sessions) {
+            QTRY_VERIFY_WITH_TIMEOUT(session->groupDetail() && !session->isLoadingGroup(), 30000);
+            QVERIFY(shown(*session) == everyPartitionAt(seeded));
+        }
+
+        const qint64 preparedMs = phases.elapsed();
+        std::vector<std::optional<QCoro::Task<AppOutcome>>> moving(shownMoves);
+        const int killMs = (shownMoves - 1) * shownStepMs;
+        for (int i = 0; i < shownMoves; ++i)
+            QTimer::singleShot(killMs - i * shownStepMs, Qt::PreciseTimer, [&, i] {
+                moving[i] =
+                    sessions[i]->resetOffsets(groups[i], topic, 0, QStringLiteral("replaying after the outage"));
+            });
+        QTimer::singleShot(killMs, Qt::PreciseTimer, [&] { cluster->kill(coordinator); });
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(moving.begin(), moving.end(), [](auto& m) { return m.has_value(); }),
+                                 20000);
+        std::vector<AppOutcome> outcomes;
+        for (auto& move : moving)
+            outcomes.push_back(syncWait(std::move(*move)));
+
+        int followed = 0, unread = 0;
+        for (int i = 0; i < shownMoves; ++i) {
+            const QMap<int32_t, int64_t> held = settled(groups[i]);
+            const BrokerSession& session = *sessions[i];
+            QTRY_VERIFY2_WITH_TIMEOUT(!session.isLoadingGroup() && (!shown(session) || shown(session) == held),
+                                      qPrintable(outcomes[i].sentence()), 60000);
+            const bool moved = held == everyPartitionAt(0);
+            qInfo("move %d ms old at the kill: %s, the cluster holds %s, the session shows %s", i * shownStepMs,
+                  outcomes[i].which() == AppOutcome::done          ? "moved"
+                      : outcomes[i].which() == AppOutcome::refused ? "refused"
+                                                                   : "unconfirmed",
+                  moved ? "the move" : "the offsets from before", shown(session) ? "them" : "that it can't read them");
+            if (moved) {
+                followed += shown(session).has_value();
+                unread += !shown(session).has_value();
+            }
+        }
+        qInfo("of the moves that went through, %d were shown and %d said unread", followed, unread);
+        const qint64 judgedMs = phases.elapsed();
+
+        cluster->restart(coordinator);
+        const qint64 restartedMs = phases.elapsed();
+        // Refresh, for a while, until the group shows what the cluster holds: a session's own handle
+        // can take longer than a fresh one to find the group's coordinator again, and says so meanwhile.
+        int exact = 0;
+        for (int i = 0; i < shownMoves; ++i) {
+            const QMap<int32_t, int64_t> held = settled(groups[i]);
+            BrokerSession& session = *sessions[i];
+            for (QDeadlineTimer patience(30000); !patience.hasExpired();) {
+                syncWait(session.refreshTopics());
+                for (QDeadlineTimer loading(30000); session.isLoadingGroup() && !loading.hasExpired();)
+                    QTest::qWait(50);
+                if (shown(session) == held)
+                    break;
+                QTest::qWait(1000);
+            }
+            QVERIFY2(!shown(session) || shown(session) == held, qPrintable(groups[i]));
+            exact += shown(session) == held;
+            if (!shown(session)) {
+                QStringList said;
+                for (const Unobservable& spot : session.groupBlindSpots())
+                    said << spot.subject + QStringLiteral(": ") + spot.reason;
+                qInfo("%s after the restart: %s", qPrintable(groups[i]), qPrintable(said.join(QLatin1String("; "))));
+            }
+        }
+        qInfo("after the restart, Refresh showed %d of %d groups as the cluster holds them; the rest said they could "
+              "not be read",
+              exact, shownMoves);
+        qInfo("prepared in %lld ms, judged at %lld ms, restarted at %lld ms, refreshed at %lld ms", preparedMs,
+              judgedMs, restartedMs, phases.elapsed());
+    }
+
     // Two rounds, each with a coordinator of its own choosing (the groups' names decide).
     void aMoveUnderAKilledCoordinatorIsNeverToldOtherwiseThanItWent()
     {
