@@ -168,7 +168,7 @@ public:
     const std::optional<QString>& selectedGroup() const { return m_selection->group(); }
     void setSelectedGroup(const std::optional<QString>& id);
     const std::optional<ConsumerGroupDetail>& groupDetail() const { return m_groups->groupDetail(); }
-    const std::optional<QString>& groupFailure() const { return m_groups->groupFailure(); }
+    std::optional<QString> groupFailure() const { return m_groups->groupFailure(); }
     bool isLoadingGroup() const { return m_groups->isLoadingGroup(); }
     const ShapeVerdict& shapeVerdict() const { return m_reading->shapeVerdict(); }
     int gavelStrikes() const { return m_reading->gavelStrikes(); }
