@@ -17,6 +17,10 @@ public:
     static AppOutcome makeDone(LocalText sentence) { return AppOutcome(done, std::move(sentence)); }
     static AppOutcome makeRefused(LocalText sentence) { return AppOutcome(refused, std::move(sentence)); }
     static AppOutcome makeUncertain(LocalText sentence) { return AppOutcome(uncertain, std::move(sentence)); }
+    // Words as they came (an assistant's answer, a test's).
+    static AppOutcome makeDone(const QString& verbatim) { return makeDone(LocalText(verbatim)); }
+    static AppOutcome makeRefused(const QString& verbatim) { return makeRefused(LocalText(verbatim)); }
+    static AppOutcome makeUncertain(const QString& verbatim) { return makeUncertain(LocalText(verbatim)); }
 
     Case which() const { return m_case; }
     bool isDone() const { return m_case == done; }
@@ -24,7 +28,11 @@ public:
     QString sentence() const { return m_sentence.text(); }
     const LocalText& said() const { return m_sentence; }
 
-    friend bool operator==(const AppOutcome&, const AppOutcome&) = default;
+    // The same case, saying the same in the language in force.
+    friend bool operator==(const AppOutcome& a, const AppOutcome& b)
+    {
+        return a.m_case == b.m_case && a.sentence() == b.sentence();
+    }
 
 private:
     AppOutcome(Case c, LocalText sentence)

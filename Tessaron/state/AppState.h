@@ -89,12 +89,18 @@ public:
         {
             return TestResult(Outcome::unanswered, 0, std::move(reason));
         }
+        static TestResult refused(const QString& verbatim) { return refused(LocalText(verbatim)); }
+        static TestResult unanswered(const QString& verbatim) { return unanswered(LocalText(verbatim)); }
         bool isAnswered() const { return m_outcome == Outcome::answered; }
         bool isRefused() const { return m_outcome == Outcome::refused; }
         int topics() const { return m_topics; }
         // The reason, drawn in the language in force.
         QString reason() const { return m_reason.text(); }
-        friend bool operator==(const TestResult&, const TestResult&) = default;
+        // The same outcome, saying the same in the language in force.
+        friend bool operator==(const TestResult& a, const TestResult& b)
+        {
+            return a.m_outcome == b.m_outcome && a.m_topics == b.m_topics && a.reason() == b.reason();
+        }
 
     private:
         enum class Outcome { answered, refused, unanswered };

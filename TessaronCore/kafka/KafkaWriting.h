@@ -58,6 +58,9 @@ public:
             : KafkaError(code, std::move(sentence), std::move(libraryWords), failure == MoveFailure::unconfirmed)
             , m_failure(failure)
         { }
+        MoveError(MoveFailure failure, int32_t code, const char* verbatim)
+            : MoveError(failure, code, LocalText(QString::fromUtf8(verbatim)))
+        { }
         // The same failure, as the failure of a move.
         MoveError(MoveFailure failure, const KafkaError& error)
             : MoveError(failure, error.code(), error.sentence(), error.libraryWords())

@@ -18,6 +18,10 @@ public:
     KafkaError(int32_t code, LocalText sentence, bool uncertain = false)
         : KafkaError(code, std::move(sentence), QString(), uncertain)
     { }
+    // Words as they came (a test's, a peer's).
+    KafkaError(int32_t code, const char* verbatim, bool uncertain = false)
+        : KafkaError(code, LocalText(QString::fromUtf8(verbatim)), QString(), uncertain)
+    { }
     KafkaError(int32_t code, LocalText sentence, QString libraryWords, bool uncertain = false)
         : m_code(code)
         , m_sentence(std::move(sentence))
@@ -52,6 +56,10 @@ public:
         KafkaError error(code, std::move(sentence), std::move(libraryWords));
         error.m_credentialsRefused = true;
         return error;
+    }
+    static KafkaError credentialsRefused(int32_t code, const char* verbatim)
+    {
+        return credentialsRefused(code, LocalText(QString::fromUtf8(verbatim)));
     }
     bool refusedCredentials() const { return m_credentialsRefused; }
     // The broker's refusal of a topic this user may not read (or write) for its ACLs.
