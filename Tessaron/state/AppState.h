@@ -85,10 +85,7 @@ public:
     public:
         static TestResult answered(int topics) { return TestResult(Outcome::answered, topics, {}); }
         static TestResult refused(LocalText reason) { return TestResult(Outcome::refused, 0, std::move(reason)); }
-        static TestResult unanswered(LocalText reason)
-        {
-            return TestResult(Outcome::unanswered, 0, std::move(reason));
-        }
+        static TestResult unanswered(LocalText reason) { return TestResult(Outcome::unanswered, 0, std::move(reason)); }
         static TestResult refused(const QString& verbatim) { return refused(LocalText(verbatim)); }
         static TestResult unanswered(const QString& verbatim) { return unanswered(LocalText(verbatim)); }
         bool isAnswered() const { return m_outcome == Outcome::answered; }

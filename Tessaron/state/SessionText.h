@@ -40,8 +40,7 @@ struct CapturedError {
     static CapturedError from(const std::exception& error)
     {
         const auto* kafka = dynamic_cast<const KafkaError*>(&error);
-        return {errorSaid(error), isLostConnection(error), kafka ? kafka->code() : -1,
-                kafka && kafka->isUncertain()};
+        return {errorSaid(error), isLostConnection(error), kafka ? kafka->code() : -1, kafka && kafka->isUncertain()};
     }
     static CapturedError unknown() { return {LocalText::of("unknown error"), false}; }
 };

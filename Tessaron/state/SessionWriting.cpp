@@ -39,13 +39,13 @@ LocalText beforeStartRefusal(const QList<Partition>& before)
         names << QStringLiteral("p%1").arg(p.id);
     }
     if (before.size() == 1)
-        return LocalText::of("Before the start of p%d, which now begins at %@: its older messages were deleted, so that "
-                       "offset no longer exists. Type %@ or more, or choose “The beginning”.",
-                       before.constFirst().id, L10n::interfaceLocale().toString(qlonglong(latest)),
-                       QString::number(latest));
+        return LocalText::of(
+            "Before the start of p%d, which now begins at %@: its older messages were deleted, so that "
+            "offset no longer exists. Type %@ or more, or choose “The beginning”.",
+            before.constFirst().id, L10n::interfaceLocale().toString(qlonglong(latest)), QString::number(latest));
     return LocalText::of("Before the start of %d partitions (%@): their older messages were deleted, so that offset no "
-                   "longer exists. Type %@ or more, or choose “The beginning”.",
-                   before.size(), names.join(QStringLiteral(", ")), QString::number(latest));
+                         "longer exists. Type %@ or more, or choose “The beginning”.",
+                         before.size(), names.join(QStringLiteral(", ")), QString::number(latest));
 }
 
 } // namespace
@@ -99,8 +99,9 @@ QCoro::Task<SessionWriting::Written> SessionWriting::produce(std::optional<Sessi
         co_return Written{AppOutcome::makeUncertain(failure->message)};
     if (failure)
         co_return Written{AppOutcome::makeRefused(failure->message)};
-    co_return Written{AppOutcome::makeDone(LocalText::of("Filed on %@. The broker acknowledged it.", L10n::isolated(topic))),
-                      self && generation == m_generation, before};
+    co_return Written{
+        AppOutcome::makeDone(LocalText::of("Filed on %@. The broker acknowledged it.", L10n::isolated(topic))),
+        self && generation == m_generation, before};
 }
 
 QCoro::Task<> SessionWriting::followDepth(SessionConnection connection, QString queue, std::optional<int64_t> before)
@@ -139,11 +140,12 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
     // Asked here as well as by the writer, so the refusal reads in the interface's language.
     const QString state = co_await writer->groupState(group, SessionTimeouts::clientMs);
     if (state != QLatin1String("Empty"))
-        throw KafkaError(-1,
-                         LocalText::of("Offsets can only be reset while %@ is inactive, but it is %@. Stop its consumers "
-                                 "first — moving the position of a running group makes it reprocess, and it will "
-                                 "commit over this within seconds anyway.",
-                                 L10n::isolated(group), state));
+        throw KafkaError(
+            -1,
+            LocalText::of("Offsets can only be reset while %@ is inactive, but it is %@. Stop its consumers "
+                          "first — moving the position of a running group makes it reprocess, and it will "
+                          "commit over this within seconds anyway.",
+                          L10n::isolated(group), state));
     // Each partition's start as the broker holds it now, for a typed offset too: one written
     // before the start names a position that no longer exists. One that cannot be read stops the move.
     if (!kafka)
@@ -153,9 +155,9 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
     QList<Partition> before;
     for (const Partition& partition : ends.partitions) {
         if (partition.error)
-            throw KafkaError(
-                -1,
-                LocalText::of("The start of p%d would not read (%@), so nothing was moved.", partition.id, *partition.error));
+            throw KafkaError(-1,
+                             LocalText::of("The start of p%d would not read (%@), so nothing was moved.", partition.id,
+                                           *partition.error));
         if (target && *target < partition.low)
             before.append(partition);
         partitions.insert(partition.id, target.value_or(partition.low));
@@ -182,12 +184,12 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
         // broker refused the commit for it.
         throw KafkaError(failed->code(),
                          LocalText::of("The broker refused to move %@: a consumer joined it after it was checked, so "
-                                 "nothing was moved. Stop its consumers first, then move it again.",
-                                 L10n::isolated(group)));
+                                       "nothing was moved. Stop its consumers first, then move it again.",
+                                       L10n::isolated(group)));
     case KafkaWriting::MoveFailure::nothingWritten:
         throw KafkaError(failed->code(),
-                         LocalText::of("The broker refused to move %@, so nothing was moved (%@).", L10n::isolated(group),
-                                 failed->sentence()),
+                         LocalText::of("The broker refused to move %@, so nothing was moved (%@).",
+                                       L10n::isolated(group), failed->sentence()),
                          failed->libraryWords());
     case KafkaWriting::MoveFailure::unconfirmed:
         break;

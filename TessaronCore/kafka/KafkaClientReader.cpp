@@ -54,9 +54,7 @@ Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION || whileMoving(marks.error))
         throw unansweredAmong(rk, doing, timeoutMs, marks.error, topic, partition);
     if (marks.error != RD_KAFKA_RESP_ERR_NO_ERROR)
-        throw KafkaError(marks.error,
-                         LocalText::of("%@: %@", doing,
-                                       partitionReason(marks.error, -1, timeoutMs)));
+        throw KafkaError(marks.error, LocalText::of("%@: %@", doing, partitionReason(marks.error, -1, timeoutMs)));
     return marks;
 }
 

@@ -357,9 +357,9 @@ KafkaError unanswered(rd_kafka_t* rk, const LocalText& context, int32_t timeoutM
         address = QString::fromUtf8(servers);
     const int seconds = (timeoutMs + 999) / 1000;
     return KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT,
-                      address.isEmpty()
-                          ? LocalText::of("%@: the broker did not answer within %d s", context, seconds)
-                          : LocalText::of("%@: the broker at %@ did not answer within %d s", context, address, seconds));
+                      address.isEmpty() ? LocalText::of("%@: the broker did not answer within %d s", context, seconds)
+                                        : LocalText::of("%@: the broker at %@ did not answer within %d s", context,
+                                                        address, seconds));
 }
 
 KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs, int32_t code,
@@ -392,7 +392,8 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
     // A broker gone from the cluster's answer is named with the address it had when it was there.
     auto named = [&](int32_t id) {
         const QString address = live.value(id, addresses.value(id));
-        return address.isEmpty() ? LocalText::of("broker %d", id) : LocalText::of("broker %d at %@", id, L10n::isolated(address));
+        return address.isEmpty() ? LocalText::of("broker %d", id)
+                                 : LocalText::of("broker %d at %@", id, L10n::isolated(address));
     };
     const int seconds = (timeoutMs + 999) / 1000;
     // "The rest of the cluster" is said only where there is one.
@@ -425,7 +426,7 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
             if (live.contains(found->leader))
                 return KafkaError(KafkaError::partlyUnanswered,
                                   LocalText::of("%@: %@, the leader of %@, did not answer within %d s", context,
-                                          named(found->leader), at, seconds));
+                                                named(found->leader), at, seconds));
             return KafkaError(
                 KafkaError::partlyUnanswered,
                 LocalText::of("%@: %@, the leader of %@, has left the cluster", context, named(found->leader), at));
@@ -445,8 +446,8 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
                 KafkaError::partlyUnanswered,
                 LocalText::of("%@: no broker leads %@ now, while the rest of the cluster answers", context, at));
         return KafkaError(KafkaError::partlyUnanswered,
-                          LocalText::of("%@: no broker leads %@ now: %@, which holds it, has left the cluster", context, at,
-                                  LocalText::joined(away)));
+                          LocalText::of("%@: no broker leads %@ now: %@, which holds it, has left the cluster", context,
+                                        at, LocalText::joined(away)));
     }
     // A cluster of one broker that answers the look but not the request has no other to say answers.
     if (!cluster && noAnswer(code))
@@ -456,12 +457,13 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
         if (!live.contains(it.key()))
             gone.append(named(it.key()));
     if (gone.isEmpty())
-        return KafkaError(KafkaError::partlyUnanswered,
-                          LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster answers",
-                                  context, seconds));
+        return KafkaError(
+            KafkaError::partlyUnanswered,
+            LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster answers", context,
+                          seconds));
     return KafkaError(KafkaError::partlyUnanswered,
                       LocalText::of("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
-                              LocalText::joined(gone), seconds));
+                                    LocalText::joined(gone), seconds));
 }
 
 KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const LocalText& context, int32_t timeoutMs)

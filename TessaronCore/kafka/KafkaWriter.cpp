@@ -126,10 +126,10 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
         const Delivery delivery = state.deliveries.take(sequence);
         KafkaError error = failure(flushed, waiting);
         if (!reported || delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED)
-            error = KafkaError(flushed,
-                               LocalText::of("%@ — delivery is uncertain: the message may have reached the broker",
-                                             error.sentence()),
-                               error.libraryWords(), true);
+            error = KafkaError(
+                flushed,
+                LocalText::of("%@ — delivery is uncertain: the message may have reached the broker", error.sentence()),
+                error.libraryWords(), true);
         throw error;
     }
     const bool reported = state.deliveries.contains(sequence);
@@ -138,7 +138,8 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
     if (delivery.error != RD_KAFKA_RESP_ERR_NO_ERROR)
         throw failure(delivery.error, LocalText::of("producing to %@", topic));
     if (const int queued = rd_kafka_outq_len(rk))
-        throw KafkaError(-1, LocalText::of("%d message(s) never left the queue — the broker did not acknowledge", queued));
+        throw KafkaError(-1,
+                         LocalText::of("%d message(s) never left the queue — the broker did not acknowledge", queued));
     if (!reported)
         throw KafkaError(-1, LocalText::of("%@: the broker never confirmed delivery", waiting));
     return 1;

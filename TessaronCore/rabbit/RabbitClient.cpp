@@ -166,12 +166,13 @@ QSslConfiguration tlsConfiguration(const Broker& broker, const std::optional<QSt
         }
         if (key.isNull())
             throw KafkaError(-1,
-                             keyPassword ? LocalText::of("the client key at %@ cannot be read with the passphrase given: "
-                                                   "it must be a PEM key, and the passphrase its own",
-                                                   broker.clientKeyPath)
-                                         : LocalText::of("the client key at %@ cannot be read: it must be an unencrypted PEM "
-                                                   "key, or give its passphrase on the broker's form",
-                                                   broker.clientKeyPath));
+                             keyPassword
+                                 ? LocalText::of("the client key at %@ cannot be read with the passphrase given: "
+                                                 "it must be a PEM key, and the passphrase its own",
+                                                 broker.clientKeyPath)
+                                 : LocalText::of("the client key at %@ cannot be read: it must be an unencrypted PEM "
+                                                 "key, or give its passphrase on the broker's form",
+                                                 broker.clientKeyPath));
         tls.setLocalCertificateChain(chain);
         tls.setPrivateKey(key);
     }
@@ -363,11 +364,12 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
     auto unconfirmed = [&](const LocalText& why) {
         if (once == Once::publish)
             return LocalText::of("%@ did not confirm the publish (%@), so the message may have been filed. Look at the "
-                           "queue before filing it again.",
-                           host, why);
-        return LocalText::of("%@ did not answer the read (%@) after receiving it, so it may have taken and requeued the "
-                       "messages: they would now be marked redelivered.",
-                       host, why);
+                                 "queue before filing it again.",
+                                 host, why);
+        return LocalText::of(
+            "%@ did not answer the read (%@) after receiving it, so it may have taken and requeued the "
+            "messages: they would now be marked redelivered.",
+            host, why);
     };
     if (*tooLarge) {
         const LocalText tooLargeText =
@@ -390,12 +392,12 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
             if (!certificateProblem->isEmpty())
                 throw KafkaError(-1,
                                  LocalText::of("%@ presented a certificate that can't be trusted: %@. Choose the "
-                                         "certificate authority that signed it on the broker's form.",
-                                         host, *certificateProblem));
+                                               "certificate authority that signed it on the broker's form.",
+                                               host, *certificateProblem));
             throw KafkaError(-1,
                              LocalText::of("The TLS handshake with %@ failed: %@. Check the certificate authority, the "
-                                     "client certificate and the key on the broker's form.",
-                                     host, raw->errorString()));
+                                           "client certificate and the key on the broker's form.",
+                                           host, raw->errorString()));
         }
         // The only thing that cancels a request here is its time-out.
         const LocalText why = error == QNetworkReply::OperationCanceledError

@@ -255,13 +255,16 @@ void shootBrowser(ScreenShooter& shooter)
         Stage stage = kafkaStage({fakes::topic("orders", {{0, 5}, {0, 5}})});
         stage.kafka().held["orders"] = driftingOrders();
         stage.kafka().pageErrors.insert(
-            1, KafkaError(6, LocalText::of("%@: the request failed", LocalText::of("reading %@", "orders/1")),
-                          QStringLiteral("Broker: Not leader for partition")));
+            1,
+            KafkaError(6, LocalText::of("%@: the request failed", LocalText::of("reading %@", "orders/1")),
+                       QStringLiteral("Broker: Not leader for partition")));
         stage.open("orders");
         shootPane(shooter, "browser", "partition-unread", stage);
         stage.kafka().pageErrors.insert(
-            0, KafkaError(-185, LocalText::of("%@: the broker at %@ did not answer within %d s",
-                                              LocalText::of("reading %@", "orders/0"), "broker-1:9092", 5)));
+            0,
+            KafkaError(-185,
+                       LocalText::of("%@: the broker at %@ did not answer within %d s",
+                                     LocalText::of("reading %@", "orders/0"), "broker-1:9092", 5)));
         syncWait(stage.session->read(BrokerSession::Position::atBeginning(), 100, false));
         shootPane(shooter, "browser", "read-cut", stage);
     }

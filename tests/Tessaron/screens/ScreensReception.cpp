@@ -241,8 +241,9 @@ void shootReception(ScreenShooter& shooter)
                            "mechanism SCRAM-SHA-256"));
         shootForm(shooter, app, QStringLiteral("kafka-refused"), sasl, {}, true);
         clients->kafka->topicsError =
-            KafkaError(-185, LocalText::of("%@: the broker at %@ did not answer within %d s",
-                                           LocalText::of("listing topics"), QStringLiteral("10.4.0.12:9092"), 8));
+            KafkaError(-185,
+                       LocalText::of("%@: the broker at %@ did not answer within %d s", LocalText::of("listing topics"),
+                                     QStringLiteral("10.4.0.12:9092"), 8));
         shootForm(shooter, app, QStringLiteral("kafka-unanswered"), app.brokers()[1], {}, true);
         clients->kafka->topicsError.reset();
     }

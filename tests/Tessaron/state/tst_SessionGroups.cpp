@@ -157,7 +157,8 @@ private slots:
         Fixture f;
         f.selection.setGroup(QString("audit"));
         f.kafka->commits.insert("audit", {});
-        f.kafka->unreadCommits.insert("audit", {{{"orders", 0}, QString("reading audit's offsets: Broker: Not coordinator")}});
+        f.kafka->unreadCommits.insert("audit",
+                                      {{{"orders", 0}, QString("reading audit's offsets: Broker: Not coordinator")}});
         syncWait(f.groups.load(f.connection));
         QCOMPARE(f.groups.groupDetail()->unreadPositions, 1);
         QCOMPARE(GroupVerdict::verdict(*f.groups.groupDetail()), GroupVerdict::cannotSee(0));

@@ -171,16 +171,18 @@ private slots:
         const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
         UserDefaults::standard().setString(Prefs::language, "en");
         f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
-        f.kafka->groupsError = KafkaError(
-            KafkaError::partlyUnanswered,
-            LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster answers",
-                          LocalText::of("listing consumer groups"), 10));
+        f.kafka->groupsError =
+            KafkaError(KafkaError::partlyUnanswered,
+                       LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster answers",
+                                     LocalText::of("listing consumer groups"), 10));
         syncWait(f.listing.load(f.connection));
-        const Unobservable english{"Consumer groups", "listing consumer groups: a broker did not answer within 10 s, "
-                                                      "while the rest of the cluster answers"};
-        const Unobservable portuguese{"Grupos de consumidores", "listando os grupos de consumidores: um broker não "
-                                                                "respondeu em 10 s, enquanto o resto do cluster "
-                                                                "responde"};
+        const Unobservable english{"Consumer groups",
+                                   "listing consumer groups: a broker did not answer within 10 s, "
+                                   "while the rest of the cluster answers"};
+        const Unobservable portuguese{"Grupos de consumidores",
+                                      "listando os grupos de consumidores: um broker não "
+                                      "respondeu em 10 s, enquanto o resto do cluster "
+                                      "responde"};
         QCOMPARE(f.facts.unobservable(), QList<Unobservable>{english});
         UserDefaults::standard().setString(Prefs::language, "pt");
         QCOMPARE(f.facts.unobservable(), QList<Unobservable>{portuguese});

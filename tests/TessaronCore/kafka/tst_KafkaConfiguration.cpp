@@ -328,8 +328,8 @@ private slots:
             {RD_KAFKA_RESP_ERR__TRANSPORT,
              "127.0.0.1:40123/1: ApiVersionRequest failed: Local: Timed out: probably due to broker version < 0.10 "
              "(see api.version.request configuration)",
-             "the broker at 127.0.0.1:40123 did not answer in time", "o broker em 127.0.0.1:40123 não respondeu a tempo",
-             QString()},
+             "the broker at 127.0.0.1:40123 did not answer in time",
+             "o broker em 127.0.0.1:40123 não respondeu a tempo", QString()},
         };
         QList<kafka::ConnectionCause> causes;
         for (const Report& report : reports) {
@@ -356,18 +356,21 @@ private slots:
         rd_kafka_destroy(rk);
         const KafkaError refused = kafka::failure(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED, tail);
         const QString words = QString::fromUtf8(rd_kafka_err2str(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED));
-        QCOMPARE(silent.message(), QString("locating the tail of c6rf1/0: the broker at 127.0.0.1:9 did not answer "
-                                           "within 5 s"));
+        QCOMPARE(silent.message(),
+                 QString("locating the tail of c6rf1/0: the broker at 127.0.0.1:9 did not answer "
+                         "within 5 s"));
         QCOMPARE(refused.sentence().text(), QString("locating the tail of c6rf1/0: the request failed"));
         QCOMPARE(refused.libraryWords(), words);
         QCOMPARE(refused.message(), refused.sentence().text() + " (librdkafka: " + words + ")");
 
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
-        QCOMPARE(silent.message(), QString("localizando o final de c6rf1/0: o broker em 127.0.0.1:9 não respondeu "
-                                           "em 5 s"));
-        QCOMPARE(refused.message(), QString("localizando o final de c6rf1/0: o pedido falhou (nas palavras da "
-                                            "librdkafka: ")
-                                        + words + ")");
+        QCOMPARE(silent.message(),
+                 QString("localizando o final de c6rf1/0: o broker em 127.0.0.1:9 não respondeu "
+                         "em 5 s"));
+        QCOMPARE(refused.message(),
+                 QString("localizando o final de c6rf1/0: o pedido falhou (nas palavras da "
+                         "librdkafka: ")
+                     + words + ")");
         // Made in Portuguese, drawn in English after the switch back.
         const KafkaError moving = kafka::groupFailure(nullptr, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
                                                       LocalText::of("describing %@", QStringLiteral("g6")), 5000);
