@@ -260,7 +260,7 @@ QCoro::Task<> BrokerSession::connectBroker()
                 m_clients->makeRabbit(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs)));
             break;
         default:
-            throw KafkaError(-1, L10n::t("%@ is not implemented yet", m_broker.kind.label()));
+            throw KafkaError(-1, LocalText::of("%@ is not implemented yet", m_broker.kind.label()));
         }
     } catch (const std::exception& error) {
         setConnection(std::nullopt);
@@ -370,7 +370,7 @@ QCoro::Task<AppOutcome> BrokerSession::ask(QString question)
     // A copy of what is published now: later reads do not change a question already asked.
     AskTopic::Evidence evidence{*topic, messages(), shapeVerdict(), groups(), 12, 600, groupsUnseen()};
     std::optional<QString> answer;
-    QString refusal;
+    LocalText refusal;
     // Not `attempt`: an assistant's failure is told in its own words in the language in force, which
     // a captured error would lose for the `what()` of construction.
     try {
@@ -378,7 +378,7 @@ QCoro::Task<AppOutcome> BrokerSession::ask(QString question)
     } catch (const AIError& error) {
         refusal = error.errorDescription();
     } catch (const std::exception& error) {
-        refusal = errorMessage(error);
+        refusal = errorSaid(error);
     }
     co_return answer ? AppOutcome::makeDone(*answer) : AppOutcome::makeRefused(refusal);
 }
