@@ -417,7 +417,7 @@ QCoro::Task<AppState::TestResult> AppState::test(Broker broker, std::optional<QS
             clientKey.reset();
     }
     std::optional<TestResult> result;
-    QString refusal;
+    LocalText refusal;
     bool credentialsRefused = false;
     try {
         QList<Topic> listed;
@@ -432,7 +432,7 @@ QCoro::Task<AppState::TestResult> AppState::test(Broker broker, std::optional<QS
         result = TestResult::answered(
             int(std::count_if(listed.begin(), listed.end(), [](const Topic& t) { return !t.isInternal; })));
     } catch (const std::exception& error) {
-        refusal = errorMessage(error);
+        refusal = errorSaid(error);
         const auto* kafka = dynamic_cast<const KafkaError*>(&error);
         credentialsRefused = kafka && kafka->refusedCredentials();
     }

@@ -84,24 +84,31 @@ public:
     class TestResult {
     public:
         static TestResult answered(int topics) { return TestResult(Outcome::answered, topics, {}); }
-        static TestResult refused(QString reason) { return TestResult(Outcome::refused, 0, std::move(reason)); }
-        static TestResult unanswered(QString reason) { return TestResult(Outcome::unanswered, 0, std::move(reason)); }
+        static TestResult refused(LocalText reason) { return TestResult(Outcome::refused, 0, std::move(reason)); }
+        static TestResult unanswered(LocalText reason) { return TestResult(Outcome::unanswered, 0, std::move(reason)); }
+        static TestResult refused(const QString& verbatim) { return refused(LocalText(verbatim)); }
+        static TestResult unanswered(const QString& verbatim) { return unanswered(LocalText(verbatim)); }
         bool isAnswered() const { return m_outcome == Outcome::answered; }
         bool isRefused() const { return m_outcome == Outcome::refused; }
         int topics() const { return m_topics; }
-        const QString& reason() const { return m_reason; }
-        friend bool operator==(const TestResult&, const TestResult&) = default;
+        // The reason, drawn in the language in force.
+        QString reason() const { return m_reason.text(); }
+        // The same outcome, saying the same in the language in force.
+        friend bool operator==(const TestResult& a, const TestResult& b)
+        {
+            return a.m_outcome == b.m_outcome && a.m_topics == b.m_topics && a.reason() == b.reason();
+        }
 
     private:
         enum class Outcome { answered, refused, unanswered };
-        TestResult(Outcome outcome, int topics, QString reason)
+        TestResult(Outcome outcome, int topics, LocalText reason)
             : m_outcome(outcome)
             , m_topics(topics)
             , m_reason(std::move(reason))
         { }
         Outcome m_outcome;
         int m_topics;
-        QString m_reason;
+        LocalText m_reason;
     };
 
     static inline const QString brokersFileName = QStringLiteral("brokers.json");

@@ -164,7 +164,7 @@ QCoro::Task<QString> AskTopic::ask(QString question, Evidence evidence)
 QCoro::Task<AppOutcome> AskTopic::answer(QString question, Evidence evidence)
 {
     std::optional<QString> answer;
-    QString refusal;
+    LocalText refusal;
     // Not `attempt`: an assistant's failure is told in its own words in the language in force, which
     // a captured error would lose for the `what()` of construction.
     try {
@@ -172,7 +172,7 @@ QCoro::Task<AppOutcome> AskTopic::answer(QString question, Evidence evidence)
     } catch (const AIError& error) {
         refusal = error.errorDescription();
     } catch (const std::exception& error) {
-        refusal = errorMessage(error);
+        refusal = errorSaid(error);
     }
     co_return answer ? AppOutcome::makeDone(*answer) : AppOutcome::makeRefused(refusal);
 }

@@ -226,7 +226,7 @@ QCoro::Task<> BrokerSession::connectBroker()
                 m_clients->makeRabbit(m_broker, m_password, m_clientKeyPassword, clientTimeoutMs)));
             break;
         default:
-            throw KafkaError(-1, L10n::t("%@ is not implemented yet", m_broker.kind.label()));
+            throw KafkaError(-1, LocalText::of("%@ is not implemented yet", m_broker.kind.label()));
         }
     } catch (const std::exception& error) {
         setConnection(std::nullopt);

@@ -168,7 +168,7 @@ public:
     const std::optional<QString>& selectedGroup() const { return m_selection->group(); }
     void setSelectedGroup(const std::optional<QString>& id);
     const std::optional<ConsumerGroupDetail>& groupDetail() const { return m_groups->groupDetail(); }
-    const std::optional<QString>& groupFailure() const { return m_groups->groupFailure(); }
+    std::optional<QString> groupFailure() const { return m_groups->groupFailure(); }
     bool isLoadingGroup() const { return m_groups->isLoadingGroup(); }
     const ShapeVerdict& shapeVerdict() const { return m_reading->shapeVerdict(); }
     int gavelStrikes() const { return m_reading->gavelStrikes(); }
@@ -204,7 +204,7 @@ public:
     // ended): once the cluster answers, the topics are listed again, which clears it, and a read the
     // loss cut is read again, as "Try again" does, or the group shown if it is due (see SessionGroups).
     const std::optional<QString>& lostConnection() const { return m_facts->lostConnection(); }
-    void setLostConnection(const std::optional<QString>& reason) { m_facts->setLostConnection(reason); }
+    void setLostConnection(const std::optional<LocalText>& reason) { m_facts->setLostConnection(reason); }
     const std::optional<QueueReadCost>& queueReadCost() const { return m_consent->cost(); }
     // The sentence refusing a read of `queue` (a stream; a quorum queue with a delivery limit),
     // once known; nothing when a read of it is allowed or not asked about yet.

@@ -28,6 +28,8 @@ void SessionFacts::draw()
     for (const Fact& fact : std::as_const(m_facts))
         shown.append(fact.shown());
     publish(this, m_unobservable, shown, &SessionFacts::unobservableChanged);
+    publish(this, m_lostConnection, m_lostSaid ? std::optional<QString>(m_lostSaid->text()) : std::nullopt,
+            &SessionFacts::lostConnectionChanged);
 }
 
 void SessionFacts::setFacts(QList<Fact> facts)
@@ -87,14 +89,16 @@ void SessionFacts::replaceNoted(std::optional<Fact>& noted, std::optional<Fact> 
         note(*noted);
 }
 
-void SessionFacts::setLostConnection(const std::optional<QString>& reason)
+void SessionFacts::setLostConnection(const std::optional<LocalText>& reason)
 {
-    publish(this, m_lostConnection, reason, &SessionFacts::lostConnectionChanged);
+    m_lostSaid = reason;
+    publish(this, m_lostConnection, reason ? std::optional<QString>(reason->text()) : std::nullopt,
+            &SessionFacts::lostConnectionChanged);
     if (reason)
         emit connectionLost();
 }
 
-void SessionFacts::reportLoss(const void* client, const QString& reason)
+void SessionFacts::reportLoss(const void* client, const LocalText& reason)
 {
     // Without a client named (a room on its own) every report counts.
     if (!m_client || client == m_client)

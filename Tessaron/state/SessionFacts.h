@@ -42,13 +42,14 @@ public:
     // A fact that holds until a later answer says otherwise: `noted`, what was noted last, goes
     // (unless it is `now`), and `now` is noted in its place.
     void replaceNoted(std::optional<Fact>& noted, std::optional<Fact> now);
+    // The reason the connection was lost, drawn in the language in force.
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
-    void setLostConnection(const std::optional<QString>& reason);
+    void setLostConnection(const std::optional<LocalText>& reason);
     // The client the session asks through now. A client it replaced can still answer late: its
     // loss is only its own request's, and neither raises the banner nor spends the new client.
     void setCurrentClient(const void* client) { m_client = client; }
     // A lost connection, told by the client that lost it.
-    void reportLoss(const void* client, const QString& reason);
+    void reportLoss(const void* client, const LocalText& reason);
 
 signals:
     void unobservableChanged();
@@ -62,6 +63,7 @@ private:
 
     QList<Fact> m_facts;
     QList<Unobservable> m_unobservable;
+    std::optional<LocalText> m_lostSaid;
     std::optional<QString> m_lostConnection;
     const void* m_client = nullptr;
 };

@@ -53,7 +53,7 @@ void SessionGroups::setGroupDetail(const std::optional<ConsumerGroupDetail>& val
 {
     publish(this, m_groupDetail, value, &SessionGroups::groupDetailChanged);
 }
-void SessionGroups::setGroupFailure(const std::optional<QString>& value)
+void SessionGroups::setGroupFailure(const std::optional<LocalText>& value)
 {
     publish(this, m_groupFailure, value, &SessionGroups::groupFailureChanged);
 }
@@ -158,7 +158,7 @@ void SessionGroups::answered(quint64 generation, const QString& group)
         m_due.reset();
 }
 
-void SessionGroups::lost(KafkaReading* kafka, quint64 generation, const QString& reason)
+void SessionGroups::lost(KafkaReading* kafka, quint64 generation, const LocalText& reason)
 {
     m_cut = generation;
     m_facts.reportLoss(kafka, reason);
@@ -239,7 +239,7 @@ std::optional<SessionGroups::Basics> SessionGroups::basicsOf(const QString& grou
         std::sort(refs.begin(), refs.end(), [](const TopicPartitionRef& a, const TopicPartitionRef& b) {
             return a.topic != b.topic ? a.topic < b.topic : a.partition < b.partition;
         });
-        const QString reason = L10n::isolated(unread.value(refs.constFirst()));
+        const LocalText reason = unread.value(refs.constFirst());
         basics.blindSpots.append(
             {LocalText::of("Committed offsets"),
              unread.size() == 1
@@ -359,7 +359,7 @@ QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr
         lost(kafka.get(), generation, marked.failure->message);
     else if (marked.value && !marked.value->isEmpty() && marked.value->constLast().failure
              && CapturedError::from(*marked.value->constLast().failure).lostConnection)
-        lost(kafka.get(), generation, marked.value->constLast().failure->message());
+        lost(kafka.get(), generation, marked.value->constLast().failure->said());
     for (qsizetype i = 0; i < ends.size(); ++i) {
         const KafkaReading::MarkedTopic* answer =
             marked.value && i < marked.value->size() ? &marked.value->at(i) : nullptr;
@@ -369,7 +369,7 @@ QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr
             // Unread ends are unknown ends, never the listing's.
             Topic unread = ends[i];
             unread.error = answer && answer->failure ? answer->failure->message()
-                : marked.failure                     ? marked.failure->message
+                : marked.failure                     ? marked.failure->message.text()
                                                      : QString();
             fresh.append(unread);
         }

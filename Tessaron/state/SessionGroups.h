@@ -35,7 +35,11 @@ public:
                   QObject* parent = nullptr);
 
     const std::optional<ConsumerGroupDetail>& groupDetail() const { return m_groupDetail; }
-    const std::optional<QString>& groupFailure() const { return m_groupFailure; }
+    // Why the group could not be read, drawn in the language in force.
+    std::optional<QString> groupFailure() const
+    {
+        return m_groupFailure ? std::optional<QString>(m_groupFailure->text()) : std::nullopt;
+    }
     bool isLoadingGroup() const { return m_isLoadingGroup; }
     const QList<Unobservable>& groupBlindSpots() const { return m_groupBlindSpots; }
     // Advanced by every load and by a reset; an answer of an older one is dropped.
@@ -86,7 +90,7 @@ private:
     };
 
     void setGroupDetail(const std::optional<ConsumerGroupDetail>& value);
-    void setGroupFailure(const std::optional<QString>& value);
+    void setGroupFailure(const std::optional<LocalText>& value);
     void setIsLoadingGroup(bool value);
     void setGroupBlindSpots(const QList<SessionFacts::Fact>& value);
     void drawBlindSpots();
@@ -94,7 +98,7 @@ private:
     // before the last write or the lost connection cut it.
     void answered(quint64 generation, const QString& group);
     // A request of the load `generation` found the broker not answering.
-    void lost(KafkaReading* kafka, quint64 generation, const QString& reason);
+    void lost(KafkaReading* kafka, quint64 generation, const LocalText& reason);
 
     // True while this load is current and `group` still selected; a load for a group no longer
     // selected lowers its flag and ends. Only for a living object: check its pointer first.
@@ -120,7 +124,7 @@ private:
     SessionSelection& m_selection;
     const SessionListing& m_listing;
     std::optional<ConsumerGroupDetail> m_groupDetail;
-    std::optional<QString> m_groupFailure;
+    std::optional<LocalText> m_groupFailure;
     bool m_isLoadingGroup = false;
     QList<SessionFacts::Fact> m_blindSpotsMeant;
     QList<Unobservable> m_groupBlindSpots;

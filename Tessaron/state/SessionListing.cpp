@@ -319,7 +319,7 @@ QCoro::Task<bool> SessionListing::markWatermarks(std::shared_ptr<KafkaReading> k
         // Waiting out every remaining topic would only repeat the time-out: keep what was read and
         // the rest as listed, and skip the groups too.
         for (qsizetype i = marking.collected.size(); i < listed.size(); ++i)
-            marking.collected.append(notCounted(listed.at(i), *marking.lost));
+            marking.collected.append(notCounted(listed.at(i), marking.lost->text()));
         m_watermarked = marking.marked;
         setTopics(marking.collected);
         m_facts.reportLoss(kafka.get(), *marking.lost);
@@ -346,7 +346,7 @@ void SessionListing::takeWave(Marking& marking, const QList<Topic>& listed, cons
                 marking.collected.append(*answer->topic);
                 marking.marked.insert(answer->topic->name);
             } else if (answer && answer->failure && CapturedError::from(*answer->failure).lostConnection) {
-                marking.lost = answer->failure->message();
+                marking.lost = answer->failure->said();
                 break;
             } else {
                 marking.collected.append(notCounted(listed.at(index),

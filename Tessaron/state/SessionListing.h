@@ -97,7 +97,7 @@ private:
     struct Marking {
         QList<Topic> collected;
         QSet<QString> marked;
-        std::optional<QString> lost;
+        std::optional<LocalText> lost;
     };
 
     void setTopics(const QList<Topic>& value);

@@ -195,7 +195,7 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
             read.unread.append(partition);
     };
     // Every other partition would wait out its own time-out on the same lost cluster.
-    auto lost = [&](const QString& reason) {
+    auto lost = [&](const LocalText& reason) {
         m_facts.reportLoss(read.client, reason);
         read.cut = true;
         read.allReachedEnd = false;

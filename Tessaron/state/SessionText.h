@@ -10,14 +10,17 @@
 
 namespace tessaron {
 
-// How a session turns a thrown error into text: a KafkaError's message, otherwise the error's
-// own description.
-inline QString errorMessage(const std::exception& error)
+// How a session turns a thrown error into text: a KafkaError's sentence (with the library's words
+// marked apart), kept as what it means; otherwise the error's own description, as it came.
+inline LocalText errorSaid(const std::exception& error)
 {
     if (const auto* kafka = dynamic_cast<const KafkaError*>(&error))
-        return kafka->message();
-    return QString::fromUtf8(error.what());
+        return kafka->said();
+    return LocalText(QString::fromUtf8(error.what()));
 }
+
+// `errorSaid`, drawn in the language in force.
+inline QString errorMessage(const std::exception& error) { return errorSaid(error).text(); }
 
 inline bool isLostConnection(const std::exception& error)
 {
@@ -28,7 +31,7 @@ inline bool isLostConnection(const std::exception& error)
 // A failure captured in a catch block, to be acted on after it (a coroutine cannot suspend inside
 // a handler).
 struct CapturedError {
-    QString message;
+    LocalText message;
     bool lostConnection = false;
     int32_t code = -1;
     // The request went out and its answer was lost: the broker may have done it.
@@ -37,10 +40,9 @@ struct CapturedError {
     static CapturedError from(const std::exception& error)
     {
         const auto* kafka = dynamic_cast<const KafkaError*>(&error);
-        return {errorMessage(error), isLostConnection(error), kafka ? kafka->code() : -1,
-                kafka && kafka->isUncertain()};
+        return {errorSaid(error), isLostConnection(error), kafka ? kafka->code() : -1, kafka && kafka->isUncertain()};
     }
-    static CapturedError unknown() { return {QStringLiteral("unknown error"), false}; }
+    static CapturedError unknown() { return {LocalText::of("unknown error"), false}; }
 };
 
 // What one client call gave: its value, or the failure it threw. Exactly one is set.

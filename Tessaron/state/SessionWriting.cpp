@@ -19,9 +19,9 @@ namespace tessaron {
 namespace {
 
 // Refusals in the clients' own style (short, lower-case), in the language in force.
-QString notConnected() { return L10n::t("not connected to this broker"); }
-QString kafkaOnly() { return L10n::t("moving a group's offsets needs a Kafka broker"); }
-QString noTopic() { return L10n::t("no topic selected"); }
+LocalText notConnected() { return LocalText::of("not connected to this broker"); }
+LocalText kafkaOnly() { return LocalText::of("moving a group's offsets needs a Kafka broker"); }
+LocalText noTopic() { return LocalText::of("no topic selected"); }
 
 // How long a move whose answer was lost reads the group's offsets back before it says so.
 constexpr qint64 settleMs = 12000;
@@ -31,7 +31,7 @@ constexpr qint64 settleMs = 12000;
 constexpr int depthFollowSeconds = 7;
 
 // In the reset sheet's words, with the starts read when the move is made.
-QString beforeStartRefusal(const QList<Partition>& before)
+LocalText beforeStartRefusal(const QList<Partition>& before)
 {
     int64_t latest = before.constFirst().low;
     QStringList names;
@@ -40,13 +40,13 @@ QString beforeStartRefusal(const QList<Partition>& before)
         names << QStringLiteral("p%1").arg(p.id);
     }
     if (before.size() == 1)
-        return L10n::t("Before the start of p%d, which now begins at %@: its older messages were deleted, so that "
-                       "offset no longer exists. Type %@ or more, or choose “The beginning”.",
-                       before.constFirst().id, L10n::interfaceLocale().toString(qlonglong(latest)),
-                       QString::number(latest));
-    return L10n::t("Before the start of %d partitions (%@): their older messages were deleted, so that offset no "
-                   "longer exists. Type %@ or more, or choose “The beginning”.",
-                   before.size(), names.join(QStringLiteral(", ")), QString::number(latest));
+        return LocalText::of(
+            "Before the start of p%d, which now begins at %@: its older messages were deleted, so that "
+            "offset no longer exists. Type %@ or more, or choose “The beginning”.",
+            before.constFirst().id, L10n::interfaceLocale().toString(qlonglong(latest)), QString::number(latest));
+    return LocalText::of("Before the start of %d partitions (%@): their older messages were deleted, so that offset no "
+                         "longer exists. Type %@ or more, or choose “The beginning”.",
+                         before.size(), names.join(QStringLiteral(", ")), QString::number(latest));
 }
 
 // The write on the pending writes until it ends, with the outcome its caller is told.
@@ -120,8 +120,9 @@ QCoro::Task<SessionWriting::Written> SessionWriting::fileMessage(std::optional<S
         co_return Written{AppOutcome::makeUncertain(failure->message)};
     if (failure)
         co_return Written{AppOutcome::makeRefused(failure->message)};
-    co_return Written{AppOutcome::makeDone(L10n::t("Filed on %@. The broker acknowledged it.", L10n::isolated(topic))),
-                      self && generation == m_generation, before};
+    co_return Written{
+        AppOutcome::makeDone(LocalText::of("Filed on %@. The broker acknowledged it.", L10n::isolated(topic))),
+        self && generation == m_generation, before};
 }
 
 QCoro::Task<> SessionWriting::followDepth(SessionConnection connection, QString queue, std::optional<int64_t> before)
@@ -153,18 +154,19 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
                                           std::optional<int64_t> target, QString reason)
 {
     if (target && *target < 0)
-        throw KafkaError(-1, L10n::t("An offset can't be negative. Type 0 or more, or choose “The beginning”."));
+        throw KafkaError(-1, LocalText::of("An offset can't be negative. Type 0 or more, or choose “The beginning”."));
     const std::shared_ptr<KafkaWriting> writer = m_makeWriter();
     // Taken now: the tab may close or disconnect while the move waits on the broker.
     const std::shared_ptr<KafkaReading> kafka = connection.kafkaClient();
     // Asked here as well as by the writer, so the refusal reads in the interface's language.
     const QString state = co_await writer->groupState(group, SessionTimeouts::clientMs);
     if (state != QLatin1String("Empty"))
-        throw KafkaError(-1,
-                         L10n::t("Offsets can only be reset while %@ is inactive, but it is %@. Stop its consumers "
-                                 "first — moving the position of a running group makes it reprocess, and it will "
-                                 "commit over this within seconds anyway.",
-                                 L10n::isolated(group), state));
+        throw KafkaError(
+            -1,
+            LocalText::of("Offsets can only be reset while %@ is inactive, but it is %@. Stop its consumers "
+                          "first — moving the position of a running group makes it reprocess, and it will "
+                          "commit over this within seconds anyway.",
+                          L10n::isolated(group), state));
     // Each partition's start as the broker holds it now, for a typed offset too: one written
     // before the start names a position that no longer exists. One that cannot be read stops the move.
     if (!kafka)
@@ -174,9 +176,9 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
     QList<Partition> before;
     for (const Partition& partition : ends.partitions) {
         if (partition.error)
-            throw KafkaError(
-                -1,
-                L10n::t("The start of p%d would not read (%@), so nothing was moved.", partition.id, *partition.error));
+            throw KafkaError(-1,
+                             LocalText::of("The start of p%d would not read (%@), so nothing was moved.", partition.id,
+                                           *partition.error));
         if (target && *target < partition.low)
             before.append(partition);
         partitions.insert(partition.id, target.value_or(partition.low));
@@ -193,7 +195,7 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
         // Nothing was sent, unless a writer that knows no better says it may have been.
         if (!error.isUncertain())
             throw;
-        failed = KafkaWriting::MoveError(KafkaWriting::MoveFailure::unconfirmed, error.code(), error.message());
+        failed = KafkaWriting::MoveError(KafkaWriting::MoveFailure::unconfirmed, error);
     }
     if (!failed)
         co_return;
@@ -202,13 +204,14 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
         // A consumer that joined after the check above: the writer's own check saw it, or the
         // broker refused the commit for it.
         throw KafkaError(failed->code(),
-                         L10n::t("The broker refused to move %@: a consumer joined it after it was checked, so "
-                                 "nothing was moved. Stop its consumers first, then move it again.",
-                                 L10n::isolated(group)));
+                         LocalText::of("The broker refused to move %@: a consumer joined it after it was checked, so "
+                                       "nothing was moved. Stop its consumers first, then move it again.",
+                                       L10n::isolated(group)));
     case KafkaWriting::MoveFailure::nothingWritten:
         throw KafkaError(failed->code(),
-                         L10n::t("The broker refused to move %@, so nothing was moved (%@).", L10n::isolated(group),
-                                 failed->message()));
+                         LocalText::of("The broker refused to move %@, so nothing was moved (%@).",
+                                       L10n::isolated(group), failed->sentence()),
+                         failed->libraryWords());
     case KafkaWriting::MoveFailure::unconfirmed:
         break;
     }
@@ -270,9 +273,9 @@ QCoro::Task<SessionWriting::Written> SessionWriting::moveGroup(std::optional<Ses
         co_return Written{AppOutcome::makeUncertain(failure->message), self && generation == m_generation};
     if (failure)
         co_return Written{AppOutcome::makeRefused(failure->message)};
-    const QString sentence = target
-        ? L10n::t("%@ will resume from offset %d.", L10n::isolated(group), *target)
-        : L10n::t("%@ will resume from the start of each partition.", L10n::isolated(group));
+    const LocalText sentence = target
+        ? LocalText::of("%@ will resume from offset %d.", L10n::isolated(group), *target)
+        : LocalText::of("%@ will resume from the start of each partition.", L10n::isolated(group));
     co_return Written{AppOutcome::makeDone(sentence), self && generation == m_generation};
 }
 

@@ -11,7 +11,7 @@ KafkaAdminCall::KafkaAdminCall(rd_kafka_t* rk, rd_kafka_admin_op_t op, int32_t t
     , m_queue(rd_kafka_queue_new(rk))
 {
     if (!m_queue)
-        throw KafkaError(-1, QStringLiteral("could not allocate an admin queue"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     m_options.reset(rd_kafka_AdminOptions_new(rk, op));
     if (m_options && requestTimeout) {
         char buffer[256] = {};
@@ -19,7 +19,7 @@ KafkaAdminCall::KafkaAdminCall(rd_kafka_t* rk, rd_kafka_admin_op_t op, int32_t t
     }
 }
 
-const rd_kafka_event_t* KafkaAdminCall::wait(const QString& context)
+const rd_kafka_event_t* KafkaAdminCall::wait(const LocalText& context)
 {
     // The library ends a listing at the same time-out and answers a moment after it, with what the
     // brokers that did answer said: waiting only as long would drop that.

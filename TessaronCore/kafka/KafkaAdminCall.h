@@ -17,7 +17,7 @@ public:
     // Waits once for the answer (a group listing's a moment past its time-out, which the library
     // keeps too). No answer, or a time-out or broken connection: `unansweredAmong` says who did not
     // answer; an answer with another error: as `groupFailure` tells it.
-    const rd_kafka_event_t* wait(const QString& context);
+    const rd_kafka_event_t* wait(const LocalText& context);
 
 private:
     rd_kafka_t* m_rk;

@@ -42,17 +42,17 @@ qint64 steadyMs()
 int seconds(int32_t ms) { return (ms + 999) / 1000; }
 
 // The broker the lookup asked did not answer: it is named, with the address the cluster gave for it.
-std::optional<KafkaError> askedUnanswered(const QString& context, int32_t timeoutMs, const QString& topic,
+std::optional<KafkaError> askedUnanswered(const LocalText& context, int32_t timeoutMs, const QString& topic,
                                           int32_t partition, const AsideLookup& look)
 {
     if (!look.looked || look.asked < 0 || !noAnswer(look.error))
         return std::nullopt;
-    const QString broker = look.address.isEmpty()
-        ? L10n::t("broker %d", look.asked)
-        : L10n::t("broker %d at %@", look.asked, L10n::isolated(look.address));
+    const LocalText broker = look.address.isEmpty()
+        ? LocalText::of("broker %d", look.asked)
+        : LocalText::of("broker %d at %@", look.asked, L10n::isolated(look.address));
     return KafkaError(KafkaError::partlyUnanswered,
-                      L10n::t("%@: %@, the leader of %@, did not answer within %d s", context, broker,
-                              L10n::isolated(where(topic, partition)), seconds(asideMs(timeoutMs))));
+                      LocalText::of("%@: %@, the leader of %@, did not answer within %d s", context, broker,
+                                    L10n::isolated(where(topic, partition)), seconds(asideMs(timeoutMs))));
 }
 
 // The partition's offsets at `at` (RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END or moments), asked
@@ -167,7 +167,7 @@ AsideHandle::~AsideHandle()
         rd_kafka_destroy_flags(raw, RD_KAFKA_DESTROY_F_NO_CONSUMER_CLOSE);
 }
 
-std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const QString& context, int32_t timeoutMs,
+std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs,
                                             const QString& topic, int32_t partition, const QList<int64_t>& at)
 {
     const AsideLookup looked = lookUpAside(rk, topic, partition, at, asideMs(timeoutMs));
@@ -185,7 +185,7 @@ std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const QString& conte
 std::optional<KafkaError> silentRead(rd_kafka_t* rk, const QString& topic, int32_t partition, int64_t next,
                                      int32_t timeoutMs)
 {
-    const QString context = QStringLiteral("reading ") + where(topic, partition);
+    const LocalText context = LocalText::of("reading %@", L10n::isolated(where(topic, partition)));
     const AsideLookup looked = lookUpAside(rk, topic, partition, {RD_KAFKA_OFFSET_END}, asideMs(timeoutMs));
     if (looked.offsets) {
         // Nothing after where the read stood: it stood at the end.
@@ -194,7 +194,8 @@ std::optional<KafkaError> silentRead(rd_kafka_t* rk, const QString& topic, int32
         noteUnanswered(rk);
         return KafkaError(
             KafkaError::partlyUnanswered,
-            L10n::t("%@: nothing came within %d s, though the cluster holds more of it", context, seconds(timeoutMs)));
+            LocalText::of("%@: nothing came within %d s, though the cluster holds more of it", context,
+                          seconds(timeoutMs)));
     }
     if (std::optional<KafkaError> named = askedUnanswered(context, timeoutMs, topic, partition, looked)) {
         noteUnanswered(rk);

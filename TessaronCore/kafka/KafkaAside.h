@@ -38,7 +38,7 @@ struct AsideHandle {
 // when the leader that handle asked did not answer either, that broker named (thrown), or the
 // connection lost when no broker answers its look (thrown). Nothing when it could ask no leader: the
 // caller tells what the cluster answers.
-std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const QString& context, int32_t timeoutMs,
+std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs,
                                             const QString& topic, int32_t partition, const QList<int64_t>& at);
 
 // A read of one partition that got no message, nor its end, within the time-out, from `next` on:

@@ -26,11 +26,11 @@ std::optional<QStringList> operationNames(const rd_kafka_AclOperation_t* operati
     return names;
 }
 
-void includeOperations(const KafkaAdminCall& call, const QString& context)
+void includeOperations(const KafkaAdminCall& call, const LocalText& context)
 {
     if (OwnedError error{rd_kafka_AdminOptions_set_include_authorized_operations(call.options(), 1)})
-        throw KafkaError(rd_kafka_error_code(error.get()),
-                         context + QStringLiteral(": ") + QString::fromUtf8(rd_kafka_error_string(error.get())));
+        throw KafkaError(rd_kafka_error_code(error.get()), LocalText::of("%@: the request failed", context),
+                         QString::fromUtf8(rd_kafka_error_string(error.get())));
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void includeOperations(const KafkaAdminCall& call, const QString& context)
 QCoro::Task<std::optional<QStringList>> KafkaClient::clusterOperations(int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, [timeoutMs](rd_kafka_t* rk) -> std::optional<QStringList> {
-        const QString context = QStringLiteral("describing the cluster");
+        const LocalText context = LocalText::of("describing the cluster");
         // The request goes to the controller and waits for it to be among the brokers: a cluster
         // that names none of its own (librdkafka's mock cluster names broker 0, which it does not
         // have) would hold the queue until the time-out. The metadata just asked names both.

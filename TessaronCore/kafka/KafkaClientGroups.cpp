@@ -66,14 +66,14 @@ GroupMember toMember(const rd_kafka_MemberDescription_t* member)
 // Every group the cluster lists, sorted by id, with the failures of the brokers that did not.
 KafkaReading::GroupListing listOnQueue(rd_kafka_t* rk, int32_t timeoutMs)
 {
-    const QString context = QStringLiteral("listing consumer groups");
+    const LocalText context = LocalText::of("listing consumer groups");
     KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPS, timeoutMs, true);
     rd_kafka_ListConsumerGroups(rk, call.options(), call.queue());
     const rd_kafka_event_t* event = call.wait(context);
     const rd_kafka_ListConsumerGroups_result_t* result =
         rd_kafka_event_ListConsumerGroups_result(const_cast<rd_kafka_event_t*>(event));
     if (!result)
-        throw KafkaError(-1, context + QStringLiteral(": empty result"));
+        throw KafkaError(-1, LocalText::of("%@: the broker's answer was empty", context));
     QList<ConsumerGroup> groups;
     size_t count = 0;
     const rd_kafka_ConsumerGroupListing_t** listings = rd_kafka_ListConsumerGroups_result_valid(result, &count);
@@ -127,7 +127,7 @@ QCoro::Task<KafkaReading::GroupListing> KafkaClient::groups(int32_t timeoutMs)
 QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, askingWhileMoving(timeoutMs, [group](rd_kafka_t* rk, int32_t timeoutMs) {
-        const QString context = L10n::t("describing %@", group);
+        const LocalText context = LocalText::of("describing %@", group);
         requireAnswer(rk, context, timeoutMs);
         KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_DESCRIBECONSUMERGROUPS, timeoutMs, true);
         const QByteArray id = group.toUtf8();
@@ -137,12 +137,12 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
         const rd_kafka_DescribeConsumerGroups_result_t* result =
             rd_kafka_event_DescribeConsumerGroups_result(const_cast<rd_kafka_event_t*>(event));
         if (!result)
-            throw KafkaError(-1, context + QStringLiteral(": empty result"));
+            throw KafkaError(-1, LocalText::of("%@: the broker's answer was empty", context));
         size_t count = 0;
         const rd_kafka_ConsumerGroupDescription_t** descriptions =
             rd_kafka_DescribeConsumerGroups_result_groups(result, &count);
         if (!descriptions || count == 0 || !descriptions[0])
-            throw KafkaError(-1, context + QStringLiteral(": the broker returned no description"));
+            throw KafkaError(-1, LocalText::of("%@: the broker returned no description", context));
         const rd_kafka_ConsumerGroupDescription_t* description = descriptions[0];
         if (const rd_kafka_error_t* error = rd_kafka_ConsumerGroupDescription_error(description))
             throw groupFailure(rk, rd_kafka_error_code(error), context, timeoutMs);
@@ -167,11 +167,9 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
                 std::find_if(listed.begin(), listed.end(), [&](const ConsumerGroup& g) { return g.id == group; });
             if (match != listed.end() && match->state != QLatin1String("Dead"))
                 throw KafkaError(membersUnreadableCode,
-                                 context
-                                     + QStringLiteral(": the broker lists it as %1 but describes it as Dead, as it "
-                                                      "does a group of the consumer protocol, whose members this "
-                                                      "client cannot read")
-                                           .arg(match->state));
+                                 LocalText::of("%@: the broker lists it as %@ but describes it as Dead, as it does a "
+                                               "group of the consumer protocol, whose members this client cannot read",
+                                               context, match->state));
         }
 
         std::optional<QString> coordinator;
@@ -187,21 +185,21 @@ QCoro::Task<GroupDescription> KafkaClient::describe(QString group, int32_t timeo
 QCoro::Task<KafkaReading::Commits> KafkaClient::committed(QString group, int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, askingWhileMoving(timeoutMs, [group](rd_kafka_t* rk, int32_t timeoutMs) {
-        const QString context = L10n::t("reading %@'s offsets", group);
+        const LocalText context = LocalText::of("reading %@'s offsets", group);
         requireAnswer(rk, context, timeoutMs);
         KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPOFFSETS, timeoutMs, true);
         using OwnedRequest =
             std::unique_ptr<rd_kafka_ListConsumerGroupOffsets_t, Destroyer<rd_kafka_ListConsumerGroupOffsets_destroy>>;
         OwnedRequest request(rd_kafka_ListConsumerGroupOffsets_new(group.toUtf8().constData(), nullptr));
         if (!request)
-            throw KafkaError(-1, QStringLiteral("could not build an offsets request"));
+            throw KafkaError(-1, LocalText::of("the client ran out of memory"));
         rd_kafka_ListConsumerGroupOffsets_t* requests[] = {request.get()};
         rd_kafka_ListConsumerGroupOffsets(rk, requests, 1, call.options(), call.queue());
         const rd_kafka_event_t* event = call.wait(context);
         const rd_kafka_ListConsumerGroupOffsets_result_t* result =
             rd_kafka_event_ListConsumerGroupOffsets_result(const_cast<rd_kafka_event_t*>(event));
         if (!result)
-            throw KafkaError(-1, context + QStringLiteral(": empty result"));
+            throw KafkaError(-1, LocalText::of("%@: the broker's answer was empty", context));
         Commits commits;
         size_t count = 0;
         const rd_kafka_group_result_t** groups = rd_kafka_ListConsumerGroupOffsets_result_groups(result, &count);
@@ -215,7 +213,7 @@ QCoro::Task<KafkaReading::Commits> KafkaClient::committed(QString group, int32_t
             const TopicPartitionRef ref(text(element.topic), element.partition);
             // A partition that answered with an error has a position nobody could read, not none.
             if (element.err != RD_KAFKA_RESP_ERR_NO_ERROR)
-                commits.unread.insert(ref, failure(element.err, context).message());
+                commits.unread.insert(ref, failure(element.err, context).said());
             // The library reports a partition without a committed offset as -1001.
             else if (element.offset >= 0)
                 commits.offsets.insert(ref, element.offset);
@@ -241,7 +239,7 @@ QCoro::Task<QList<GroupOffset>> KafkaClient::offsets(QString group, Topic topic,
             PollAfter poll{second.raw};
             OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(topic.partitions.size())));
             if (!list)
-                throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+                throw KafkaError(-1, LocalText::of("the client ran out of memory"));
             const QByteArray name = topic.name.toUtf8();
             for (const Partition& partition : topic.partitions)
                 rd_kafka_topic_partition_list_add(list.get(), name.constData(), partition.id);
@@ -249,10 +247,10 @@ QCoro::Task<QList<GroupOffset>> KafkaClient::offsets(QString group, Topic topic,
             // A coordinator that broke the connection or is on its way elsewhere, as for the group's
             // own offsets.
             if (noAnswer(result))
-                throw unansweredAmong(second.raw, QStringLiteral("reading committed offsets for ") + group, timeoutMs,
+                throw unansweredAmong(second.raw, LocalText::of("reading committed offsets for %@", group), timeoutMs,
                                       result);
             if (result != RD_KAFKA_RESP_ERR_NO_ERROR)
-                throw groupFailure(second.raw, result, QStringLiteral("reading committed offsets for ") + group,
+                throw groupFailure(second.raw, result, LocalText::of("reading committed offsets for %@", group),
                                    timeoutMs);
             QList<GroupOffset> offsets;
             for (int i = 0; i < list->cnt; ++i) {

@@ -29,7 +29,7 @@ struct Start {
 bool throughWatermarks(const KafkaStartPosition& from);
 
 // What a failed lookup of the start was doing, as the context of its failure.
-QString lookingUp(const QString& topic, int32_t partition, const KafkaStartPosition& from);
+LocalText lookingUp(const QString& topic, int32_t partition, const KafkaStartPosition& from);
 
 // The absolute offset a read starts at within the partition's watermarks. Every start but a
 // moment is resolved through them: the library's logical "beginning" is looked up again after a

@@ -102,7 +102,7 @@ rd_kafka_resp_err_t lookUpTogether(rd_kafka_t* rk, const QByteArray& topic,
         return RD_KAFKA_RESP_ERR_NO_ERROR;
     OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(asks.size())));
     if (!list)
-        throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     for (const auto& [partition, offset] : asks)
         rd_kafka_topic_partition_list_add(list.get(), topic.constData(), partition)->offset = offset;
     const rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), timeoutMs);
@@ -126,7 +126,7 @@ bool unreachable(rd_kafka_resp_err_t error)
 Start startAside(rd_kafka_t* rk, const QString& topic, int32_t partition, const KafkaStartPosition& from,
                  int32_t timeoutMs, rd_kafka_resp_err_t code)
 {
-    const QString doing = lookingUp(topic, partition, from);
+    const LocalText doing = lookingUp(topic, partition, from);
     const bool marked = throughWatermarks(from);
     const QList<int64_t> at = marked ? QList<int64_t>{RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END}
                                      : QList<int64_t>{momentMs(from.moment())};
@@ -304,7 +304,7 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
     OwnedTopic handle(openTopic(rk, topic));
     if (!handle) {
         for (PartitionState& state : states)
-            state.failure = KafkaError(-1, QStringLiteral("could not open topic ") + topic);
+            state.failure = KafkaError(-1, LocalText::of("could not open topic %@", topic));
         return answered(starts, states);
     }
 
@@ -325,7 +325,7 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
 
     OwnedQueue queue(rd_kafka_queue_new(reader));
     if (!queue)
-        throw KafkaError(-1, QStringLiteral("could not allocate a queue"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     QElapsedTimer clock;
     clock.start();
     QHash<int32_t, qsizetype> waiting; // partitions waiting for events, to their index
@@ -341,7 +341,7 @@ PartitionPages readPages(rd_kafka_t* rk, const QString& topic, const QList<Kafka
                 continue;
             if (!session.start(partition, state.start->offset, queue.get())) {
                 state.failure =
-                    failure(rd_kafka_last_error(), QStringLiteral("starting a read of ") + where(topic, partition));
+                    failure(rd_kafka_last_error(), LocalText::of("starting a read of %@", where(topic, partition)));
                 state.read.reset();
                 continue;
             }

@@ -48,42 +48,40 @@ Message toMessage(const rd_kafka_message_t* source, const QString& topic)
 }
 
 // The partition's watermarks, or the failure of `doing`.
-Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, const QString& doing, int32_t timeoutMs)
+Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, const LocalText& doing, int32_t timeoutMs)
 {
     const Watermarks marks = queryWatermarks(rk, topic, {partition}, timeoutMs).constFirst();
     // Unanswered: asked again through a handle of its own, which names the broker it asked.
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION) {
         const std::optional<QList<int64_t>> again =
-            askAgainAside(rk, doing + where(topic, partition), timeoutMs, topic, partition,
+            askAgainAside(rk, doing, timeoutMs, topic, partition,
                           {RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END});
         if (again)
             return Watermarks{again->at(0), again->at(1)};
     }
     // Who did not answer, or leads it no longer, is asked of the cluster.
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION || whileMoving(marks.error))
-        throw unansweredAmong(rk, doing + where(topic, partition), timeoutMs, marks.error, topic, partition);
+        throw unansweredAmong(rk, doing, timeoutMs, marks.error, topic, partition);
     if (marks.error != RD_KAFKA_RESP_ERR_NO_ERROR)
-        throw KafkaError(marks.error,
-                         doing + where(topic, partition) + QStringLiteral(": ")
-                             + partitionReason(marks.error, -1, timeoutMs));
+        throw KafkaError(marks.error, LocalText::of("%@: %@", doing, partitionReason(marks.error, -1, timeoutMs)));
     return marks;
 }
 
 // What a failed watermark lookup for the start was doing.
-QString locating(const KafkaStartPosition& from)
+LocalText locating(const KafkaStartPosition& from, const QString& at)
 {
     switch (from.which()) {
     case KafkaStartPosition::offset:
-        return QStringLiteral("locating ");
+        return LocalText::of("locating %@", at);
     case KafkaStartPosition::tail:
-        return QStringLiteral("locating the tail of ");
+        return LocalText::of("locating the tail of %@", at);
     case KafkaStartPosition::time:
     case KafkaStartPosition::beginning:
-        return QStringLiteral("locating the beginning of ");
+        return LocalText::of("locating the beginning of %@", at);
     case KafkaStartPosition::end:
-        return QStringLiteral("locating the end of ");
+        return LocalText::of("locating the end of %@", at);
     }
-    return QStringLiteral("locating ");
+    return LocalText::of("locating %@", at);
 }
 
 // Keeps the partition consumer started for as long as the read lasts.
@@ -104,11 +102,11 @@ bool throughWatermarks(const KafkaStartPosition& from)
     return from.which() != KafkaStartPosition::time || momentMs(from.moment()) < 0;
 }
 
-QString lookingUp(const QString& topic, int32_t partition, const KafkaStartPosition& from)
+LocalText lookingUp(const QString& topic, int32_t partition, const KafkaStartPosition& from)
 {
     if (throughWatermarks(from))
-        return locating(from) + where(topic, partition);
-    return QStringLiteral("looking up ") + where(topic, partition) + QStringLiteral(" at ") + momentText(from.moment());
+        return locating(from, where(topic, partition));
+    return LocalText::of("looking up %@ at %@", where(topic, partition), momentText(from.moment()));
 }
 
 Start startWithin(const KafkaStartPosition& from, int64_t low, int64_t high)
@@ -133,12 +131,12 @@ Start resolveStart(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
                    int32_t timeoutMs)
 {
     if (throughWatermarks(from)) {
-        const Watermarks marks = marksOf(rk, topic, partition, locating(from), timeoutMs);
+        const Watermarks marks = marksOf(rk, topic, partition, locating(from, where(topic, partition)), timeoutMs);
         return startWithin(from, marks.low, marks.high);
     }
     OwnedPartitionList list(rd_kafka_topic_partition_list_new(1));
     if (!list)
-        throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     rd_kafka_topic_partition_list_add(list.get(), topic.toUtf8().constData(), partition)->offset =
         momentMs(from.moment());
     rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), firstAskMs(rk, timeoutMs));
@@ -206,7 +204,7 @@ void PageRead::take(const rd_kafka_message_t& event)
         return;
     }
     if (event.err != RD_KAFKA_RESP_ERR_NO_ERROR)
-        throw failure(event.err, QStringLiteral("reading ") + where(m_topic, m_partition));
+        throw failure(event.err, LocalText::of("reading %@", where(m_topic, m_partition)));
     m_page.messages.append(toMessage(&event, m_topic));
     m_next = event.offset + 1;
     if (m_high && m_next >= *m_high) {
@@ -229,7 +227,7 @@ KafkaPage readPage(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     std::optional<AsideHandle> fresh;
     OwnedTopic handle(openTopic(rk, topic));
     if (!handle)
-        throw KafkaError(-1, QStringLiteral("could not open topic ") + topic);
+        throw KafkaError(-1, LocalText::of("could not open topic %@", topic));
     const Start start = resolveStart(rk, topic, partition, from, timeoutMs);
     PageRead read(topic, partition, start, limit);
     if (!read.consumes())
@@ -240,7 +238,7 @@ KafkaPage readPage(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
         if (OwnedTopic freshTopic{openTopic(fresh->raw, topic)})
             handle = std::move(freshTopic);
     if (rd_kafka_consume_start(handle.get(), partition, start.offset) == -1)
-        throw failure(rd_kafka_last_error(), QStringLiteral("starting a read of ") + where(topic, partition));
+        throw failure(rd_kafka_last_error(), LocalText::of("starting a read of %@", where(topic, partition)));
     {
         ConsumeSession session{handle.get(), partition};
         while (read.wanting()) {

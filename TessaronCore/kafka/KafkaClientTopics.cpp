@@ -66,7 +66,7 @@ Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype fi
         // topics were listed leaves no error on a partition that reads now.
         copy.error = mark.error == RD_KAFKA_RESP_ERR_NO_ERROR
             ? std::nullopt
-            : std::optional<QString>(partitionReason(mark.error, copy.leader, timeoutMs));
+            : std::optional<QString>(partitionReason(mark.error, copy.leader, timeoutMs).text());
         copy.uncounted = false;
         partitions.append(std::move(copy));
     }
@@ -78,7 +78,7 @@ Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype fi
 QCoro::Task<QList<Topic>> KafkaClient::topics(int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, [timeoutMs](rd_kafka_t* rk) {
-        const OwnedMetadata metadata = awaitMetadata(rk, true, timeoutMs, QStringLiteral("listing topics"));
+        const OwnedMetadata metadata = awaitMetadata(rk, true, timeoutMs, LocalText::of("listing topics"));
         QList<Topic> topics;
         topics.reserve(metadata->topic_cnt);
         for (int t = 0; t < metadata->topic_cnt; ++t) {
@@ -106,7 +106,7 @@ QCoro::Task<Topic> KafkaClient::watermarks(Topic topic, int32_t timeoutMs)
 {
     auto job = onQueue(*m_queue, m_handle, [topic = std::move(topic), timeoutMs](rd_kafka_t* rk) {
         const QList<Watermarks> marks =
-            queryWatermarks(rk, asksOf({topic}), timeoutMs, QStringLiteral("reading the watermarks of ") + topic.name);
+            queryWatermarks(rk, asksOf({topic}), timeoutMs, LocalText::of("reading the watermarks of %@", topic.name));
         return withMarks(topic, marks, 0, timeoutMs);
     });
     co_return co_await job;
@@ -122,7 +122,7 @@ QCoro::Task<QList<KafkaReading::MarkedTopic>> KafkaClient::watermarksOf(QList<To
         QList<Watermarks> marks;
         try {
             marks = queryWatermarks(rk, asksOf(topics), timeoutMs,
-                                    QStringLiteral("reading the watermarks of ") + topics.constFirst().name);
+                                    LocalText::of("reading the watermarks of %@", topics.constFirst().name));
         } catch (const KafkaError& lost) {
             // Every broker is down: the batch stops at its first topic.
             marked.append({std::nullopt, lost});
@@ -154,21 +154,21 @@ QCoro::Task<QMap<int32_t, int64_t>> KafkaClient::offsets(QDateTime moment, Topic
             for (qsizetype i = 0; i < ids.size(); ++i) {
                 if (marks[i].error != RD_KAFKA_RESP_ERR_NO_ERROR)
                     throw failure(marks[i].error,
-                                  QStringLiteral("looking up offsets for ") + when + QStringLiteral(" on ") + topic.name
-                                      + QLatin1Char('/') + QString::number(ids[i]));
+                                  LocalText::of("looking up offsets for %@ on %@", when,
+                                                topic.name + QLatin1Char('/') + QString::number(ids[i])));
                 offsets.insert(ids[i], marks[i].low);
             }
             return offsets;
         }
         OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(topic.partitions.size())));
         if (!list)
-            throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+            throw KafkaError(-1, LocalText::of("the client ran out of memory"));
         const QByteArray name = topic.name.toUtf8();
         for (const Partition& partition : topic.partitions)
             rd_kafka_topic_partition_list_add(list.get(), name.constData(), partition.id)->offset = ms;
         const rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), timeoutMs);
         if (result != RD_KAFKA_RESP_ERR_NO_ERROR)
-            throw failure(result, QStringLiteral("looking up offsets for ") + when);
+            throw failure(result, LocalText::of("looking up offsets for %@", when));
         QMap<int32_t, int64_t> offsets;
         for (int i = 0; i < list->cnt; ++i) {
             const rd_kafka_topic_partition_t& element = list->elems[i];
@@ -176,8 +176,8 @@ QCoro::Task<QMap<int32_t, int64_t>> KafkaClient::offsets(QDateTime moment, Topic
             // would start a read in the wrong place.
             if (element.err != RD_KAFKA_RESP_ERR_NO_ERROR)
                 throw failure(element.err,
-                              QStringLiteral("looking up offsets for ") + when + QStringLiteral(" on ") + topic.name
-                                  + QLatin1Char('/') + QString::number(element.partition));
+                              LocalText::of("looking up offsets for %@ on %@", when,
+                                            topic.name + QLatin1Char('/') + QString::number(element.partition)));
             offsets.insert(element.partition, element.offset);
         }
         return offsets;

@@ -89,7 +89,7 @@ public:
     // position, kept with the reason.
     struct Commits {
         QHash<TopicPartitionRef, int64_t> offsets;
-        QHash<TopicPartitionRef, QString> unread;
+        QHash<TopicPartitionRef, LocalText> unread;
         friend bool operator==(const Commits&, const Commits&) = default;
     };
     [[nodiscard]] virtual QCoro::Task<Commits> committed(QString group, int32_t timeoutMs) = 0;

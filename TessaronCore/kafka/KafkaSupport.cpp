@@ -143,7 +143,7 @@ ConnectionNotes* connectionNotes(rd_kafka_t* rk)
     return static_cast<ConnectionNotes*>(rd_kafka_opaque(rk));
 }
 
-QString connectionCause(int32_t code, const QString& report)
+ConnectionCause connectionCause(int32_t code, const QString& report)
 {
     // "sasl_plaintext://host:9093/bootstrap: SASL authentication error: … (after 301ms in state
     // AUTH_REQ, 1 identical error(s) suppressed)": the broker's name and the timing say nothing
@@ -161,29 +161,30 @@ QString connectionCause(int32_t code, const QString& report)
     if (detail.contains(QStringLiteral("probably due to broker version"))) {
         address.remove(QRegularExpression(QStringLiteral("^[a-z_]+://")));
         address.remove(QRegularExpression(QStringLiteral("/[^/]*$")));
-        return address.isEmpty() ? L10n::t("the broker did not answer in time")
-                                 : L10n::t("the broker at %@ did not answer in time", address);
+        return {address.isEmpty() ? LocalText::of("the broker did not answer in time")
+                                  : LocalText::of("the broker at %@ did not answer in time", address)};
     }
     static const QRegularExpression timing(QStringLiteral("\\s*\\(after \\d+ms in state .*\\)\\s*$"));
     detail.remove(timing);
     detail = detail.trimmed();
-    // The library's own account stays, in parentheses, for whoever needs the detail.
+    // The library's own account stays, apart from the sentence, for whoever needs the detail.
     if (code == RD_KAFKA_RESP_ERR__AUTHENTICATION) {
         detail.remove(QRegularExpression(QStringLiteral("^SASL authentication error: ")));
         if (detail.contains(QStringLiteral("Authentication failed"), Qt::CaseInsensitive))
-            return L10n::t("the broker refused the user name or password (%@)", detail);
-        return L10n::t("signing in failed (%@)", detail);
+            return {LocalText::of("the broker refused the user name or password"), detail};
+        return {LocalText::of("signing in failed"), detail};
     }
     if (code == RD_KAFKA_RESP_ERR__SSL) {
         if (detail.contains(QStringLiteral("certificate verify failed"), Qt::CaseInsensitive))
-            return L10n::t("the broker's certificate is not trusted: no certificate authority given for this broker "
-                           "vouches for it (certificate verify failed)");
+            return {LocalText::of("the broker's certificate is not trusted: no certificate authority given for this "
+                                  "broker vouches for it"),
+                    QStringLiteral("certificate verify failed")};
         detail.remove(QRegularExpression(QStringLiteral("error:[0-9A-Fa-f]+:[^:]*::?")));
-        return L10n::t("the TLS handshake failed (%@)", detail);
+        return {LocalText::of("the TLS handshake failed"), detail};
     }
     if (detail.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive))
-        return L10n::t("nothing accepts connections at that address (%@)", detail);
-    return detail.isEmpty() ? libraryText(code) : detail;
+        return {LocalText::of("nothing accepts connections at that address"), detail};
+    return {LocalText::of("the connection failed"), detail.isEmpty() ? libraryText(code) : detail};
 }
 
 QString libraryText(int32_t code)
@@ -191,9 +192,9 @@ QString libraryText(int32_t code)
     return QString::fromUtf8(rd_kafka_err2str(static_cast<rd_kafka_resp_err_t>(code)));
 }
 
-KafkaError failure(int32_t code, const QString& context)
+KafkaError failure(int32_t code, const LocalText& context)
 {
-    return KafkaError(code, context + QStringLiteral(": ") + libraryText(code));
+    return KafkaError(code, LocalText::of("%@: the request failed", context), libraryText(code));
 }
 
 int64_t momentMs(const QDateTime& moment) { return moment.toMSecsSinceEpoch(); }
@@ -283,7 +284,7 @@ OwnedMetadata lookAtCluster(rd_kafka_t* rk, bool allTopics, const QString& topic
 }
 } // namespace
 
-OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, const QString& context)
+OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, const LocalText& context)
 {
     // While no broker can take the request, the library waits out each slice and answers with a
     // transport failure without sending anything; between slices the handle's reports are served.
@@ -346,11 +347,14 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
         if (notes->allBrokersDown() && (definite || clock.elapsed() >= refusalGraceMs))
             break;
     }
-    if (cause && cause->code == RD_KAFKA_RESP_ERR__AUTHENTICATION)
-        throw KafkaError::credentialsRefused(
-            result, context + QStringLiteral(": ") + connectionCause(cause->code, cause->text));
-    if (cause)
-        throw KafkaError(result, context + QStringLiteral(": ") + connectionCause(cause->code, cause->text));
+    if (cause && cause->code == RD_KAFKA_RESP_ERR__AUTHENTICATION) {
+        const ConnectionCause why = connectionCause(cause->code, cause->text);
+        throw KafkaError::credentialsRefused(result, LocalText::of("%@: %@", context, why.sentence), why.libraryWords);
+    }
+    if (cause) {
+        const ConnectionCause why = connectionCause(cause->code, cause->text);
+        throw KafkaError(result, LocalText::of("%@: %@", context, why.sentence), why.libraryWords);
+    }
     // The whole time went by without an answer, whether the request waited at a broker or for a
     // connection to take it: a broker that stopped answering.
     if (result == RD_KAFKA_RESP_ERR__TIMED_OUT
@@ -360,7 +364,7 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
     throw failure(result, context);
 }
 
-KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)
+KafkaError unanswered(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs)
 {
     char servers[1024] = {};
     size_t size = sizeof servers;
@@ -380,15 +384,15 @@ KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)
         one = one.trimmed();
     if (several.size() > 1)
         return KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT,
-                          L10n::t("%@: none of the brokers at %@ answered within %d s", context,
-                                  several.join(QStringLiteral(", ")), seconds));
+                          LocalText::of("%@: none of the brokers at %@ answered within %d s", context,
+                                        several.join(QStringLiteral(", ")), seconds));
     return KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT,
-                      address.isEmpty()
-                          ? L10n::t("%@: the broker did not answer within %d s", context, seconds)
-                          : L10n::t("%@: the broker at %@ did not answer within %d s", context, address, seconds));
+                      address.isEmpty() ? LocalText::of("%@: the broker did not answer within %d s", context, seconds)
+                                        : LocalText::of("%@: the broker at %@ did not answer within %d s", context,
+                                                        address, seconds));
 }
 
-KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeoutMs, int32_t code,
+KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs, int32_t code,
                            const QString& topic, int32_t partition)
 {
     // Long enough for a live broker's answer, short beside the request's own wait.
@@ -408,7 +412,7 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
         if (noAnswer(code) || (noAnswer(looked) && notes && notes->allBrokersDown())) {
             return unanswered(rk, context, timeoutMs);
         }
-        return KafkaError(code, context + QStringLiteral(": ") + partitionReason(code, -1, timeoutMs));
+        return KafkaError(code, LocalText::of("%@: %@", context, partitionReason(code, -1, timeoutMs)));
     }
     if (notes) {
         notes->answered(metadata->broker_cnt);
@@ -421,7 +425,8 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
     // A broker gone from the cluster's answer is named with the address it had when it was there.
     auto named = [&](int32_t id) {
         const QString address = live.value(id, addresses.value(id));
-        return address.isEmpty() ? L10n::t("broker %d", id) : L10n::t("broker %d at %@", id, L10n::isolated(address));
+        return address.isEmpty() ? LocalText::of("broker %d", id)
+                                 : LocalText::of("broker %d at %@", id, L10n::isolated(address));
     };
     const int seconds = (timeoutMs + 999) / 1000;
     // "The rest of the cluster" is said only where there is one.
@@ -442,7 +447,7 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
         if (!found && (listed || unknown))
             return KafkaError(
                 RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART,
-                L10n::t("%@: the cluster no longer has %@", context, unknown ? L10n::isolated(topic) : at));
+                LocalText::of("%@: the cluster no longer has %@", context, unknown ? L10n::isolated(topic) : at));
         // The library calls a partition unknown when its leader's connection has failed, though
         // the cluster still names that leader: it did not answer.
         const bool lost = noAnswer(code) || code == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION;
@@ -450,53 +455,54 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeo
             // A leader that answered, only not as the leader: it was moving.
             if (live.contains(found->leader) && !lost)
                 return KafkaError(KafkaError::partlyUnanswered,
-                                  context + QStringLiteral(": ") + partitionReason(code, found->leader, timeoutMs));
+                                  LocalText::of("%@: %@", context, partitionReason(code, found->leader, timeoutMs)));
             // The leader named now need not be the broker the request waited on (it may have led
             // the partition only since): nobody asked it is named.
             if (live.contains(found->leader))
                 return KafkaError(KafkaError::partlyUnanswered,
-                                  L10n::t("%@: a broker did not answer within %d s, while the rest of the cluster "
-                                          "answers",
-                                          context, seconds));
+                                  LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster "
+                                                "answers",
+                                                context, seconds));
             return KafkaError(
                 KafkaError::partlyUnanswered,
-                L10n::t("%@: %@, the leader of %@, has left the cluster", context, named(found->leader), at));
+                LocalText::of("%@: %@, the leader of %@, has left the cluster", context, named(found->leader), at));
         }
-        QStringList away;
+        QList<LocalText> away;
         for (int r = 0; found && r < found->replica_cnt; ++r)
             if (!live.contains(found->replicas[r]))
                 away.append(named(found->replicas[r]));
         // Missing from the answer: the partition (or its topic) was deleted, or is not there yet.
         if (!found)
             return KafkaError(KafkaError::partlyUnanswered,
-                              L10n::t("%@: no broker leads %@ now, or it no longer exists", context, at));
+                              LocalText::of("%@: no broker leads %@ now, or it no longer exists", context, at));
         if (away.isEmpty() && !cluster)
-            return KafkaError(KafkaError::partlyUnanswered, L10n::t("%@: no broker leads %@ now", context, at));
+            return KafkaError(KafkaError::partlyUnanswered, LocalText::of("%@: no broker leads %@ now", context, at));
         if (away.isEmpty())
             return KafkaError(
                 KafkaError::partlyUnanswered,
-                L10n::t("%@: no broker leads %@ now, while the rest of the cluster answers", context, at));
+                LocalText::of("%@: no broker leads %@ now, while the rest of the cluster answers", context, at));
         return KafkaError(KafkaError::partlyUnanswered,
-                          L10n::t("%@: no broker leads %@ now: %@, which holds it, has left the cluster", context, at,
-                                  away.join(QStringLiteral(", "))));
+                          LocalText::of("%@: no broker leads %@ now: %@, which holds it, has left the cluster", context,
+                                        at, LocalText::joined(away)));
     }
     // A cluster of one broker that answers the look but not the request has no other to say answers.
     if (!cluster && noAnswer(code))
         return unanswered(rk, context, timeoutMs);
-    QStringList gone;
+    QList<LocalText> gone;
     for (auto it = known.cbegin(); it != known.cend(); ++it)
         if (!live.contains(it.key()))
             gone.append(named(it.key()));
     if (gone.isEmpty())
-        return KafkaError(KafkaError::partlyUnanswered,
-                          L10n::t("%@: a broker did not answer within %d s, while the rest of the cluster answers",
-                                  context, seconds));
+        return KafkaError(
+            KafkaError::partlyUnanswered,
+            LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster answers", context,
+                          seconds));
     return KafkaError(KafkaError::partlyUnanswered,
-                      L10n::t("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
-                              gone.join(QStringLiteral(", ")), seconds));
+                      LocalText::of("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
+                                    LocalText::joined(gone), seconds));
 }
 
-KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const QString& context, int32_t timeoutMs)
+KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const LocalText& context, int32_t timeoutMs)
 {
     if (noAnswer(code)) {
         KafkaError among = unansweredAmong(rk, context, timeoutMs, code);
@@ -504,14 +510,14 @@ KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const QString& context, in
             return among;
         return KafkaError(
             KafkaError::partlyUnanswered,
-            L10n::t("%@: its coordinator did not answer, while the rest of the cluster answers", context));
+            LocalText::of("%@: its coordinator did not answer, while the rest of the cluster answers", context));
     }
     switch (code) {
     case RD_KAFKA_RESP_ERR_NOT_COORDINATOR:
     case RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE:
-        return KafkaError(code, L10n::t("%@: the cluster was still moving it to another coordinator", context));
+        return KafkaError(code, LocalText::of("%@: the cluster was still moving it to another coordinator", context));
     case RD_KAFKA_RESP_ERR_COORDINATOR_LOAD_IN_PROGRESS:
-        return KafkaError(code, L10n::t("%@: its coordinator was still loading it", context));
+        return KafkaError(code, LocalText::of("%@: its coordinator was still loading it", context));
     default:
         return failure(code, context);
     }
@@ -543,29 +549,29 @@ bool whileMoving(int32_t code)
     }
 }
 
-QString partitionReason(int32_t code, int32_t leader, int32_t timeoutMs)
+LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs)
 {
     if (noAnswer(code))
         return leader >= 0
-            ? L10n::t("its leader, broker %d, did not answer within %d s", leader, (timeoutMs + 999) / 1000)
-            : L10n::t("no broker answered for it within %d s", (timeoutMs + 999) / 1000);
+            ? LocalText::of("its leader, broker %d, did not answer within %d s", leader, (timeoutMs + 999) / 1000)
+            : LocalText::of("no broker answered for it within %d s", (timeoutMs + 999) / 1000);
     switch (code) {
     case RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE:
-        return L10n::t("no broker leads it now");
+        return LocalText::of("no broker leads it now");
     case RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION:
-        return L10n::t("no broker leads it now, or it no longer exists");
+        return LocalText::of("no broker leads it now, or it no longer exists");
     case RD_KAFKA_RESP_ERR_NOT_LEADER_FOR_PARTITION:
     case RD_KAFKA_RESP_ERR_FENCED_LEADER_EPOCH:
     case RD_KAFKA_RESP_ERR_UNKNOWN_LEADER_EPOCH:
-        return L10n::t("its leader was moving to another broker");
+        return LocalText::of("its leader was moving to another broker");
     case RD_KAFKA_RESP_ERR_OFFSET_NOT_AVAILABLE:
-        return L10n::t("its new leader had not caught up yet");
+        return LocalText::of("its new leader had not caught up yet");
     default:
-        return libraryText(code);
+        return LocalText::of("%@ (librdkafka: %@)", LocalText::of("it could not be read"), libraryText(code));
     }
 }
 
-void requireAnswer(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)
+void requireAnswer(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs)
 {
     awaitMetadata(rk, false, timeoutMs, context);
 }
@@ -575,14 +581,15 @@ rd_kafka_t* createHandle(rd_kafka_type_t type, const KafkaPairs& pairs,
 {
     rd_kafka_conf_t* conf = rd_kafka_conf_new();
     if (!conf)
-        throw KafkaError(-1, QStringLiteral("could not allocate a Kafka configuration"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     char buffer[512] = {};
     for (const auto& [key, value] : pairs) {
         const rd_kafka_conf_res_t result =
             rd_kafka_conf_set(conf, key.toUtf8().constData(), value.toUtf8().constData(), buffer, sizeof buffer);
         if (result != RD_KAFKA_CONF_OK) {
             rd_kafka_conf_destroy(conf);
-            throw KafkaError(result, key + QStringLiteral(": ") + KafkaClient::errorBufferText(buffer, sizeof buffer));
+            throw KafkaError(result, LocalText::of("the setting %@ was refused", key),
+                             KafkaClient::errorBufferText(buffer, sizeof buffer));
         }
     }
     rd_kafka_conf_set_log_cb(conf, logToCategory);
@@ -594,7 +601,8 @@ rd_kafka_t* createHandle(rd_kafka_type_t type, const KafkaPairs& pairs,
     rd_kafka_t* handle = rd_kafka_new(type, conf, buffer, sizeof buffer);
     if (!handle) {
         rd_kafka_conf_destroy(conf);
-        throw KafkaError(-1, KafkaClient::errorBufferText(buffer, sizeof buffer));
+        throw KafkaError(-1, LocalText::of("the Kafka client could not be made"),
+                         KafkaClient::errorBufferText(buffer, sizeof buffer));
     }
     if (ConnectionNotes* notes = connectionNotes(handle)) {
         notes->setPairs(pairs);

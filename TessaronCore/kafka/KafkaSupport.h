@@ -48,8 +48,8 @@ using OwnedHandle = std::unique_ptr<rd_kafka_t, Destroyer<rd_kafka_destroy>>;
 // The library's text for a code, as is.
 QString libraryText(int32_t code);
 
-// context + ": " + the library's text for the code.
-KafkaError failure(int32_t code, const QString& context);
+// "context: the request failed", with the library's text for the code as its own words.
+KafkaError failure(int32_t code, const LocalText& context);
 
 // Milliseconds since 1970-01-01 00:00:00 UTC.
 int64_t momentMs(const QDateTime& moment);
@@ -64,11 +64,11 @@ using OwnedMetadata = std::unique_ptr<const rd_kafka_metadata_t, Destroyer<rd_ka
 // reason that waiting will not change: the broker refused the user name or password or presented a
 // certificate that is not trusted, or, a second on, every address still refuses the connection. An
 // address that does not answer at all is waited for. Fails with context + ": " + the cause.
-OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, const QString& context);
+OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, const LocalText& context);
 
 // A request no broker answered within the time-out: context + ": the broker at <its bootstrap
 // address> did not answer within N s", with the library's code for a time-out.
-KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs);
+KafkaError unanswered(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs);
 
 // A request left unanswered (a time-out or a broken connection, `code`), told after a short look at
 // the cluster (also through a handle of its own, so that a broker that hangs is not the one asked):
@@ -77,14 +77,14 @@ KafkaError unanswered(rd_kafka_t* rk, const QString& context, int32_t timeoutMs)
 // when one is named (its id and address, or that no broker leads it now), else the brokers the
 // handle knew that the cluster no longer lists. A topic or partition the cluster answers without is
 // said to be gone (code 3, unknown topic or partition).
-KafkaError unansweredAmong(rd_kafka_t* rk, const QString& context, int32_t timeoutMs, int32_t code,
+KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs, int32_t code,
                            const QString& topic = QString(), int32_t partition = -1);
 
 // A group's own error in an answer about it. Its coordinator did not answer: as `unansweredAmong`
 // tells a lost connection, else, with KafkaError::partlyUnanswered, that the coordinator did not
 // while the rest of the cluster answers. A coordinator on its way elsewhere (not the coordinator,
 // none available, still loading): a plain sentence with the code kept. Else the library's text.
-KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const QString& context, int32_t timeoutMs);
+KafkaError groupFailure(rd_kafka_t* rk, int32_t code, const LocalText& context, int32_t timeoutMs);
 
 // No answer came: a time-out, a broken connection, no broker up, or (from 2.10 on) the handle of a
 // broker that left the cluster's answers destroyed with the request in flight.
@@ -95,13 +95,13 @@ bool noAnswer(int32_t code);
 bool whileMoving(int32_t code);
 
 // Why a partition's figures could not be read, in a plain sentence: its leader by id (-1: none).
-QString partitionReason(int32_t code, int32_t leader, int32_t timeoutMs);
+LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs);
 
 // Fails with context + ": " + the cause unless some broker answers within the time-out.
 // librdkafka 2.0 aborts the whole process when a request to a group's coordinator cannot be sent
 // (its error path frees what it still uses); asking this first turns the commonest case, a
 // cluster that is down, into a lost connection instead.
-void requireAnswer(rd_kafka_t* rk, const QString& context, int32_t timeoutMs);
+void requireAnswer(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs);
 
 // Applies the pairs in order and makes a handle of the given type; library logs and errors go
 // to the "tessaron.kafka" logging category instead of standard error. A producer's delivery
@@ -178,9 +178,13 @@ KafkaPairs withKnownBrokers(rd_kafka_t* rk, KafkaPairs pairs);
 void renewIfWanted(SharedHandle& handle);
 
 // Why a connection failed, from the library's report: "the broker refused the user name or
-// password (…)", "the broker's certificate is not trusted (…)", "the broker at … did not answer
-// in time" for a first request that timed out, else the library's account.
-QString connectionCause(int32_t code, const QString& report);
+// password", "the broker's certificate is not trusted", "the broker at … did not answer in time"
+// for a first request that timed out; the library's account, trimmed, kept apart as its words.
+struct ConnectionCause {
+    LocalText sentence;
+    QString libraryWords;
+};
+ConnectionCause connectionCause(int32_t code, const QString& report);
 
 // Serves the handle's event queue once after a job, so that errors and logs raised while the
 // brokers are down do not pile up.

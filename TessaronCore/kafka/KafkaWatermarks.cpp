@@ -36,7 +36,7 @@ rd_kafka_resp_err_t lookUp(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, cons
         return RD_KAFKA_RESP_ERR_NO_ERROR;
     OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(asked.size())));
     if (!list)
-        throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     for (qsizetype i : asked)
         rd_kafka_topic_partition_list_add(list.get(), asks[i].topic.constData(), asks[i].partition)->offset = logical;
     const rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), timeoutMs);
@@ -95,7 +95,7 @@ void listOffsets(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, const QList<qs
 {
     OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(chunk.size())));
     if (!list)
-        throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     for (qsizetype i : chunk)
         rd_kafka_topic_partition_list_add(list.get(), asks[i].topic.constData(), asks[i].partition)->offset = which;
     // The options are copied into the call: the opaque names the call.
@@ -174,7 +174,7 @@ rd_kafka_resp_err_t lookUpBoth(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, 
     OwnedQueue queue(rd_kafka_queue_new(rk));
     OwnedOptions options(rd_kafka_AdminOptions_new(rk, RD_KAFKA_ADMIN_OP_LISTOFFSETS));
     if (!queue || !options)
-        throw KafkaError(-1, QStringLiteral("could not allocate an admin queue"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     char buffer[256] = {};
     rd_kafka_AdminOptions_set_request_timeout(options.get(), timeoutMs, buffer, sizeof buffer);
     // As the reading handle reads (its default): "latest" is the last stable offset.
@@ -311,7 +311,7 @@ QList<qsizetype> askedAside(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int
 } // namespace
 
 QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
-                                  const QString& doing)
+                                  const LocalText& doing)
 {
     QList<Watermarks> marks(asks.size());
     if (asks.isEmpty())
@@ -376,7 +376,7 @@ QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QString& topic, const QL
     asks.reserve(partitions.size());
     for (int32_t partition : partitions)
         asks.append({name, partition, -1});
-    return queryWatermarks(rk, asks, timeoutMs, QStringLiteral("reading the watermarks of ") + topic);
+    return queryWatermarks(rk, asks, timeoutMs, LocalText::of("reading the watermarks of %@", topic));
 }
 
 } // namespace tessaron::kafka

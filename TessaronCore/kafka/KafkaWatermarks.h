@@ -32,7 +32,7 @@ struct WatermarkAsk {
 // watermarks. When every broker is down, it throws the lost connection at once, as the failure of
 // `doing`, instead of asking again.
 QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QList<WatermarkAsk>& asks, int32_t timeoutMs,
-                                  const QString& doing);
+                                  const LocalText& doing);
 
 // The same for some partitions of one topic.
 QList<Watermarks> queryWatermarks(rd_kafka_t* rk, const QString& topic, const QList<int32_t>& partitions,

@@ -77,10 +77,10 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
     // Proves only that the topic can be opened; the message names its topic by name.
     OwnedTopic handle(rd_kafka_topic_new(rk, topicName.constData(), nullptr));
     if (!handle)
-        throw KafkaError(-1, QStringLiteral("could not open topic ") + topic);
+        throw KafkaError(-1, LocalText::of("could not open topic %@", topic));
     OwnedHeaders list(rd_kafka_headers_new(static_cast<size_t>(headers.size())));
     if (!list)
-        throw KafkaError(-1, QStringLiteral("could not allocate headers"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     for (const auto& [name, value] : headers)
         rd_kafka_header_add(list.get(), name.constData(), -1, value.constData(), -1);
 
@@ -111,11 +111,11 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
 
     if (OwnedError error{rd_kafka_produceva(rk, values, count)}) {
         if (const rd_kafka_resp_err_t code = rd_kafka_error_code(error.get()))
-            throw failure(code, QStringLiteral("producing to ") + topic);
+            throw failure(code, LocalText::of("producing to %@", topic));
     }
     list.release(); // the library owns the headers once the message is accepted
 
-    const QString waiting = QStringLiteral("waiting for ") + topic + QStringLiteral(" to acknowledge");
+    const LocalText waiting = LocalText::of("waiting for %@ to acknowledge", topic);
     const rd_kafka_resp_err_t flushed = rd_kafka_flush(rk, timeoutMs);
     if (flushed != RD_KAFKA_RESP_ERR_NO_ERROR) {
         // Withdraw what is still queued or in flight, so the release flush cannot deliver a write
@@ -128,21 +128,20 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
         if (!reported || delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED)
             error = KafkaError(
                 flushed,
-                error.message() + QStringLiteral(" — delivery is uncertain: the message may have reached the broker"),
-                true);
+                LocalText::of("%@ — delivery is uncertain: the message may have reached the broker", error.sentence()),
+                error.libraryWords(), true);
         throw error;
     }
     const bool reported = state.deliveries.contains(sequence);
     const Delivery delivery = state.deliveries.take(sequence);
     // A flush that returns after a refused delivery is not a success.
     if (delivery.error != RD_KAFKA_RESP_ERR_NO_ERROR)
-        throw failure(delivery.error, QStringLiteral("producing to ") + topic);
+        throw failure(delivery.error, LocalText::of("producing to %@", topic));
     if (const int queued = rd_kafka_outq_len(rk))
         throw KafkaError(-1,
-                         QString::number(queued)
-                             + QStringLiteral(" message(s) never left the queue — the broker did not acknowledge"));
+                         LocalText::of("%d message(s) never left the queue — the broker did not acknowledge", queued));
     if (!reported)
-        throw KafkaError(-1, waiting + QStringLiteral(": the broker never confirmed delivery"));
+        throw KafkaError(-1, LocalText::of("%@: the broker never confirmed delivery", waiting));
     return 1;
 }
 

@@ -117,31 +117,31 @@ std::optional<Coordinator> coordinatorOf(rd_kafka_t* rk, const QString& group, i
 }
 
 // A change that went out and got no answer, naming the coordinator it went to when known.
-MoveError unanswered(const KafkaError& error, const std::optional<Coordinator>& coordinator, const QString& context,
+MoveError unanswered(const KafkaError& error, const std::optional<Coordinator>& coordinator, const LocalText& context,
                      int32_t timeoutMs)
 {
     if (!coordinator || (!noAnswer(error.code()) && error.code() != KafkaError::partlyUnanswered))
-        return MoveError(MoveFailure::unconfirmed, error.code(), error.message());
-    const QString named = coordinator->address.isEmpty()
-        ? L10n::t("broker %d", coordinator->id)
-        : L10n::t("broker %d at %@", coordinator->id, L10n::isolated(coordinator->address));
+        return MoveError(MoveFailure::unconfirmed, error);
+    const LocalText named = coordinator->address.isEmpty()
+        ? LocalText::of("broker %d", coordinator->id)
+        : LocalText::of("broker %d at %@", coordinator->id, L10n::isolated(coordinator->address));
     return MoveError(MoveFailure::unconfirmed, error.code(),
-                     L10n::t("%@: %@, the group's coordinator, did not answer within %d s", context, named,
-                             (timeoutMs + 999) / 1000));
+                     LocalText::of("%@: %@, the group's coordinator, did not answer within %d s", context, named,
+                                   (timeoutMs + 999) / 1000));
 }
 
 // A failure the broker answered with: what its code proves about the offsets.
-MoveError answered(int32_t code, const QString& message)
+MoveError answered(int32_t code, const LocalText& sentence, const QString& libraryWords = QString())
 {
     if (groupInUse(code))
-        return MoveError(MoveFailure::groupInUse, code, message);
+        return MoveError(MoveFailure::groupInUse, code, sentence, libraryWords);
     return MoveError(provesNothingWritten(code) ? MoveFailure::nothingWritten : MoveFailure::unconfirmed, code,
-                     message);
+                     sentence, libraryWords);
 }
 
 // The brokers the cluster lists that do not answer when each is asked alone for a moment: which
 // of them a request to every broker missed.
-QStringList silentBrokers(const WriterState& state, int32_t timeoutMs)
+QList<LocalText> silentBrokers(const WriterState& state, int32_t timeoutMs)
 {
     constexpr int32_t lookMs = 2000;
     const int32_t waitMs = std::min(lookMs, timeoutMs);
@@ -149,7 +149,7 @@ QStringList silentBrokers(const WriterState& state, int32_t timeoutMs)
     if (rd_kafka_metadata(state.raw, 0, nullptr, &raw, waitMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
         return {};
     OwnedMetadata metadata(raw);
-    QStringList silent;
+    QList<LocalText> silent;
     for (int b = 0; b < metadata->broker_cnt; ++b) {
         const rd_kafka_metadata_broker_t& broker = metadata->brokers[b];
         const QString address = QString::fromUtf8(broker.host) + QLatin1Char(':') + QString::number(broker.port);
@@ -166,7 +166,7 @@ QStringList silentBrokers(const WriterState& state, int32_t timeoutMs)
             OwnedMetadata owned(answer);
         } catch (const KafkaError&) { }
         if (!answered)
-            silent.append(L10n::t("broker %d at %@", broker.id, L10n::isolated(address)));
+            silent.append(LocalText::of("broker %d at %@", broker.id, L10n::isolated(address)));
     }
     return silent;
 }
@@ -174,7 +174,7 @@ QStringList silentBrokers(const WriterState& state, int32_t timeoutMs)
 QString stateOnQueue(const WriterState& writer, const QString& group, int32_t timeoutMs)
 {
     rd_kafka_t* rk = writer.raw;
-    const QString context = QStringLiteral("checking whether ") + group + QStringLiteral(" is running");
+    const LocalText context = LocalText::of("checking whether %@ is running", group);
     const int seconds = (timeoutMs + 999) / 1000;
     KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPS, timeoutMs, false);
     rd_kafka_ListConsumerGroups(rk, call.options(), call.queue());
@@ -183,13 +183,13 @@ QString stateOnQueue(const WriterState& writer, const QString& group, int32_t ti
         event = call.wait(context);
     } catch (const KafkaError& error) {
         // The rest of the cluster answers: the broker that does not is named when it can be told.
-        const QStringList silent =
-            error.code() == KafkaError::partlyUnanswered ? silentBrokers(writer, timeoutMs) : QStringList();
+        const QList<LocalText> silent =
+            error.code() == KafkaError::partlyUnanswered ? silentBrokers(writer, timeoutMs) : QList<LocalText>();
         if (silent.isEmpty())
             throw;
         throw KafkaError(error.code(),
-                         L10n::t("%@: %@ did not answer within %d s, while the rest of the cluster answers", context,
-                                 silent.join(QStringLiteral(", ")), seconds));
+                         LocalText::of("%@: %@ did not answer within %d s, while the rest of the cluster answers",
+                                       context, LocalText::joined(silent), seconds));
     }
     const rd_kafka_ListConsumerGroups_result_t* result =
         rd_kafka_event_ListConsumerGroups_result(const_cast<rd_kafka_event_t*>(event));
@@ -212,16 +212,15 @@ QString stateOnQueue(const WriterState& writer, const QString& group, int32_t ti
     if (errors && errorCount > 0 && errors[0]) {
         const rd_kafka_resp_err_t code = rd_kafka_error_code(errors[0]);
         if (!noAnswer(code))
-            throw KafkaError(code,
-                             context + QStringLiteral(": the cluster could not list every group, ")
-                                 + QString::fromUtf8(rd_kafka_error_string(errors[0])));
+            throw KafkaError(code, LocalText::of("%@: the cluster could not list every group", context),
+                             QString::fromUtf8(rd_kafka_error_string(errors[0])));
         // The library's account names no broker.
-        const QStringList silent = silentBrokers(writer, timeoutMs);
+        const QList<LocalText> silent = silentBrokers(writer, timeoutMs);
         throw KafkaError(code,
-                         context + QStringLiteral(": the cluster could not list every group, ")
-                             + (silent.isEmpty() ? L10n::t("a broker did not answer within %d s", seconds)
-                                                 : L10n::t("%@ did not answer within %d s",
-                                                           silent.join(QStringLiteral(", ")), seconds)));
+                         LocalText::of("%@: the cluster could not list every group, %@", context,
+                                       silent.isEmpty() ? LocalText::of("a broker did not answer within %d s", seconds)
+                                                        : LocalText::of("%@ did not answer within %d s",
+                                                                        LocalText::joined(silent), seconds)));
     }
     return QStringLiteral("Empty");
 }
@@ -229,10 +228,10 @@ QString stateOnQueue(const WriterState& writer, const QString& group, int32_t ti
 void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, const QMap<int32_t, int64_t>& partitions,
                    int32_t timeoutMs)
 {
-    const QString context = QStringLiteral("changing offsets for ") + group;
+    const LocalText context = LocalText::of("changing offsets for %@", group);
     OwnedPartitionList list(rd_kafka_topic_partition_list_new(static_cast<int>(partitions.size())));
     if (!list)
-        throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     const QByteArray topicName = topic.toUtf8();
     // The map is ordered by partition, so the request lists them ascending.
     for (auto it = partitions.cbegin(); it != partitions.cend(); ++it)
@@ -241,7 +240,7 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
         std::unique_ptr<rd_kafka_AlterConsumerGroupOffsets_t, Destroyer<rd_kafka_AlterConsumerGroupOffsets_destroy>>;
     OwnedRequest request(rd_kafka_AlterConsumerGroupOffsets_new(group.toUtf8().constData(), list.get()));
     if (!request)
-        throw KafkaError(-1, QStringLiteral("could not build the offset change"));
+        throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     requireAnswer(rk, context, timeoutMs);
     // Looked up before the change, while it still answers, to name it should it not answer.
     const std::optional<Coordinator> coordinator = coordinatorOf(rk, group, timeoutMs);
@@ -255,7 +254,7 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
         // The change went out; without an answer that proves otherwise, the group may have moved.
         if (mayHaveArrived(error.code()))
             throw unanswered(error, coordinator, context, timeoutMs);
-        throw answered(error.code(), error.message());
+        throw answered(error.code(), error.sentence(), error.libraryWords());
     }
     const rd_kafka_AlterConsumerGroupOffsets_result_t* result =
         rd_kafka_event_AlterConsumerGroupOffsets_result(const_cast<rd_kafka_event_t*>(event));
@@ -271,7 +270,8 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
             const rd_kafka_resp_err_t code = rd_kafka_error_code(error);
             if (mayHaveArrived(code))
                 throw unanswered(failure(code, context), coordinator, context, timeoutMs);
-            throw answered(code, group + QStringLiteral(": ") + QString::fromUtf8(rd_kafka_error_string(error)));
+            throw answered(code, LocalText::of("%@: the broker refused it", context),
+                           QString::fromUtf8(rd_kafka_error_string(error)));
         }
         // The broker may accept the group and still refuse single partitions. The first failure
         // is told; nothing was written only when no partition may have been.
@@ -287,15 +287,16 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
             const MoveError refused = mayHaveArrived(element.err)
                 ? unanswered(failure(element.err, context), coordinator, context, timeoutMs)
                 : answered(element.err,
-                           group + QStringLiteral(": ") + QString::fromUtf8(element.topic) + QLatin1Char('/')
-                               + QString::number(element.partition) + QStringLiteral(": ")
-                               + QString::fromUtf8(rd_kafka_err2str(element.err)));
+                           LocalText::of("%@: the broker refused it for %@", context,
+                                         QString::fromUtf8(element.topic) + QLatin1Char('/')
+                                             + QString::number(element.partition)),
+                           QString::fromUtf8(rd_kafka_err2str(element.err)));
             someMayHaveMoved = someMayHaveMoved || refused.failure() == MoveFailure::unconfirmed;
             if (!first)
                 first = refused;
         }
         if (first && someMayHaveMoved)
-            throw MoveError(MoveFailure::unconfirmed, first->code(), first->message());
+            throw MoveError(MoveFailure::unconfirmed, *first);
         if (first)
             throw *first;
     }
@@ -335,12 +336,11 @@ QCoro::Task<void> KafkaWriter::resetOffsets(QString group, QString topic, QMap<i
         if (!force) {
             const QString current = stateOnQueue(*state, group, timeoutMs);
             if (current != QLatin1String("Empty"))
-                throw MoveError(
-                    MoveFailure::groupInUse, -1,
-                    QStringLiteral("offsets can only be reset while ") + group
-                        + QStringLiteral(" is inactive, but it is ") + current + QStringLiteral(". ")
-                        + QStringLiteral("Stop its consumers first — moving the position of a running group ")
-                        + QStringLiteral("makes it reprocess, and it will commit over this within seconds anyway."));
+                throw MoveError(MoveFailure::groupInUse, -1,
+                                LocalText::of("Offsets can only be reset while %@ is inactive, but it is %@. Stop its "
+                                              "consumers first — moving the position of a running group makes it "
+                                              "reprocess, and it will commit over this within seconds anyway.",
+                                              L10n::isolated(group), current));
         }
         changeOnQueue(state->raw, group, topic, partitions, timeoutMs);
     });

@@ -54,9 +54,16 @@ public:
     // The failure of a move once its change was decided on; an unconfirmed one is uncertain.
     class MoveError : public KafkaError {
     public:
-        MoveError(MoveFailure failure, int32_t code, QString message)
-            : KafkaError(code, std::move(message), failure == MoveFailure::unconfirmed)
+        MoveError(MoveFailure failure, int32_t code, LocalText sentence, QString libraryWords = QString())
+            : KafkaError(code, std::move(sentence), std::move(libraryWords), failure == MoveFailure::unconfirmed)
             , m_failure(failure)
+        { }
+        MoveError(MoveFailure failure, int32_t code, const char* verbatim)
+            : MoveError(failure, code, LocalText(QString::fromUtf8(verbatim)))
+        { }
+        // The same failure, as the failure of a move.
+        MoveError(MoveFailure failure, const KafkaError& error)
+            : MoveError(failure, error.code(), error.sentence(), error.libraryWords())
         { }
         MoveFailure failure() const { return m_failure; }
 

@@ -88,14 +88,6 @@ std::span<const L10nRow> rowsClients()
         {"%@: its coordinator was still loading it", "%@: o coordenador dele ainda o estava carregando"},
         {"the broker did not answer in time", "o broker não respondeu a tempo"},
         {"the broker at %@ did not answer in time", "o broker em %@ não respondeu a tempo"},
-        {"the broker refused the user name or password (%@)", "o broker recusou o nome de usuário ou a senha (%@)"},
-        {"signing in failed (%@)", "a autenticação falhou (%@)"},
-        {"the broker's certificate is not trusted: no certificate authority given for this broker vouches for it "
-         "(certificate verify failed)",
-         "o certificado do broker não é confiável: nenhuma autoridade certificadora indicada para este broker o "
-         "garante (certificate verify failed)"},
-        {"the TLS handshake failed (%@)", "o handshake TLS falhou (%@)"},
-        {"nothing accepts connections at that address (%@)", "nada aceita conexões nesse endereço (%@)"},
         {"the broker has no virtual host \u201c%@\u201d", "o broker não tem o virtual host \u201c%@\u201d"},
         {"The RabbitMQ management API cannot address a virtual host named \u201c%@\u201d: its web server drops that "
          "name from every request's address, so I can't browse it here.",

@@ -10,7 +10,7 @@ std::span<const L10nRow> rows()
     static const std::vector<L10nRow> all = [] {
         std::vector<L10nRow> v;
         for (auto part : {rowsShared(), rowsApp(), rowsReception(), rowsWorkspace(), rowsBrowser(), rowsCasework(),
-                          rowsActions(), rowsSettings(), rowsIntro(), rowsClients()})
+                          rowsActions(), rowsSettings(), rowsIntro(), rowsClients(), rowsErrors()})
             v.insert(v.end(), part.begin(), part.end());
         return v;
     }();

@@ -32,6 +32,7 @@ std::span<const L10nRow> rowsActions();
 std::span<const L10nRow> rowsSettings();
 std::span<const L10nRow> rowsIntro();
 std::span<const L10nRow> rowsClients();
+std::span<const L10nRow> rowsErrors();
 
 } // namespace L10nTable
 } // namespace tessaron

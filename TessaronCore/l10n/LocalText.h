@@ -3,8 +3,11 @@
 #include "TessaronCore/l10n/L10n.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
+
+#include <type_traits>
 
 namespace tessaron {
 
@@ -14,6 +17,8 @@ namespace tessaron {
 //
 //   LocalText::of("%d brokers didn't answer", 3)      drawn in the language in force
 //   LocalText(failure.message)                          drawn as it came
+//   LocalText::of("%@: %@", context, reason)            arguments that are texts of their own are
+//                                                       drawn with it, in the same language
 class LocalText {
 public:
     LocalText() = default;
@@ -27,21 +32,50 @@ public:
         LocalText said;
         said.m_key = true;
         said.m_text = QString::fromUtf8(key);
-        said.m_arguments = QList<QVariant>{L10n::detail::argument(args)...};
+        said.m_arguments = QList<QVariant>{argument(args)...};
         return said;
+    }
+
+    // "a, b, c", each part drawn in the language in force.
+    static LocalText joined(const QList<LocalText>& parts)
+    {
+        if (parts.isEmpty())
+            return {};
+        LocalText list = parts.constFirst();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            list = of("%@, %@", list, parts[i]);
+        return list;
     }
 
     QString text() const
     {
         if (!m_key)
             return m_text;
-        return m_arguments.isEmpty() ? L10n::t(m_text) : L10nFormat::apply(L10n::t(m_text), m_arguments);
+        if (m_arguments.isEmpty())
+            return L10n::t(m_text);
+        QList<QVariant> drawn = m_arguments;
+        for (QVariant& argument : drawn)
+            if (argument.metaType() == QMetaType::fromType<LocalText>())
+                argument = argument.value<LocalText>().text();
+        return L10nFormat::apply(L10n::t(m_text), drawn);
     }
     bool isKey() const { return m_key; }
+    // Whether it is the text of this key, and its arguments as kept.
+    bool isOf(const char* key) const { return m_key && m_text == QLatin1String(key); }
+    QVariant argumentAt(qsizetype i) const { return m_arguments.value(i); }
+    bool isEmpty() const { return m_text.isEmpty(); }
 
     friend bool operator==(const LocalText&, const LocalText&) = default;
 
 private:
+    template <typename T> static QVariant argument(const T& value)
+    {
+        if constexpr (std::is_same_v<T, LocalText>)
+            return QVariant::fromValue(value);
+        else
+            return L10n::detail::argument(value);
+    }
+
     bool m_key = false;
     QString m_text;
     QList<QVariant> m_arguments;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessaronCore/l10n/LocalText.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -9,20 +11,38 @@
 namespace tessaron {
 
 // The error of the Kafka reader, the Kafka writer and the RabbitMQ client: the library's code
-// (or an HTTP status, or the program's own -1) and a short lower-case message.
+// (or an HTTP status, or the program's own -1), a short lower-case sentence kept as what it means
+// (drawn in the language in force) and, apart from it, the library's own words for the failure.
 class KafkaError : public std::exception {
 public:
-    KafkaError(int32_t code, QString message, bool uncertain = false)
+    KafkaError(int32_t code, LocalText sentence, bool uncertain = false)
+        : KafkaError(code, std::move(sentence), QString(), uncertain)
+    { }
+    // Words as they came (a test's, a peer's).
+    KafkaError(int32_t code, const char* verbatim, bool uncertain = false)
+        : KafkaError(code, LocalText(QString::fromUtf8(verbatim)), QString(), uncertain)
+    { }
+    KafkaError(int32_t code, LocalText sentence, QString libraryWords, bool uncertain = false)
         : m_code(code)
-        , m_message(std::move(message))
-        , m_utf8(m_message.toUtf8())
+        , m_sentence(std::move(sentence))
+        , m_library(std::move(libraryWords))
+        , m_utf8(message().toUtf8())
         , m_uncertain(uncertain)
     { }
 
     int32_t code() const { return m_code; }
-    const QString& message() const { return m_message; }
-    // The message exactly; nothing is added.
-    const QString& description() const { return m_message; }
+    // The sentence alone, and the library's own words (English, as it wrote them), if any.
+    const LocalText& sentence() const { return m_sentence; }
+    const QString& libraryWords() const { return m_library; }
+    // The sentence with the library's words after it, marked as the library's.
+    LocalText said() const
+    {
+        return m_library.isEmpty() ? m_sentence : LocalText::of("%@ (librdkafka: %@)", m_sentence, m_library);
+    }
+    // `said`, drawn in the language in force.
+    QString message() const { return said().text(); }
+    QString description() const { return message(); }
+    // As drawn when it was made, for logs.
     const char* what() const noexcept override { return m_utf8.constData(); }
 
     // Transport failure, all brokers down, timed out (also while still queued for a broker that never
@@ -31,11 +51,15 @@ public:
     // A write whose request went out and whose answer never came: the broker may have done it.
     bool isUncertain() const { return m_uncertain; }
     // The broker answered and turned away who this client said it was.
-    static KafkaError credentialsRefused(int32_t code, QString message)
+    static KafkaError credentialsRefused(int32_t code, LocalText sentence, QString libraryWords = QString())
     {
-        KafkaError error(code, std::move(message));
+        KafkaError error(code, std::move(sentence), std::move(libraryWords));
         error.m_credentialsRefused = true;
         return error;
+    }
+    static KafkaError credentialsRefused(int32_t code, const char* verbatim)
+    {
+        return credentialsRefused(code, LocalText(QString::fromUtf8(verbatim)));
     }
     bool refusedCredentials() const { return m_credentialsRefused; }
     // The broker's refusal of a topic this user may not read (or write) for its ACLs.
@@ -46,12 +70,13 @@ public:
 
     friend bool operator==(const KafkaError& a, const KafkaError& b)
     {
-        return a.m_code == b.m_code && a.m_message == b.m_message;
+        return a.m_code == b.m_code && a.m_sentence == b.m_sentence && a.m_library == b.m_library;
     }
 
 private:
     int32_t m_code;
-    QString m_message;
+    LocalText m_sentence;
+    QString m_library;
     QByteArray m_utf8;
     bool m_uncertain = false;
     bool m_credentialsRefused = false;

@@ -550,28 +550,32 @@ KafkaError RabbitAnswer::statusError(int status, const QByteArray& body, const Q
         const QString why = reason(body);
         if (why.isEmpty() || why == QLatin1String("Login failed")
             || why.compare(QLatin1String("Not_Authorized"), Qt::CaseInsensitive) == 0)
-            return KafkaError::credentialsRefused(-1, L10n::t("the broker refused these credentials"));
-        return KafkaError::credentialsRefused(-1, L10n::t("the broker refused these credentials: %@", why));
+            return KafkaError::credentialsRefused(-1, LocalText::of("the broker refused these credentials"));
+        return KafkaError::credentialsRefused(-1, LocalText::of("the broker refused these credentials: %@", why));
     }
     if (status == 404) {
         // The management API itself answers 404 for a missing queue or virtual host and says
         // why; only an answer without such a reason points at a missing plugin or a wrong port.
         if (const QString why = reason(body); !why.isEmpty())
-            return KafkaError(-1, QStringLiteral("the broker answered 404: ") + why);
-        return KafkaError(
-            -1,
-            QStringLiteral("no management API at ") + base.toString() + QStringLiteral(" — enable the plugin with ")
-                + QStringLiteral(
-                    "`rabbitmq-plugins enable rabbitmq_management`, or check the port (15672 by default)"));
+            return KafkaError(-1, LocalText::of("the broker answered %d: %@", 404, why));
+        return KafkaError(-1,
+                          LocalText::of("no management API at %@ — enable the plugin with `rabbitmq-plugins enable "
+                                        "rabbitmq_management`, or check the port (15672 by default)",
+                                        base.toString()));
     }
-    return KafkaError(status,
-                      QStringLiteral("the broker answered ") + QString::number(status) + QStringLiteral(": ")
-                          + excerpt(body));
+    return KafkaError(status, LocalText::of("the broker answered %d: %@", status, excerpt(body)));
 }
 
 bool RabbitAnswer::isNotFound(const KafkaError& error)
 {
-    return error.code() == -1 && error.message() == QLatin1String("the broker answered 404: Not Found");
+    return error.code() == -1
+        && error.sentence() == LocalText::of("the broker answered %d: %@", 404, QStringLiteral("Not Found"));
+}
+
+bool RabbitAnswer::isAnswer404(const KafkaError& error)
+{
+    const LocalText& said = error.sentence();
+    return error.code() == -1 && said.isOf("the broker answered %d: %@") && said.argumentAt(0).toLongLong() == 404;
 }
 
 QString RabbitAnswer::excerpt(const QByteArray& body, int count)

@@ -114,6 +114,8 @@ struct RabbitAnswer {
     static KafkaError statusError(int status, const QByteArray& body, const QUrl& base);
     // Whether statusError gave the management API's bare "Not Found" (a missing queue or virtual host).
     static bool isNotFound(const KafkaError& error);
+    // Any refusal the broker gave with a 404, whatever its reason.
+    static bool isAnswer404(const KafkaError& error);
     // The first `count` user-perceived characters of the body, or empty text when it is not UTF-8.
     static QString excerpt(const QByteArray& body, int count = 200);
 };

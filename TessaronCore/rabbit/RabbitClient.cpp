@@ -118,20 +118,20 @@ bool isTransportError(QNetworkReply::NetworkError error)
 bool isGatewayDoubt(int status, bool sent) { return status == 502 || status == 504 || (status == 503 && sent); }
 
 // Qt leaves some dropped connections without a description of their own.
-QString transportWhy(const QNetworkReply* reply)
+LocalText transportWhy(const QNetworkReply* reply)
 {
     const QString text = reply->errorString();
     if (text.isEmpty() || text == QLatin1String("Unknown error")
         || reply->error() == QNetworkReply::RemoteHostClosedError)
-        return L10n::t("the connection closed before the answer");
+        return LocalText::of("the connection closed before the answer");
     return text;
 }
 
-QByteArray readFile(const QString& path, const QString& what)
+QByteArray readFile(const QString& path, const LocalText& what)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw KafkaError(-1, L10n::t("could not read the file %@ (%@): %@", path, what, file.errorString()));
+        throw KafkaError(-1, LocalText::of("could not read the file %@ (%@): %@", path, what, file.errorString()));
     // Certificates and keys are small; anything larger is not one.
     return file.read(1024 * 1024);
 }
@@ -142,22 +142,22 @@ QSslConfiguration tlsConfiguration(const Broker& broker, const std::optional<QSt
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     if (!broker.caPath.isEmpty()) {
-        const QString what = L10n::t("certificate authority");
+        const LocalText what = LocalText::of("certificate authority");
         const QByteArray pem = readFile(broker.caPath, what);
         QList<QSslCertificate> authorities = QSslCertificate::fromData(pem, QSsl::Pem);
         if (authorities.isEmpty())
             authorities = QSslCertificate::fromData(pem, QSsl::Der);
         if (authorities.isEmpty())
-            throw KafkaError(-1, L10n::t("the file %@ (%@) holds no certificate", broker.caPath, what));
+            throw KafkaError(-1, LocalText::of("the file %@ (%@) holds no certificate", broker.caPath, what));
         tls.setCaCertificates(authorities);
     }
     if (broker.usesClientCertificate()) {
-        const QString what = L10n::t("client certificate");
+        const LocalText what = LocalText::of("client certificate");
         const QByteArray pem = readFile(broker.clientCertPath, what);
         const QList<QSslCertificate> chain = QSslCertificate::fromData(pem, QSsl::Pem);
         if (chain.isEmpty())
-            throw KafkaError(-1, L10n::t("the file %@ (%@) holds no certificate", broker.clientCertPath, what));
-        const QByteArray keyBytes = readFile(broker.clientKeyPath, L10n::t("client key"));
+            throw KafkaError(-1, LocalText::of("the file %@ (%@) holds no certificate", broker.clientCertPath, what));
+        const QByteArray keyBytes = readFile(broker.clientKeyPath, LocalText::of("client key"));
         QSslKey key;
         for (QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
             key = QSslKey(keyBytes, algorithm, QSsl::Pem, QSsl::PrivateKey, keyPassword.value_or(QString()).toUtf8());
@@ -166,12 +166,13 @@ QSslConfiguration tlsConfiguration(const Broker& broker, const std::optional<QSt
         }
         if (key.isNull())
             throw KafkaError(-1,
-                             keyPassword ? L10n::t("the client key at %@ cannot be read with the passphrase given: "
-                                                   "it must be a PEM key, and the passphrase its own",
-                                                   broker.clientKeyPath)
-                                         : L10n::t("the client key at %@ cannot be read: it must be an unencrypted PEM "
-                                                   "key, or give its passphrase on the broker's form",
-                                                   broker.clientKeyPath));
+                             keyPassword
+                                 ? LocalText::of("the client key at %@ cannot be read with the passphrase given: "
+                                                 "it must be a PEM key, and the passphrase its own",
+                                                 broker.clientKeyPath)
+                                 : LocalText::of("the client key at %@ cannot be read: it must be an unencrypted PEM "
+                                                 "key, or give its passphrase on the broker's form",
+                                                 broker.clientKeyPath));
         tls.setLocalCertificateChain(chain);
         tls.setPrivateKey(key);
     }
@@ -187,7 +188,7 @@ RabbitClient::RabbitClient(Broker broker, std::optional<QString> password, int32
 {
     const std::optional<QUrl> base = managementURL(m_broker.bootstrap, m_broker.security.usesTLS());
     if (!base)
-        throw KafkaError(-1, QStringLiteral("could not read a management URL from ") + m_broker.bootstrap);
+        throw KafkaError(-1, LocalText::of("could not read a management URL from %@", m_broker.bootstrap));
 
     Connection& c = *m_connection;
     c.base = *base;
@@ -274,7 +275,7 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
 {
     const QUrl url(connection->baseText + path);
     if (!url.isValid())
-        throw KafkaError(-1, QStringLiteral("bad path ") + path);
+        throw KafkaError(-1, LocalText::of("bad path %@", path));
 
     QNetworkRequest request(url);
     request.setTransferTimeout(connection->timeoutMs);
@@ -360,18 +361,19 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
 
     const QString host = connection->base.host().isEmpty() ? QStringLiteral("broker") : connection->base.host();
     // A publish or read that reached the server, or a gateway before it, and was never confirmed.
-    auto unconfirmed = [&](const QString& why) {
+    auto unconfirmed = [&](const LocalText& why) {
         if (once == Once::publish)
-            return L10n::t("%@ did not confirm the publish (%@), so the message may have been filed. Look at the "
-                           "queue before filing it again.",
-                           host, why);
-        return L10n::t("%@ did not answer the read (%@) after receiving it, so it may have taken and requeued the "
-                       "messages: they would now be marked redelivered.",
-                       host, why);
+            return LocalText::of("%@ did not confirm the publish (%@), so the message may have been filed. Look at the "
+                                 "queue before filing it again.",
+                                 host, why);
+        return LocalText::of(
+            "%@ did not answer the read (%@) after receiving it, so it may have taken and requeued the "
+            "messages: they would now be marked redelivered.",
+            host, why);
     };
     if (*tooLarge) {
-        const QString tooLargeText = QStringLiteral("the broker's answer is larger than ")
-            + QString::number(maxAnswerBytes / (1024 * 1024)) + QStringLiteral(" MB");
+        const LocalText tooLargeText =
+            LocalText::of("the broker's answer is larger than %lld MB", qint64(maxAnswerBytes / (1024 * 1024)));
         // The server has answered, so it has done the read.
         if (once == Once::read)
             throw KafkaError(uncertainCode, tooLargeText, true);
@@ -389,24 +391,23 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
         if (error == QNetworkReply::SslHandshakeFailedError) {
             if (!certificateProblem->isEmpty())
                 throw KafkaError(-1,
-                                 L10n::t("%@ presented a certificate that can't be trusted: %@. Choose the "
-                                         "certificate authority that signed it on the broker's form.",
-                                         host, *certificateProblem));
+                                 LocalText::of("%@ presented a certificate that can't be trusted: %@. Choose the "
+                                               "certificate authority that signed it on the broker's form.",
+                                               host, *certificateProblem));
             throw KafkaError(-1,
-                             L10n::t("The TLS handshake with %@ failed: %@. Check the certificate authority, the "
-                                     "client certificate and the key on the broker's form.",
-                                     host, raw->errorString()));
+                             LocalText::of("The TLS handshake with %@ failed: %@. Check the certificate authority, the "
+                                           "client certificate and the key on the broker's form.",
+                                           host, raw->errorString()));
         }
         // The only thing that cancels a request here is its time-out.
-        const QString why = error == QNetworkReply::OperationCanceledError
-            ? QStringLiteral("the request timed out after ") + QString::number(connection->timeoutMs)
-                + QStringLiteral(" ms")
+        const LocalText why = error == QNetworkReply::OperationCanceledError
+            ? LocalText::of("the request timed out after %d ms", connection->timeoutMs)
             : transportWhy(raw);
         // A request that reached the server may have done its work: saying "done" or "refused"
         // would both be guesses. The connection is lost all the same.
         if (once != Once::resendable && *uploaded)
             throw KafkaError(transportCode, unconfirmed(why), true);
-        throw KafkaError(transportCode, host + QStringLiteral(" did not answer: ") + why);
+        throw KafkaError(transportCode, LocalText::of("%@ did not answer: %@", host, why));
     }
     const QByteArray answer = raw->readAll();
     if (!status.isValid() || (code >= 200 && code <= 299))
@@ -415,7 +416,7 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
     if (once != Once::resendable && isGatewayDoubt(code, *uploaded)) {
         const QString why = QStringLiteral("HTTP ") + QString::number(code) + QLatin1Char(' ')
             + raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        throw KafkaError(uncertainCode, unconfirmed(why.trimmed()), true);
+        throw KafkaError(uncertainCode, unconfirmed(LocalText(why.trimmed())), true);
     }
     KafkaError refusal = RabbitAnswer::statusError(code, answer, connection->base);
     // The management API answers a bare "Not Found" for a missing virtual host as for a missing
@@ -427,10 +428,10 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
             auto probe = send(connection, QStringLiteral("GET"), vhostPath, std::nullopt, Once::resendable);
             co_await std::move(probe);
         } catch (const KafkaError& error) {
-            vhostMissing = error.code() == -1 && error.message().startsWith(QLatin1String("the broker answered 404"));
+            vhostMissing = RabbitAnswer::isAnswer404(error);
         }
         if (vhostMissing)
-            throw KafkaError(-1, L10n::t("the broker has no virtual host \u201c%@\u201d", connection->vhost));
+            throw KafkaError(-1, LocalText::of("the broker has no virtual host \u201c%@\u201d", connection->vhost));
     }
     throw refusal;
 }

@@ -172,7 +172,7 @@ protected:
     void refuseUnaddressableVhost() const;
     // The queue's object, with only `columns` when given; fails with goneCode for a missing queue.
     [[nodiscard]] QCoro::Task<QJsonObject> queueObject(QString queue, QString columns);
-    static QString queueGone(const QString& queue);
+    static LocalText queueGone(const QString& queue);
 
 private:
     // What a listing asks of each queue.

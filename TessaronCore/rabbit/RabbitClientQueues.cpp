@@ -30,15 +30,15 @@ QString exactNamePattern(const QString& name)
     return QLatin1Char('^') + pattern + QLatin1Char('$');
 }
 
-QString notTheManagementAPI()
+LocalText notTheManagementAPI()
 {
-    return L10n::t("This port answers, but not like the RabbitMQ management API. Check the address and the port "
-                   "(15672 by default).");
+    return LocalText::of("This port answers, but not like the RabbitMQ management API. Check the address and the port "
+                         "(15672 by default).");
 }
 
 // The answer of a request about one queue; a 404 there is the queue gone since it was listed (a
 // missing virtual host says so itself), told with `gone`.
-QCoro::Task<QByteArray> queueAnswer(QCoro::Task<QByteArray> task, QString gone)
+QCoro::Task<QByteArray> queueAnswer(QCoro::Task<QByteArray> task, LocalText gone)
 {
     try {
         co_return co_await std::move(task);
@@ -54,11 +54,12 @@ QCoro::Task<QByteArray> queueAnswer(QCoro::Task<QByteArray> task, QString gone)
 void RabbitClient::refuseUnaddressableVhost() const
 {
     if (isDotSegment(m_connection->vhost))
-        throw KafkaError(-1,
-                         L10n::t("The RabbitMQ management API cannot address a virtual host named \u201c%@\u201d: its "
-                                 "web server drops that name from every request's address, so I can't browse it "
-                                 "here.",
-                                 m_connection->vhost));
+        throw KafkaError(
+            -1,
+            LocalText::of("The RabbitMQ management API cannot address a virtual host named \u201c%@\u201d: its "
+                          "web server drops that name from every request's address, so I can't browse it "
+                          "here.",
+                          m_connection->vhost));
 }
 
 QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
@@ -229,9 +230,9 @@ QCoro::Task<QJsonObject> RabbitClient::queueObject(QString queue, QString column
     co_return document.object();
 }
 
-QString RabbitClient::queueGone(const QString& queue)
+LocalText RabbitClient::queueGone(const QString& queue)
 {
-    return L10n::t("the queue \u201c%@\u201d no longer exists on the broker", queue);
+    return LocalText::of("the queue \u201c%@\u201d no longer exists on the broker", queue);
 }
 
 QCoro::Task<RabbitClient::QueueReadCost> RabbitClient::readCost(QString queue)
@@ -323,10 +324,11 @@ QCoro::Task<QList<Message>> RabbitClient::read(QString queue, int64_t limit)
     refuseUnaddressableVhost();
     // Its get has no other address; nothing is taken.
     if (isDotSegment(queue))
-        throw KafkaError(-1,
-                         L10n::t("The RabbitMQ management API cannot address a queue named \u201c%@\u201d: its web "
-                                 "server drops that name from the request's address, so I can't read it here.",
-                                 queue));
+        throw KafkaError(
+            -1,
+            LocalText::of("The RabbitMQ management API cannot address a queue named \u201c%@\u201d: its web "
+                          "server drops that name from the request's address, so I can't read it here.",
+                          queue));
     const std::shared_ptr<Connection> connection = m_connection;
     const QString getPath = queuePath(queue) + QStringLiteral("/get");
     // A read takes every message once; on some queues that is more than a requeue. Only what the
@@ -348,10 +350,10 @@ QCoro::Task<QList<Message>> RabbitClient::read(QString queue, int64_t limit)
                     RabbitAnswer::integer(object.value(QLatin1String("message_bytes"))), learnt);
     if (request.refused)
         throw KafkaError(-1,
-                         L10n::t("The messages of this queue carried about %lld bytes of headers and properties "
-                                 "each at the last read: %lld of them would not fit the %lld MB one read may "
-                                 "hold, so I won't take them. Lower the message limit to read this queue.",
-                                 qint64(*learnt), qint64(request.count), qint64(readBudget / (1024 * 1024))));
+                         LocalText::of("The messages of this queue carried about %lld bytes of headers and properties "
+                                       "each at the last read: %lld of them would not fit the %lld MB one read may "
+                                       "hold, so I won't take them. Lower the message limit to read this queue.",
+                                       qint64(*learnt), qint64(request.count), qint64(readBudget / (1024 * 1024))));
 
     QJsonObject body;
     body.insert(QLatin1String("count"), qint64(request.count));
@@ -388,12 +390,13 @@ QCoro::Task<QList<Message>> RabbitClient::read(QString queue, int64_t limit)
         throw KafkaError(-1, notTheManagementAPI());
     case RabbitAnswer::MessageReader::Fault::propertiesPassBudget:
         // The server took and requeued them; the next read is refused before it takes anything.
-        throw KafkaError(uncertainCode,
-                         L10n::t("The headers and properties of these messages alone pass the %lld MB one read may "
-                                 "hold, so they were taken and put back but can't be shown. Lower the message limit "
-                                 "to read this queue.",
-                                 qint64(readBudget / (1024 * 1024))),
-                         true);
+        throw KafkaError(
+            uncertainCode,
+            LocalText::of("The headers and properties of these messages alone pass the %lld MB one read may "
+                          "hold, so they were taken and put back but can't be shown. Lower the message limit "
+                          "to read this queue.",
+                          qint64(readBudget / (1024 * 1024))),
+            true);
     }
     co_return reader->takeMessages();
 }
@@ -429,9 +432,8 @@ QCoro::Task<> RabbitClient::publish(QString queue, QByteArray payload, QMap<QStr
     if (!RabbitAnswer::isPublishAnswer(answer))
         throw KafkaError(-1, notTheManagementAPI());
     if (RabbitAnswer::routedNowhere(answer))
-        throw KafkaError(-1,
-                         QStringLiteral("the broker accepted the message but routed it nowhere — is ") + queue
-                             + QStringLiteral(" still declared?"));
+        throw KafkaError(
+            -1, LocalText::of("the broker accepted the message but routed it nowhere — is %@ still declared?", queue));
 }
 
 } // namespace tessaron

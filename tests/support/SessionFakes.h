@@ -95,7 +95,7 @@ public:
     QHash<QString, QHash<TopicPartitionRef, int64_t>> commits;
     QHash<QString, KafkaError> committedErrors;
     // Partitions whose committed offset answered with an error, by group.
-    QHash<QString, QHash<TopicPartitionRef, QString>> unreadCommits;
+    QHash<QString, QHash<TopicPartitionRef, LocalText>> unreadCommits;
     std::optional<KafkaError> offsetsError;
     QMap<int32_t, int64_t> timeOffsets;
     std::optional<KafkaError> timeError;

@@ -76,7 +76,8 @@ void shootActions(ScreenShooter& shooter)
         shooter.shoot(QStringLiteral("produce"), QStringLiteral("filed"), &sheet, sheet.outcomeBlock());
         clients->writer = std::make_shared<FakeWriter>();
         clients->writer->produceError =
-            KafkaError(29, QStringLiteral("Broker: Topic authorization failed: orders.events"));
+            KafkaError(29, LocalText::of("%@: the request failed", LocalText::of("producing to %@", "orders.events")),
+                       QStringLiteral("Broker: Topic authorization failed"));
         sheet.file();
         waitUntil([&] { return sheet.outcome() && !sheet.outcome()->isDone(); });
         shooter.shoot(QStringLiteral("produce"), QStringLiteral("refused"), &sheet, sheet.outcomeBlock());

@@ -255,11 +255,17 @@ void shootBrowser(ScreenShooter& shooter)
         // A partition that would not read, then a read the broker never answered.
         Stage stage = kafkaStage({fakes::topic("orders", {{0, 5}, {0, 5}})});
         stage.kafka().held["orders"] = driftingOrders();
-        stage.kafka().pageErrors.insert(1, KafkaError(6, "reading orders/1: Broker: Not leader for partition"));
+        stage.kafka().pageErrors.insert(
+            1,
+            KafkaError(6, LocalText::of("%@: the request failed", LocalText::of("reading %@", "orders/1")),
+                       QStringLiteral("Broker: Not leader for partition")));
         stage.open("orders");
         shootPane(shooter, "browser", "partition-unread", stage);
         stage.kafka().pageErrors.insert(
-            0, KafkaError(-185, "reading orders/0: the broker at broker-1:9092 did not answer within 5 s"));
+            0,
+            KafkaError(-185,
+                       LocalText::of("%@: the broker at %@ did not answer within %d s",
+                                     LocalText::of("reading %@", "orders/0"), "broker-1:9092", 5)));
         syncWait(stage.session->read(BrokerSession::Position::atBeginning(), 100, false));
         shootPane(shooter, "browser", "read-cut", stage);
     }
@@ -282,7 +288,12 @@ void shootBrowser(ScreenShooter& shooter)
         stage.kafka().held["clicks"][0] = {keyed("clicks", 0, 0, "home", R"({"at":"/"})", 9),
                                            keyed("clicks", 0, 1, "cart", R"({"at":"/cart"})", 4)};
         for (int32_t partition = 1; partition < 20; ++partition)
-            stage.kafka().pageErrors.insert(partition, KafkaError(6, "Broker: Not leader for partition"));
+            stage.kafka().pageErrors.insert(
+                partition,
+                KafkaError(6,
+                           LocalText::of("%@: the request failed",
+                                         LocalText::of("reading %@", QStringLiteral("clicks/%1").arg(partition))),
+                           QStringLiteral("Broker: Not leader for partition")));
         stage.open("clicks");
         shootPane(shooter, "browser", "partitions-unread", stage);
     }

@@ -333,7 +333,9 @@ void groups(ScreenShooter& shooter)
     // Committed offsets that would not read: unknown, not a group that never committed.
     scene.clients->kafka->descriptions.insert("locked", {"locked", "Empty", "", "broker-1:9092", {}});
     scene.clients->kafka->committedErrors.insert(
-        "locked", KafkaError(30, "reading locked's offsets: Broker: Group authorization failed"));
+        "locked",
+        KafkaError(30, LocalText::of("%@: the request failed", LocalText::of("reading %@'s offsets", "locked")),
+                   QStringLiteral("Broker: Group authorization failed")));
     // Known to the broker, never committed.
     scene.clients->kafka->descriptions.insert("fresh", {"fresh", "Empty", "", "broker-1:9092", {}});
     scene.open(kafkaBroker());

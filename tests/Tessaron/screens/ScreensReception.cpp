@@ -232,14 +232,18 @@ void shootReception(ScreenShooter& shooter)
         // The connection test pressed: the form brings its answer into view.
         shootForm(shooter, app, QStringLiteral("kafka-tested"), app.brokers()[1], {}, true);
         // Turned away by the broker, and never answered: a refusal is not silence.
+        // As the client says them: its sentence, and the library's words apart.
         clients->kafka->topicsError = KafkaError::credentialsRefused(
             -195,
-            QStringLiteral("listing topics: the broker refused the user name or password (SASL authentication "
-                           "error: Authentication failed during authentication due to invalid credentials with "
-                           "SASL mechanism SCRAM-SHA-256)"));
+            LocalText::of("%@: %@", LocalText::of("listing topics"),
+                          LocalText::of("the broker refused the user name or password")),
+            QStringLiteral("Authentication failed during authentication due to invalid credentials with SASL "
+                           "mechanism SCRAM-SHA-256"));
         shootForm(shooter, app, QStringLiteral("kafka-refused"), sasl, {}, true);
         clients->kafka->topicsError =
-            KafkaError(-185, QStringLiteral("listing topics: the broker at 10.4.0.12:9092 did not answer within 8 s"));
+            KafkaError(-185,
+                       LocalText::of("%@: the broker at %@ did not answer within %d s", LocalText::of("listing topics"),
+                                     QStringLiteral("10.4.0.12:9092"), 8));
         shootForm(shooter, app, QStringLiteral("kafka-unanswered"), app.brokers()[1], {}, true);
         clients->kafka->topicsError.reset();
     }

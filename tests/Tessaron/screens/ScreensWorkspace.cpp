@@ -266,8 +266,11 @@ void shootWorkspace(ScreenShooter& shooter)
         shooter.shoot(QStringLiteral("workspace"), QStringLiteral("kafka"), frame.get());
 
         kafkaSession->setLostConnection(
-            QStringLiteral("kafka-1.internal:9092/1: Connect to ipv4#10.0.4.17:9092 failed: Connection refused "
-                           "(after 2ms in state CONNECT, 4 identical error(s) suppressed)"));
+            KafkaError(-195,
+                       LocalText::of("%@: %@", LocalText::of("listing topics"),
+                                     LocalText::of("nothing accepts connections at that address")),
+                       QStringLiteral("Connect to ipv4#10.0.4.17:9092 failed: Connection refused"))
+                .said());
         QCoreApplication::processEvents();
         shooter.shoot(QStringLiteral("banner"), QStringLiteral("lost-connection"), frame.get());
         // A cluster named by several addresses, none of which answered.
@@ -399,7 +402,8 @@ void shootWorkspace(ScreenShooter& shooter)
         restricted->kafka->pageErrors.insert(
             0,
             KafkaError(KafkaError::topicAuthorizationFailed,
-                       QStringLiteral("reading payments.glimpse/0: Broker: Topic authorization failed")));
+                       LocalText::of("%@: the request failed", LocalText::of("reading %@", "payments.glimpse/0")),
+                       QStringLiteral("Broker: Topic authorization failed")));
         AppState guarded(restricted);
         guarded.open(stagingDef);
         BrokerSession* session = guarded.activeSession();

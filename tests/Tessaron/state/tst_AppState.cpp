@@ -2,15 +2,20 @@
 #include "support/SessionFakes.h"
 
 #include "Tessaron/state/AppState.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "TessaronCore/storage/AppSupport.h"
 #include "VelkinInfra/keychain/Keychain.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMetaProperty>
 #include <QProcess>
+#include <QHostAddress>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tessaron;
@@ -165,6 +170,36 @@ private slots:
         m_clients->rabbit->listing = {{topic("jobs"), topic("amq.gen")}, {}};
         m_clients->rabbit->listing.queues[1].isInternal = true;
         QCOMPARE(syncWait(state.test(rabbit, std::nullopt)), AppState::TestResult::answered(1));
+    }
+
+    // The first thing a user meets with a wrong address, through the real client: the test's
+    // outcome is the program's sentence in the window's language, the library's words after it and
+    // marked as its own, and a switch of language draws it again.
+    void aRefusedConnectionIsToldInTheLanguageInForce()
+    {
+        // Written through before the next case, whose child process reads the stored language.
+        const auto restore = qScopeGuard([] {
+            UserDefaults::standard().remove(Prefs::language);
+            UserDefaults::standard().flush();
+        });
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        Broker broker = kafkaBroker();
+        broker.bootstrap = QStringLiteral("127.0.0.1:%1").arg(port);
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        AppState state;
+        const AppState::TestResult result = syncWait(state.test(broker, std::nullopt));
+        QVERIFY(!result.isAnswered() && !result.isRefused());
+        const QString marker = QStringLiteral(" (nas palavras da librdkafka: ");
+        QVERIFY2(result.reason().startsWith("listando os tópicos: nada aceita conexões nesse endereço" + marker),
+                 qPrintable(result.reason()));
+        QVERIFY2(result.reason().contains("Connection refused"), qPrintable(result.reason()));
+        UserDefaults::standard().setString(Prefs::language, "en");
+        QVERIFY2(
+            result.reason().startsWith("listing topics: nothing accepts connections at that address (librdkafka: "),
+            qPrintable(result.reason()));
     }
 
     void actionIdentifiers()

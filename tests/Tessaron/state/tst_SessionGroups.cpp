@@ -219,6 +219,27 @@ private slots:
         QCOMPARE(f.groups.groupBlindSpots().size(), 2);
     }
 
+    // A group that could not be described is told as the client said it, in the language in force
+    // then, and again after a switch.
+    void aGroupThatFailsIsToldInTheLanguageInForce()
+    {
+        Fixture f;
+        const auto restore = qScopeGuard([] { UserDefaults::standard().setString(Prefs::language, "en"); });
+        UserDefaults::standard().setString(Prefs::language, "en");
+        f.selection.setGroup(QString("ghost"));
+        f.kafka->describeErrors.insert(
+            "ghost",
+            KafkaError(-1,
+                       LocalText::of("%@: the broker returned no description",
+                                     LocalText::of("describing %@", QStringLiteral("ghost")))));
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.groups.groupFailure(),
+                 std::optional<QString>("describing ghost: the broker returned no description"));
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        QCOMPARE(f.groups.groupFailure(),
+                 std::optional<QString>("descrevendo ghost: o broker não devolveu nenhuma descrição"));
+    }
+
     // Partitions whose committed offsets answered with an error are unknown positions, never a
     // group that committed nothing.
     void offsetsThatAnsweredWithAnErrorAreUnknownPositions()
@@ -226,7 +247,8 @@ private slots:
         Fixture f;
         f.selection.setGroup(QString("audit"));
         f.kafka->commits.insert("audit", {});
-        f.kafka->unreadCommits.insert("audit", {{{"orders", 0}, "reading audit's offsets: Broker: Not coordinator"}});
+        f.kafka->unreadCommits.insert("audit",
+                                      {{{"orders", 0}, QString("reading audit's offsets: Broker: Not coordinator")}});
         syncWait(f.groups.load(f.connection));
         QCOMPARE(f.groups.groupDetail()->unreadPositions, 1);
         QCOMPARE(GroupVerdict::verdict(*f.groups.groupDetail()), GroupVerdict::cannotSee(0));

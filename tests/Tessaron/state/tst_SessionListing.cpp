@@ -163,6 +163,51 @@ private slots:
         QVERIFY(f.facts.unobservable().isEmpty());
     }
 
+    // A fact or a lost connection the client told is kept as it meant it: noted in one language,
+    // it is drawn in the other after a switch, either way round.
+    void whatTheClientToldFollowsTheLanguage()
+    {
+        Fixture f;
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, "en");
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}})};
+        f.kafka->groupsError =
+            KafkaError(KafkaError::partlyUnanswered,
+                       LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster answers",
+                                     LocalText::of("listing consumer groups"), 10));
+        syncWait(f.listing.load(f.connection));
+        const Unobservable english{"Consumer groups",
+                                   "listing consumer groups: a broker did not answer within 10 s, "
+                                   "while the rest of the cluster answers"};
+        const Unobservable portuguese{"Grupos de consumidores",
+                                      "listando os grupos de consumidores: um broker não "
+                                      "respondeu em 10 s, enquanto o resto do cluster "
+                                      "responde"};
+        QCOMPARE(f.facts.unobservable(), QList<Unobservable>{english});
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        QCOMPARE(f.facts.unobservable(), QList<Unobservable>{portuguese});
+        UserDefaults::standard().setString(Prefs::language, "en");
+        QCOMPARE(f.facts.unobservable(), QList<Unobservable>{english});
+
+        // Lost while the window is in Portuguese, then told in English; the library's words stay as
+        // they came, marked as its own.
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        f.kafka->topicsError = KafkaError(-195,
+                                          LocalText::of("%@: %@", LocalText::of("listing topics"),
+                                                        LocalText::of("nothing accepts connections at that address")),
+                                          QStringLiteral("Connect to ipv4#127.0.0.1:9 failed: Connection refused"));
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.facts.lostConnection(),
+                 std::optional<QString>("listando os tópicos: nada aceita conexões nesse endereço (nas palavras da "
+                                        "librdkafka: Connect to ipv4#127.0.0.1:9 failed: Connection refused)"));
+        QSignalSpy banner(&f.facts, &SessionFacts::lostConnectionChanged);
+        UserDefaults::standard().setString(Prefs::language, "en");
+        QCOMPARE(banner.count(), 1);
+        QCOMPARE(f.facts.lostConnection(),
+                 std::optional<QString>("listing topics: nothing accepts connections at that address (librdkafka: "
+                                        "Connect to ipv4#127.0.0.1:9 failed: Connection refused)"));
+    }
+
     // No broker answered the group listing: said under the groups until a listing of them answers
     // whole, next to which it would contradict the groups card. A lost connection in between
     // proves nothing either way.

@@ -7,7 +7,9 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "Tessaron/state/SessionReading.h"
 #include "TessaronCore/analysis/GroupVerdict.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "TessaronCore/storage/AppSupport.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -64,6 +66,14 @@ private slots:
         QVERIFY(result.isRefused());
         QVERIFY2(result.reason().startsWith("listing topics: the broker refused the user name or password"),
                  qPrintable(result.reason()));
+        // In Portuguese the sentence is wholly Portuguese; the library's words come after it, marked.
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        const QString portuguese = result.reason();
+        UserDefaults::standard().remove(Prefs::language);
+        QVERIFY2(portuguese.startsWith("listando os tópicos: o broker recusou o nome de usuário ou a senha (nas "
+                                       "palavras da librdkafka: "),
+                 qPrintable(portuguese));
+        QVERIFY2(portuguese.contains("Authentication failed"), qPrintable(portuguese));
         QCOMPARE(app.brokers(), before);
         QVERIFY(!QFile::exists(AppSupport::url(AppState::brokersFileName)));
     }

@@ -286,9 +286,9 @@ private slots:
         const KafkaError error = failureOf(client->groups(5000));
         QVERIFY(error.code() != 0);
         QVERIFY2(error.message().startsWith("listing consumer groups: "), qPrintable(error.message()));
-        QCOMPARE(error.message(),
-                 "listing consumer groups: "
-                     + QString::fromUtf8(rd_kafka_err2str(static_cast<rd_kafka_resp_err_t>(error.code()))));
+        QCOMPARE(error.sentence().text(), QString("listing consumer groups: the request failed"));
+        QCOMPARE(error.libraryWords(),
+                 QString::fromUtf8(rd_kafka_err2str(static_cast<rd_kafka_resp_err_t>(error.code()))));
     }
 
     void brokersDownReadAsALostConnection()

@@ -1,9 +1,11 @@
 #include "TessaronCore/kafka/KafkaClient.h"
+#include "TessaronCore/kafka/KafkaClientPageRead.h"
 #include "TessaronCore/kafka/KafkaSupport.h"
 #include "TessaronCore/kafka/KafkaWriter.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 
@@ -242,17 +244,18 @@ private slots:
         const KafkaError invalid =
             thrown([] { KafkaClient(broker(BrokerSecurity::plaintext), std::nullopt, std::nullopt, 5); });
         QCOMPARE(invalid.code(), -1);
-        QVERIFY2(invalid.message().startsWith("socket.timeout.ms: "), qPrintable(invalid.message()));
-        QVERIFY(invalid.message().size() > QString("socket.timeout.ms: ").size());
+        // The setting is named in the sentence; why the library refused it is its own words, apart.
+        QCOMPARE(invalid.sentence().text(), QString("the setting socket.timeout.ms was refused"));
+        QVERIFY2(!invalid.libraryWords().isEmpty(), qPrintable(invalid.message()));
 
         const KafkaError writer =
             thrown([] { KafkaWriter(broker(BrokerSecurity::plaintext), std::nullopt, std::nullopt, 5); });
         QCOMPARE(writer.code(), -1);
-        QVERIFY(writer.message().startsWith("socket.timeout.ms: "));
+        QCOMPARE(writer.sentence().text(), QString("the setting socket.timeout.ms was refused"));
 
         const KafkaError unknown = thrown([] { kafka::createHandle(RD_KAFKA_CONSUMER, {{"no.such.property", "1"}}); });
         QCOMPARE(unknown.code(), -2);
-        QVERIFY(unknown.message().startsWith("no.such.property: "));
+        QCOMPARE(unknown.sentence().text(), QString("the setting no.such.property was refused"));
     }
 
     void handleRefusedByTheLibraryGivesItsTextAlone()
@@ -272,12 +275,14 @@ private slots:
         QCOMPARE(kafka::connectionCause(RD_KAFKA_RESP_ERR__TRANSPORT,
                                         "127.0.0.1:40123/1: ApiVersionRequest failed: Local: Timed out: probably due "
                                         "to broker version < 0.10 (see api.version.request configuration) (after "
-                                        "10009ms in state APIVERSION_QUERY)"),
+                                        "10009ms in state APIVERSION_QUERY)")
+                     .sentence.text(),
                  QString("the broker at 127.0.0.1:40123 did not answer in time"));
         QCOMPARE(kafka::connectionCause(RD_KAFKA_RESP_ERR__TRANSPORT,
                                         "sasl_ssl://kafka.example:9093/bootstrap: ApiVersionRequest failed: Local: "
                                         "Timed out: probably due to broker version < 0.10 (see api.version.request "
-                                        "configuration)"),
+                                        "configuration)")
+                     .sentence.text(),
                  QString("the broker at kafka.example:9093 did not answer in time"));
         rd_kafka_t* rk = kafka::createHandle(RD_KAFKA_CONSUMER, {{"bootstrap.servers", "127.0.0.1:9"}});
         const KafkaError silent = kafka::unanswered(rk, QStringLiteral("describing g"), 10000);
@@ -295,7 +300,7 @@ private slots:
     }
 
     // The sentences that say why a connection failed are the program's own, in the language in
-    // force; the library's account stays only as the detail in parentheses.
+    // force; the library's account stays apart from them, as its own words.
     void connectionCausesSpeakTheLanguageInForce()
     {
         struct Report {
@@ -303,44 +308,90 @@ private slots:
             const char* text;
             QString english;
             QString portuguese;
+            QString words;
         };
         const QList<Report> reports{
             {RD_KAFKA_RESP_ERR__AUTHENTICATION,
              "sasl_plaintext://127.0.0.1:9093/bootstrap: SASL authentication error: Authentication failed: Invalid "
              "username or password (after 301ms in state AUTH_REQ, 1 identical error(s) suppressed)",
-             "the broker refused the user name or password (Authentication failed: Invalid username or password)",
-             "o broker recusou o nome de usuário ou a senha (Authentication failed: Invalid username or password)"},
+             "the broker refused the user name or password", "o broker recusou o nome de usuário ou a senha",
+             "Authentication failed: Invalid username or password"},
             {RD_KAFKA_RESP_ERR__AUTHENTICATION, "127.0.0.1:9093/bootstrap: SASL handshake failed (start (-4))",
-             "signing in failed (SASL handshake failed (start (-4)))",
-             "a autenticação falhou (SASL handshake failed (start (-4)))"},
+             "signing in failed", "a autenticação falhou", "SASL handshake failed (start (-4))"},
             {RD_KAFKA_RESP_ERR__SSL,
              "ssl://127.0.0.1:9094/bootstrap: SSL handshake failed: error:0A000086:SSL routines::certificate verify "
              "failed: broker certificate could not be verified",
-             "the broker's certificate is not trusted: no certificate authority given for this broker vouches for it "
-             "(certificate verify failed)",
+             "the broker's certificate is not trusted: no certificate authority given for this broker vouches for it",
              "o certificado do broker não é confiável: nenhuma autoridade certificadora indicada para este broker o "
-             "garante (certificate verify failed)"},
+             "garante",
+             "certificate verify failed"},
             {RD_KAFKA_RESP_ERR__SSL,
              "ssl://127.0.0.1:9094/bootstrap: SSL handshake failed: error:0A00010B:SSL routines::wrong version number",
-             "the TLS handshake failed (SSL handshake failed: wrong version number)",
-             "o handshake TLS falhou (SSL handshake failed: wrong version number)"},
+             "the TLS handshake failed", "o handshake TLS falhou", "SSL handshake failed: wrong version number"},
             {RD_KAFKA_RESP_ERR__TRANSPORT,
              "127.0.0.1:9/bootstrap: Connect to ipv4#127.0.0.1:9 failed: Connection refused (after 0ms in state "
              "CONNECT)",
-             "nothing accepts connections at that address (Connect to ipv4#127.0.0.1:9 failed: Connection refused)",
-             "nada aceita conexões nesse endereço (Connect to ipv4#127.0.0.1:9 failed: Connection refused)"},
+             "nothing accepts connections at that address", "nada aceita conexões nesse endereço",
+             "Connect to ipv4#127.0.0.1:9 failed: Connection refused"},
             {RD_KAFKA_RESP_ERR__TRANSPORT,
              "127.0.0.1:40123/1: ApiVersionRequest failed: Local: Timed out: probably due to broker version < 0.10 "
              "(see api.version.request configuration)",
              "the broker at 127.0.0.1:40123 did not answer in time",
-             "o broker em 127.0.0.1:40123 não respondeu a tempo"},
+             "o broker em 127.0.0.1:40123 não respondeu a tempo", QString()},
         };
-        for (const Report& report : reports)
-            QCOMPARE(kafka::connectionCause(report.code, QString::fromUtf8(report.text)), report.english);
+        QList<kafka::ConnectionCause> causes;
+        for (const Report& report : reports) {
+            causes.append(kafka::connectionCause(report.code, QString::fromUtf8(report.text)));
+            QCOMPARE(causes.constLast().sentence.text(), report.english);
+            QCOMPARE(causes.constLast().libraryWords, report.words);
+        }
+        // Kept as what they mean: the causes found before a change of language are drawn in the new one.
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
-        for (const Report& report : reports)
-            QCOMPARE(kafka::connectionCause(report.code, QString::fromUtf8(report.text)), report.portuguese);
+        for (qsizetype i = 0; i < reports.size(); ++i)
+            QCOMPARE(causes[i].sentence.text(), reports[i].portuguese);
         UserDefaults::standard().remove(Prefs::language);
+    }
+
+    // What the client was doing and what went wrong are kept as keys with their arguments, so an
+    // error made in one language is drawn in the other after a switch, and back; the library's
+    // words stay as it wrote them, after the sentence and marked as the library's.
+    void aClientsFailureIsDrawnInTheLanguageInForce()
+    {
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        rd_kafka_t* rk = kafka::createHandle(RD_KAFKA_CONSUMER, {{"bootstrap.servers", "127.0.0.1:9"}});
+        const LocalText tail = kafka::lookingUp("c6rf1", 0, KafkaStartPosition::atTail(50));
+        const KafkaError silent = kafka::unanswered(rk, tail, 5000);
+        rd_kafka_destroy(rk);
+        const KafkaError refused = kafka::failure(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED, tail);
+        const QString words = QString::fromUtf8(rd_kafka_err2str(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED));
+        QCOMPARE(silent.message(),
+                 QString("locating the tail of c6rf1/0: the broker at 127.0.0.1:9 did not answer "
+                         "within 5 s"));
+        QCOMPARE(refused.sentence().text(), QString("locating the tail of c6rf1/0: the request failed"));
+        QCOMPARE(refused.libraryWords(), words);
+        QCOMPARE(refused.message(), refused.sentence().text() + " (librdkafka: " + words + ")");
+
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        QCOMPARE(silent.message(),
+                 QString("localizando o final de c6rf1/0: o broker em 127.0.0.1:9 não respondeu "
+                         "em 5 s"));
+        QCOMPARE(refused.message(),
+                 QString("localizando o final de c6rf1/0: o pedido falhou (nas palavras da "
+                         "librdkafka: ")
+                     + words + ")");
+        // Made in Portuguese, drawn in English after the switch back.
+        const KafkaError moving = kafka::groupFailure(nullptr, RD_KAFKA_RESP_ERR_NOT_COORDINATOR,
+                                                      LocalText::of("describing %@", QStringLiteral("g6")), 5000);
+        QCOMPARE(moving.message(), QString("descrevendo g6: o cluster ainda o estava passando para outro coordenador"));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
+        QCOMPARE(moving.message(), QString("describing g6: the cluster was still moving it to another coordinator"));
+
+        // The same failure is equal to itself in any language; another context or other words are not.
+        QCOMPARE(refused, kafka::failure(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED, tail));
+        QVERIFY(!(refused
+                  == kafka::failure(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED,
+                                    kafka::lookingUp("c6rf1", 1, KafkaStartPosition::atTail(50)))));
+        QVERIFY(!(refused == KafkaError(refused.code(), refused.sentence())));
     }
 
     void errorRecord()

@@ -162,10 +162,10 @@ private slots:
         // A kind of its own, which the session words in the interface's language.
         QVERIFY(refused.failure() == KafkaWriting::MoveFailure::groupInUse);
         QCOMPARE(refused.message(),
-                 QStringLiteral("offsets can only be reset while ") + group
-                     + QStringLiteral(" is inactive, but it is Stable. Stop its consumers first — moving the position "
-                                      "of a running group makes it reprocess, and it will commit over this within "
-                                      "seconds anyway."));
+                 QStringLiteral("Offsets can only be reset while \u2068") + group
+                     + QStringLiteral("\u2069 is inactive, but it is Stable. Stop its consumers first — moving the "
+                                      "position of a running group makes it reprocess, and it will commit over this "
+                                      "within seconds anyway."));
 
         // Forced past the check, the change reaches the broker, which refuses it for a group with
         // members: a refusal, never a success, and nothing moved.

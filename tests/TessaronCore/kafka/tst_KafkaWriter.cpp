@@ -212,7 +212,9 @@ private slots:
         const auto [error, failure] =
             moveFailureOf(writer.resetOffsets("billing", "orders", {{0, 1}, {1, 1}}, reason, true, 15000));
         QCOMPARE(error.code(), int(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED));
-        QVERIFY2(error.message().startsWith("billing: orders/0: "), qPrintable(error.message()));
+        QCOMPARE(error.sentence().text(), QString("changing offsets for billing: the broker refused it for orders/0"));
+        QCOMPARE(error.libraryWords(),
+                 QString::fromUtf8(rd_kafka_err2str(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED)));
         QCOMPARE(failure, std::optional(MoveFailure::nothingWritten));
         QVERIFY(!error.isUncertain());
     }

@@ -22,7 +22,9 @@ QStringList placeholders(const QString& text)
 // Terms a Brazilian reader knows by their English name, as the rest of the table uses them.
 const QSet<QString>& keptInEnglish()
 {
-    static const QSet<QString> terms{"Schema Registry", "Namespace", "Avro, schema %d", "Avro, schema %d — %@"};
+    // and compositions of texts drawn on their own.
+    static const QSet<QString> terms{"Schema Registry",      "Namespace", "Avro, schema %d",
+                                     "Avro, schema %d — %@", "%@: %@",    "%@, %@"};
     return terms;
 }
 } // namespace

@@ -1,0 +1,87 @@
+// Rows of the sentences the clients compose for their failures: what they were doing (a context,
+// drawn inside the sentence) and what went wrong; the library's own words stay apart, marked.
+// English key, Portuguese translation, same placeholders in the same order; new rows go above the
+// null sentinel.
+#include "TessaronCore/l10n/L10nTable.h"
+
+#include <iterator>
+
+namespace tessaron::L10nTable {
+
+std::span<const L10nRow> rowsErrors()
+{
+    static const L10nRow table[] = {
+        // Compositions: a context and what happened to it, a list, the library's words marked.
+        {"%@: %@", "%@: %@"},
+        {"%@, %@", "%@, %@"},
+        {"%@ (librdkafka: %@)", "%@ (nas palavras da librdkafka: %@)"},
+        {"unknown error", "erro desconhecido"},
+        // What a request was doing.
+        {"listing topics", "listando os tópicos"},
+        {"listing consumer groups", "listando os grupos de consumidores"},
+        {"describing the cluster", "descrevendo o cluster"},
+        {"reading committed offsets for %@", "lendo os offsets com commit de %@"},
+        {"reading the watermarks of %@", "lendo os watermarks de %@"},
+        {"locating %@", "localizando %@"},
+        {"locating the tail of %@", "localizando o final de %@"},
+        {"locating the beginning of %@", "localizando o início de %@"},
+        {"locating the end of %@", "localizando o fim de %@"},
+        {"looking up %@ at %@", "procurando a posição de %@ em %@"},
+        {"looking up offsets for %@", "procurando os offsets de %@"},
+        {"looking up offsets for %@ on %@", "procurando os offsets de %@ em %@"},
+        {"reading %@", "lendo %@"},
+        {"starting a read of %@", "iniciando a leitura de %@"},
+        {"producing to %@", "gravando em %@"},
+        {"waiting for %@ to acknowledge", "esperando %@ confirmar o recebimento"},
+        {"checking whether %@ is running", "verificando se %@ está em execução"},
+        {"changing offsets for %@", "alterando os offsets de %@"},
+        // What went wrong.
+        {"%@: the request failed", "%@: o pedido falhou"},
+        {"%@: the broker's answer was empty", "%@: a resposta do broker veio vazia"},
+        {"%@: the broker returned no description", "%@: o broker não devolveu nenhuma descrição"},
+        {"%@: the broker lists it as %@ but describes it as Dead, as it does a group of the consumer protocol, whose "
+         "members this client cannot read",
+         "%@: o broker o lista como %@ mas o descreve como Dead, como faz com um grupo do protocolo consumer, cujos "
+         "membros este cliente não consegue ler"},
+        {"%@: the cluster could not list every group", "%@: o cluster não conseguiu listar todos os grupos"},
+        {"%@: the cluster could not list every group, %@", "%@: o cluster não conseguiu listar todos os grupos, %@"},
+        {"%@: the broker refused it", "%@: o broker recusou"},
+        {"%@: the broker refused it for %@", "%@: o broker recusou para %@"},
+        {"%@ — delivery is uncertain: the message may have reached the broker",
+         "%@ — a entrega é incerta: a mensagem pode ter chegado ao broker"},
+        {"%d message(s) never left the queue — the broker did not acknowledge",
+         "%d mensagem(ns) não saiu(íram) da fila — o broker não confirmou o recebimento"},
+        {"%@: the broker never confirmed delivery", "%@: o broker nunca confirmou a entrega"},
+        {"it could not be read", "não foi possível lê-la"},
+        {"could not open topic %@", "não foi possível abrir o tópico %@"},
+        {"the client ran out of memory", "o cliente ficou sem memória"},
+        {"the setting %@ was refused", "a configuração %@ foi recusada"},
+        {"the Kafka client could not be made", "não foi possível criar o cliente Kafka"},
+        // Why a connection failed.
+        {"the broker refused the user name or password", "o broker recusou o nome de usuário ou a senha"},
+        {"signing in failed", "a autenticação falhou"},
+        {"the broker's certificate is not trusted: no certificate authority given for this broker vouches for it",
+         "o certificado do broker não é confiável: nenhuma autoridade certificadora indicada para este broker o "
+         "garante"},
+        {"the TLS handshake failed", "o handshake TLS falhou"},
+        {"nothing accepts connections at that address", "nada aceita conexões nesse endereço"},
+        {"the connection failed", "a conexão falhou"},
+        // The RabbitMQ client's.
+        {"could not read a management URL from %@", "não foi possível ler um endereço de gerenciamento em %@"},
+        {"bad path %@", "caminho inválido: %@"},
+        {"the broker's answer is larger than %lld MB", "a resposta do broker passa de %lld MB"},
+        {"the request timed out after %d ms", "o pedido expirou depois de %d ms"},
+        {"%@ did not answer: %@", "%@ não respondeu: %@"},
+        {"the broker answered %d: %@", "o broker respondeu %d: %@"},
+        {"no management API at %@ — enable the plugin with `rabbitmq-plugins enable rabbitmq_management`, or check "
+         "the port (15672 by default)",
+         "nenhuma API de gerenciamento em %@ — ative o plugin com `rabbitmq-plugins enable rabbitmq_management` ou "
+         "confira a porta (15672 por padrão)"},
+        {"the broker accepted the message but routed it nowhere — is %@ still declared?",
+         "o broker aceitou a mensagem mas não a encaminhou a lugar nenhum — %@ ainda está declarada?"},
+        {nullptr, nullptr},
+    };
+    return {table, std::size(table) - 1};
+}
+
+} // namespace tessaron::L10nTable
