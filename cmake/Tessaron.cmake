@@ -55,8 +55,19 @@ endfunction()
 # logic never depends on widgets; this keeps the rule in every build, the sanitizer build
 # included, which builds the application too.
 function(tessaron_check_widget_free)
+  foreach(target IN LISTS ARGN)
+    tessaron_widget_link(link ${target})
+    if(link)
+      message(FATAL_ERROR "${link}: core libraries never depend on widgets (docs/ARCHITECTURE.md).")
+    endif()
+  endforeach()
+endfunction()
+
+# Whether a target links, directly or through other targets, a Qt module with widgets or pictures or
+# a library of the tree that does (into `out`: the first such link found, or nothing).
+function(tessaron_widget_link out target)
   set(visited "")
-  set(pending ${ARGN})
+  set(pending ${target})
   while(pending)
     list(POP_FRONT pending target)
     if(target IN_LIST visited OR NOT TARGET ${target})
@@ -86,10 +97,11 @@ function(tessaron_check_widget_free)
       endif()
       if(link MATCHES "^Qt6?::(Gui|Widgets|Svg|SvgWidgets|OpenGL|OpenGLWidgets)$"
          OR link MATCHES "^(VelkinUI|VelkinHelpers|TessaronKit|TessaronApp)$")
-        message(FATAL_ERROR "${target} links ${link}: core libraries never depend on widgets "
-                            "(docs/ARCHITECTURE.md).")
+        set(${out} "${target} links ${link}" PARENT_SCOPE)
+        return()
       endif()
       list(APPEND pending ${link})
     endforeach()
   endwhile()
+  set(${out} "" PARENT_SCOPE)
 endfunction()
