@@ -1,7 +1,7 @@
 # Precompiled headers. Most of a compile here is parsing Qt's headers: each test, and each source of
 # the libraries, parses QtCore (<QtTest> includes all of it) and most widget sources a good part of
 # QtGui and QtWidgets. They are parsed once per build instead, into two headers: one for what builds
-# without widgets, one for what links them. Every C++ target of the tree reuses one of the two, the
+# without QtWidgets, one for what links it. Every C++ target of the tree reuses one of the two, the
 # one matching what it links, so code without widgets never sees a widget header.
 #
 # Only headers that never change with the work tree go in (Qt's, QCoro's, the standard library's):
@@ -66,7 +66,8 @@ function(tessaron_precompile_headers)
     set_target_properties(tessaron_pch_widgets PROPERTIES AUTOMOC OFF)
   endif()
   foreach(target IN LISTS targets)
-    tessaron_widget_link(widgets ${target})
+    # The header with widgets carries QtWidgets' definitions, which a target must have to use it.
+    tessaron_find_link(widgets ${target} "^Qt6?::Widgets$")
     if(widgets)
       target_precompile_headers(${target} REUSE_FROM tessaron_pch_widgets)
     else()

@@ -56,16 +56,17 @@ endfunction()
 # included, which builds the application too.
 function(tessaron_check_widget_free)
   foreach(target IN LISTS ARGN)
-    tessaron_widget_link(link ${target})
+    tessaron_find_link(link ${target} "^(Qt6?::(Gui|Widgets|Svg|SvgWidgets|OpenGL|OpenGLWidgets)|VelkinUI|VelkinHelpers|TessaronKit|TessaronApp)$")
     if(link)
       message(FATAL_ERROR "${link}: core libraries never depend on widgets (docs/ARCHITECTURE.md).")
     endif()
   endforeach()
 endfunction()
 
-# Whether a target links, directly or through other targets, a Qt module with widgets or pictures or
-# a library of the tree that does (into `out`: the first such link found, or nothing).
-function(tessaron_widget_link out target)
+# tessaron_find_link(<out> <target> <regex>)
+# The first link of the target, direct or through other targets, whose name matches the regex (into
+# `out`, as "<target> links <link>"), or nothing.
+function(tessaron_find_link out target regex)
   set(visited "")
   set(pending ${target})
   while(pending)
@@ -95,8 +96,7 @@ function(tessaron_widget_link out target)
       if(link MATCHES "^::@" OR link MATCHES "^\\$<")
         continue()
       endif()
-      if(link MATCHES "^Qt6?::(Gui|Widgets|Svg|SvgWidgets|OpenGL|OpenGLWidgets)$"
-         OR link MATCHES "^(VelkinUI|VelkinHelpers|TessaronKit|TessaronApp)$")
+      if(link MATCHES "${regex}")
         set(${out} "${target} links ${link}" PARENT_SCOPE)
         return()
       endif()
