@@ -8,6 +8,9 @@
 # a change to a header of the project compiles again only what includes it, and the compiler cache
 # serves the rest. QtTest stays out: its headers depend on macros that differ between tests
 # (QT_WIDGETS_LIB, QT_TESTCASE_BUILDDIR), which would make the compiler refuse the header.
+# The compiler takes a precompiled header only where the target has every definition it was made with
+# and the same optimisation; where not, it says so (-Winvalid-pch) and parses the headers itself: a
+# target or a file that differs so opts out (DISABLE_PRECOMPILE_HEADERS, SKIP_PRECOMPILE_HEADERS).
 option(TESSARON_PCH "Precompile Qt's and the standard library's headers" ON)
 
 set(TESSARON_PCH_CORE
