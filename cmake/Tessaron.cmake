@@ -24,6 +24,10 @@ function(tessaron_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  # A test includes its own moc output, so the file moc leaves for the target is all but empty:
+  # loading the precompiled header (cmake/Pch.cmake) would cost more than compiling it.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -55,8 +59,20 @@ endfunction()
 # logic never depends on widgets; this keeps the rule in every build, the sanitizer build
 # included, which builds the application too.
 function(tessaron_check_widget_free)
+  foreach(target IN LISTS ARGN)
+    tessaron_find_link(link ${target} "^(Qt6?::(Gui|Widgets|Svg|SvgWidgets|OpenGL|OpenGLWidgets)|VelkinUI|VelkinHelpers|TessaronKit|TessaronApp)$")
+    if(link)
+      message(FATAL_ERROR "${link}: core libraries never depend on widgets (docs/ARCHITECTURE.md).")
+    endif()
+  endforeach()
+endfunction()
+
+# tessaron_find_link(<out> <target> <regex>)
+# The first link of the target, direct or through other targets, whose name matches the regex (into
+# `out`, as "<target> links <link>"), or nothing.
+function(tessaron_find_link out target regex)
   set(visited "")
-  set(pending ${ARGN})
+  set(pending ${target})
   while(pending)
     list(POP_FRONT pending target)
     if(target IN_LIST visited OR NOT TARGET ${target})
@@ -84,12 +100,12 @@ function(tessaron_check_widget_free)
       if(link MATCHES "^::@" OR link MATCHES "^\\$<")
         continue()
       endif()
-      if(link MATCHES "^Qt6?::(Gui|Widgets|Svg|SvgWidgets|OpenGL|OpenGLWidgets)$"
-         OR link MATCHES "^(VelkinUI|VelkinHelpers|TessaronKit|TessaronApp)$")
-        message(FATAL_ERROR "${target} links ${link}: core libraries never depend on widgets "
-                            "(docs/ARCHITECTURE.md).")
+      if(link MATCHES "${regex}")
+        set(${out} "${target} links ${link}" PARENT_SCOPE)
+        return()
       endif()
       list(APPEND pending ${link})
     endforeach()
   endwhile()
+  set(${out} "" PARENT_SCOPE)
 endfunction()
