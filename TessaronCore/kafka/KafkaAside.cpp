@@ -185,17 +185,16 @@ std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const LocalText& con
 std::optional<KafkaError> silentRead(rd_kafka_t* rk, const QString& topic, int32_t partition, int64_t next,
                                      int32_t timeoutMs)
 {
-    const LocalText context = LocalText::of("reading %@", L10n::isolated(where(topic, partition)));
+    const LocalText context = LocalText::of("reading %@", where(topic, partition));
     const AsideLookup looked = lookUpAside(rk, topic, partition, {RD_KAFKA_OFFSET_END}, asideMs(timeoutMs));
     if (looked.offsets) {
         // Nothing after where the read stood: it stood at the end.
         if (looked.offsets->constFirst() <= next)
             return std::nullopt;
         noteUnanswered(rk);
-        return KafkaError(
-            KafkaError::partlyUnanswered,
-            LocalText::of("%@: nothing came within %d s, though the cluster holds more of it", context,
-                          seconds(timeoutMs)));
+        return KafkaError(KafkaError::partlyUnanswered,
+                          LocalText::of("%@: nothing came within %d s, though the cluster holds more of it", context,
+                                        seconds(timeoutMs)));
     }
     if (std::optional<KafkaError> named = askedUnanswered(context, timeoutMs, topic, partition, looked)) {
         noteUnanswered(rk);
