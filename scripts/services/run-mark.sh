@@ -6,6 +6,11 @@
 #   services_signal SIG    sends SIG to every process carrying it but this shell; sets services_count
 #   services_end [GRACE]   TERM, then KILL whatever has not ended within GRACE seconds (3), until
 #                          none is left; sets services_ended to how many there were
+#   services_settle [SECS] waits up to SECS seconds (2) for every process carrying it to end on its
+#                          own (one a stop has just signalled takes a moment on a busy machine)
+#   services_remove PATH...  removes them, the last step of a clean-up: from here on this shell
+#                          ignores INT, TERM and HUP, so that a second Ctrl+C (which reaches every
+#                          process of the group, rm included) does not cut the removal short
 
 services_mark() {
   TESSARON_SERVICES_RUN=$(head -c 8 /dev/urandom | od -An -tx1 | tr -d ' \n')
@@ -60,4 +65,16 @@ services_end() {
     ((services_count)) || return 0
   done
   return 0
+}
+
+services_settle() {
+  local until=$((${EPOCHREALTIME/./} + ${1:-2} * 1000000))
+  while services_signal 0 && ((services_count)) && ((${EPOCHREALTIME/./} < until)); do sleep 0.1; done
+  return 0
+}
+
+services_remove() {
+  # Ignored here rather than in a child, which would take a signal arriving before its own trap.
+  trap '' INT TERM HUP
+  rm -rf -- "$@"
 }
