@@ -181,6 +181,32 @@ wait_for "$state/b-stopping" 20 || fail "service b never began to stop"
 interrupt "while a service stops" 10
 check_clean "while a service stops" "$work/run3"
 
+# The second Ctrl+C comes while the run removes its folder: the removal goes on. A stand-in rm says
+# when it has begun on that folder, and removes it once that Ctrl+C has had two seconds to end it.
+reset_state
+: >"$state/release-start"
+mkdir -p "$work/slow-rm"
+cat >"$work/slow-rm/rm" <<EOF
+#!/usr/bin/env bash
+case " \$* " in
+  *" $work/run3b "*)
+    echo \$\$ >"$state/removing.new" && mv "$state/removing.new" "$state/removing"
+    until [ -e "$state/second-sent" ]; do sleep 0.1; done
+    ;;
+esac
+exec $(command -v rm) "\$@"
+EOF
+chmod +x "$work/slow-rm/rm"
+start_run "$folder" PATH="$work/slow-rm:$PATH" TESSARON_SERVICES_DIR="$work/run3b" -- "touch $state/running; sleep 1003"
+wait_for "$state/running" 20 || fail "the command never ran"
+kill -INT -- "-$run_pid" 2>/dev/null
+wait_for "$state/removing" 20 || fail "the run never began to remove its folder"
+kill -INT -- "-$run_pid" 2>/dev/null
+for ((i = 0; i < 20; i++)); do kill -0 "$(cat "$state/removing")" 2>/dev/null || break; sleep 0.1; done
+: >"$state/second-sent"
+wait "$run_pid"
+check_clean "Ctrl+C again while the run removes its folder" "$work/run3b"
+
 # A run left to its end stops its services and leaves nothing.
 reset_state
 : >"$state/release-start"

@@ -23,7 +23,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 mark=""
 demo_pid=""
 out=""
-start_demo() {
+start_demo() { # [VAR=VALUE...]
   mark=$RANDOM$RANDOM$RANDOM
   out=$work/out.$mark
   mkdir -p "$work/tmp"
@@ -32,7 +32,7 @@ start_demo() {
   env -u TESSARON_TEST_RABBITMQ_URL -u TESSARON_KAFKA_CLASSPATH -u TESSARON_TEST_KAFKA_BOOTSTRAP \
     -u TESSARON_TEST_KAFKA_SASL_BOOTSTRAP -u TESSARON_TEST_KAFKA_PID -u TESSARON_SERVICES_DIR \
     TESSARON_DEMO_INTERRUPT_MARK="$mark" TMPDIR="$work/tmp" TESSARON_DEMO_BUILD_DIR="$build_dir" \
-    TESSARON_DEMO_KAFKA=mock QT_QPA_PLATFORM=offscreen TESSARON_REDUCE_MOTION=1 \
+    TESSARON_DEMO_KAFKA=mock QT_QPA_PLATFORM=offscreen TESSARON_REDUCE_MOTION=1 "$@" \
     setsid env --default-signal=INT,QUIT bash "$source_dir/scripts/demo" >"$out" 2>&1 </dev/null &
   demo_pid=$!
 }
@@ -125,6 +125,37 @@ else
   interrupt "after a failed start"
 fi
 check_clean "while the demo cleans up"
+
+# The second Ctrl+C comes while the demo removes its services folder: the removal goes on. A
+# stand-in rm says when it has begun on that folder, and removes it once that Ctrl+C has had two
+# seconds to end it.
+mkdir -p "$work/slow-rm"
+cat >"$work/slow-rm/rm" <<EOF
+#!/usr/bin/env bash
+case " \$* " in
+  *"/tessaron-demo-services."*)
+    echo \$\$ >"$work/removing.new" && mv "$work/removing.new" "$work/removing"
+    until [ -e "$work/second-sent" ]; do sleep 0.1; done
+    ;;
+esac
+exec $(command -v rm) "\$@"
+EOF
+chmod +x "$work/slow-rm/rm"
+rm -f "$work/removing" "$work/second-sent"
+start_demo PATH="$work/slow-rm:$PATH"
+if wait_for_process beam.smp 120; then
+  kill -INT -- "-$demo_pid" 2>/dev/null
+  for ((i = 0; i < 150; i++)); do [ -e "$work/removing" ] && break; sleep 0.1; done
+  [ -e "$work/removing" ] || fail "the demo did not begin to remove its services folder within 15 s of Ctrl+C"
+  kill -INT -- "-$demo_pid" 2>/dev/null
+  for ((i = 0; i < 20; i++)); do kill -0 "$(cat "$work/removing" 2>/dev/null)" 2>/dev/null || break; sleep 0.1; done
+  : >"$work/second-sent"
+  wait "$demo_pid"
+else
+  fail "the RabbitMQ node never started: $(tail -n 5 "$out")"
+  interrupt "after a failed start"
+fi
+check_clean "Ctrl+C again while the demo removes its folders"
 
 [ $failures -eq 0 ] || { cat "$out" >&2; exit 1; }
 echo "all cases passed"
