@@ -185,19 +185,9 @@ check_clean "while a service stops" "$work/run3"
 # when it has begun on that folder, and removes it once that Ctrl+C has had two seconds to end it.
 reset_state
 : >"$state/release-start"
-mkdir -p "$work/slow-rm"
-cat >"$work/slow-rm/rm" <<EOF
-#!/usr/bin/env bash
-case " \$* " in
-  *" $work/run3b "*)
-    echo \$\$ >"$state/removing.new" && mv "$state/removing.new" "$state/removing"
-    until [ -e "$state/second-sent" ]; do sleep 0.1; done
-    ;;
-esac
-exec $(command -v rm) "\$@"
-EOF
-chmod +x "$work/slow-rm/rm"
-start_run "$folder" PATH="$work/slow-rm:$PATH" TESSARON_SERVICES_DIR="$work/run3b" -- "touch $state/running; sleep 1003"
+start_run "$folder" PATH="$source_dir/tests/support/slow-rm:$PATH" SLOW_RM_MATCH=" $work/run3b " \
+  SLOW_RM_SAID="$state/removing" SLOW_RM_GO="$state/second-sent" TESSARON_SERVICES_DIR="$work/run3b" -- \
+  "touch $state/running; sleep 1003"
 wait_for "$state/running" 20 || fail "the command never ran"
 kill -INT -- "-$run_pid" 2>/dev/null
 wait_for "$state/removing" 20 || fail "the run never began to remove its folder"

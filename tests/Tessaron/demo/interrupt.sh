@@ -129,20 +129,9 @@ check_clean "while the demo cleans up"
 # The second Ctrl+C comes while the demo removes its services folder: the removal goes on. A
 # stand-in rm says when it has begun on that folder, and removes it once that Ctrl+C has had two
 # seconds to end it.
-mkdir -p "$work/slow-rm"
-cat >"$work/slow-rm/rm" <<EOF
-#!/usr/bin/env bash
-case " \$* " in
-  *"/tessaron-demo-services."*)
-    echo \$\$ >"$work/removing.new" && mv "$work/removing.new" "$work/removing"
-    until [ -e "$work/second-sent" ]; do sleep 0.1; done
-    ;;
-esac
-exec $(command -v rm) "\$@"
-EOF
-chmod +x "$work/slow-rm/rm"
 rm -f "$work/removing" "$work/second-sent"
-start_demo PATH="$work/slow-rm:$PATH"
+start_demo PATH="$source_dir/tests/support/slow-rm:$PATH" SLOW_RM_MATCH="/tessaron-demo-services." \
+  SLOW_RM_SAID="$work/removing" SLOW_RM_GO="$work/second-sent"
 if wait_for_process beam.smp 120; then
   kill -INT -- "-$demo_pid" 2>/dev/null
   for ((i = 0; i < 150; i++)); do [ -e "$work/removing" ] && break; sleep 0.1; done
