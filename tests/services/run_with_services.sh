@@ -13,7 +13,8 @@ set -uo pipefail
 source_dir=$1
 mode=${2:-fake}
 services=$source_dir/scripts/services
-work=$(mktemp -d /tmp/tessaron-services-test.XXXXXX)
+# In TMPDIR: a surrounding run's scratch folder, which it removes whole however this test ended.
+work=$(mktemp -d -t tessaron-services-test.XXXXXX)
 # Ended by a signal too (the surrounding run's Ctrl+C ends every test), the folder goes: a second try
 # catches what the runs it started still wrote into it meanwhile.
 trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT

@@ -11,7 +11,8 @@ build_dir=$2
 command -v dbus-daemon >/dev/null 2>&1 || { echo "dbus-daemon is not installed" >&2; exit 77; }
 [ -x /usr/lib/rabbitmq/bin/rabbitmq-server ] || { echo "rabbitmq-server is not installed" >&2; exit 77; }
 
-work=$(mktemp -d /tmp/tessaron-demo-interrupt.XXXXXX)
+# In TMPDIR: a surrounding run's scratch folder, which it removes whole however this test ended.
+work=$(mktemp -d -t tessaron-demo-interrupt.XXXXXX)
 # Ended by a signal too (the surrounding run's Ctrl+C ends every test), the folder goes: a second try
 # catches what the demo it started still wrote into it meanwhile.
 trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
