@@ -44,7 +44,9 @@ _kafka_libs() {
     flock "$lock"
     if [ ! -e "$cache/complete" ]; then
       rm -rf "$cache/libs"
-      if mvn -q -B -f "$kafka_service_dir/kafka/pom.xml" -Dkafka.version="$KAFKA_SERVICE_VERSION" \
+      # Maven's JVM keeps no performance data either: it would leave /tmp/hsperfdata_$USER behind.
+      if MAVEN_OPTS="${MAVEN_OPTS:+$MAVEN_OPTS }-XX:-UsePerfData" \
+           mvn -q -B -f "$kafka_service_dir/kafka/pom.xml" -Dkafka.version="$KAFKA_SERVICE_VERSION" \
            dependency:copy-dependencies -DoutputDirectory="$cache/libs" -DincludeScope=runtime \
            >"$cache/maven.log" 2>&1; then
         : >"$cache/complete"

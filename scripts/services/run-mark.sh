@@ -3,9 +3,17 @@
 # them, however it was cut short. Sourced by run-with-services.sh and scripts/demo.
 #
 #   services_mark          exports a fresh mark (TESSARON_SERVICES_RUN)
-#   services_signal SIG    sends SIG to every process carrying it but this shell; sets services_count
+#   services_signal SIG    sends SIG to every process carrying it but this shell; sets services_count,
+#                          and services_pids to their pids
 #   services_end [GRACE]   TERM, then KILL whatever has not ended within GRACE seconds (3), until
 #                          none is left; sets services_ended to how many there were
+#   services_settle [SECS] waits up to SECS seconds (10) for every process carrying it to end on its
+#                          own (one a stop has just signalled may wait seconds for a busy disk before
+#                          it can end); sets services_left to a line for each still running, with its
+#                          command
+#   services_remove PATH...  removes them, the last step of a clean-up: from here on this shell
+#                          ignores INT, TERM and HUP, so that a second Ctrl+C (which reaches every
+#                          process of the group, rm included) does not cut the removal short
 
 services_mark() {
   TESSARON_SERVICES_RUN=$(head -c 8 /dev/urandom | od -An -tx1 | tr -d ' \n')
@@ -18,6 +26,7 @@ services_mark() {
 services_signal() {
   local p pid entry entries mark="TESSARON_SERVICES_RUN=$TESSARON_SERVICES_RUN"
   services_count=0
+  services_pids=()
   for p in /proc/[0-9]*; do
     pid=${p#/proc/}
     [ "$pid" = "$$" ] && continue
@@ -28,7 +37,7 @@ services_signal() {
       { [ -e "$p" ] && mapfile -d '' -t entries 2>/dev/null <"$p/environ"; } || continue
     for entry in "${entries[@]}"; do
       if [ "$entry" = "$mark" ]; then
-        kill "-$1" "$pid" 2>/dev/null && services_count=$((services_count + 1))
+        kill "-$1" "$pid" 2>/dev/null && services_count=$((services_count + 1)) && services_pids+=("$pid")
         break
       fi
     done
@@ -60,4 +69,22 @@ services_end() {
     ((services_count)) || return 0
   done
   return 0
+}
+
+services_settle() {
+  local until=$((${EPOCHREALTIME/./} + ${1:-10} * 1000000)) pid words
+  while services_signal 0 && ((services_count)) && ((${EPOCHREALTIME/./} < until)); do sleep 0.1; done
+  services_left=""
+  for pid in "${services_pids[@]}"; do
+    words=()
+    mapfile -d '' -t words 2>/dev/null <"/proc/$pid/cmdline"
+    services_left+="  $pid ${words[*]}"$'\n'
+  done
+  return 0
+}
+
+services_remove() {
+  # Ignored here rather than in a child, which would take a signal arriving before its own trap.
+  trap '' INT TERM HUP
+  rm -rf -- "$@"
 }

@@ -44,15 +44,19 @@ stop_all() {
     wait $! 2>/dev/null
   fi
   # What is still running (everything, when interrupted) is ended: services that were starting,
-  # the command, and whatever they started. Their ends are not news.
+  # the command, and whatever they started. Their ends are not news. A process a stop has just
+  # signalled is given time to end before it counts as left running.
   disown -a
+  services_left=""
+  ((interrupted)) || services_settle
   services_end 3
   # Left running by a test or a service's stop, they are a fault the run reports as one.
   if ((!interrupted)) && ((services_ended)); then
     echo "services: $services_ended processes this run started were still running at its end; ended them" >&2
+    printf '%s' "$services_left" >&2
     [ "$status" -ne 0 ] || status=1
   fi
-  rm -rf "$made"
+  services_remove "$made"
   exit $status
 }
 trap stop_all EXIT

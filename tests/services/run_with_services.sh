@@ -13,7 +13,8 @@ set -uo pipefail
 source_dir=$1
 mode=${2:-fake}
 services=$source_dir/scripts/services
-work=$(mktemp -d /tmp/tessaron-services-test.XXXXXX)
+# In TMPDIR: a surrounding run's scratch folder, which it removes whole however this test ended.
+work=$(mktemp -d -t tessaron-services-test.XXXXXX)
 # Ended by a signal too (the surrounding run's Ctrl+C ends every test), the folder goes: a second try
 # catches what the runs it started still wrote into it meanwhile.
 trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
@@ -180,6 +181,22 @@ start_run "$folder" TESSARON_SERVICES_DIR="$work/run3" -- "true"
 wait_for "$state/b-stopping" 20 || fail "service b never began to stop"
 interrupt "while a service stops" 10
 check_clean "while a service stops" "$work/run3"
+
+# The second Ctrl+C comes while the run removes its folder: the removal goes on. A stand-in rm says
+# when it has begun on that folder, and removes it once that Ctrl+C has had two seconds to end it.
+reset_state
+: >"$state/release-start"
+start_run "$folder" PATH="$source_dir/tests/support/slow-rm:$PATH" SLOW_RM_MATCH=" $work/run3b " \
+  SLOW_RM_SAID="$state/removing" SLOW_RM_GO="$state/second-sent" TESSARON_SERVICES_DIR="$work/run3b" -- \
+  "touch $state/running; sleep 1003"
+wait_for "$state/running" 20 || fail "the command never ran"
+kill -INT -- "-$run_pid" 2>/dev/null
+wait_for "$state/removing" 20 || fail "the run never began to remove its folder"
+kill -INT -- "-$run_pid" 2>/dev/null
+for ((i = 0; i < 20; i++)); do kill -0 "$(cat "$state/removing")" 2>/dev/null || break; sleep 0.1; done
+: >"$state/second-sent"
+wait "$run_pid"
+check_clean "Ctrl+C again while the run removes its folder" "$work/run3b"
 
 # A run left to its end stops its services and leaves nothing.
 reset_state

@@ -11,7 +11,8 @@ build_dir=$2
 command -v dbus-daemon >/dev/null 2>&1 || { echo "dbus-daemon is not installed" >&2; exit 77; }
 [ -x /usr/lib/rabbitmq/bin/rabbitmq-server ] || { echo "rabbitmq-server is not installed" >&2; exit 77; }
 
-work=$(mktemp -d /tmp/tessaron-demo-interrupt.XXXXXX)
+# In TMPDIR: a surrounding run's scratch folder, which it removes whole however this test ended.
+work=$(mktemp -d -t tessaron-demo-interrupt.XXXXXX)
 # Ended by a signal too (the surrounding run's Ctrl+C ends every test), the folder goes: a second try
 # catches what the demo it started still wrote into it meanwhile.
 trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
@@ -23,7 +24,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 mark=""
 demo_pid=""
 out=""
-start_demo() {
+start_demo() { # [VAR=VALUE...]
   mark=$RANDOM$RANDOM$RANDOM
   out=$work/out.$mark
   mkdir -p "$work/tmp"
@@ -32,7 +33,7 @@ start_demo() {
   env -u TESSARON_TEST_RABBITMQ_URL -u TESSARON_KAFKA_CLASSPATH -u TESSARON_TEST_KAFKA_BOOTSTRAP \
     -u TESSARON_TEST_KAFKA_SASL_BOOTSTRAP -u TESSARON_TEST_KAFKA_PID -u TESSARON_SERVICES_DIR \
     TESSARON_DEMO_INTERRUPT_MARK="$mark" TMPDIR="$work/tmp" TESSARON_DEMO_BUILD_DIR="$build_dir" \
-    TESSARON_DEMO_KAFKA=mock QT_QPA_PLATFORM=offscreen TESSARON_REDUCE_MOTION=1 \
+    TESSARON_DEMO_KAFKA=mock QT_QPA_PLATFORM=offscreen TESSARON_REDUCE_MOTION=1 "$@" \
     setsid env --default-signal=INT,QUIT bash "$source_dir/scripts/demo" >"$out" 2>&1 </dev/null &
   demo_pid=$!
 }
@@ -125,6 +126,26 @@ else
   interrupt "after a failed start"
 fi
 check_clean "while the demo cleans up"
+
+# The second Ctrl+C comes while the demo removes its services folder: the removal goes on. A
+# stand-in rm says when it has begun on that folder, and removes it once that Ctrl+C has had two
+# seconds to end it.
+rm -f "$work/removing" "$work/second-sent"
+start_demo PATH="$source_dir/tests/support/slow-rm:$PATH" SLOW_RM_MATCH="/tessaron-demo-services." \
+  SLOW_RM_SAID="$work/removing" SLOW_RM_GO="$work/second-sent"
+if wait_for_process beam.smp 120; then
+  kill -INT -- "-$demo_pid" 2>/dev/null
+  for ((i = 0; i < 150; i++)); do [ -e "$work/removing" ] && break; sleep 0.1; done
+  [ -e "$work/removing" ] || fail "the demo did not begin to remove its services folder within 15 s of Ctrl+C"
+  kill -INT -- "-$demo_pid" 2>/dev/null
+  for ((i = 0; i < 20; i++)); do kill -0 "$(cat "$work/removing" 2>/dev/null)" 2>/dev/null || break; sleep 0.1; done
+  : >"$work/second-sent"
+  wait "$demo_pid"
+else
+  fail "the RabbitMQ node never started: $(tail -n 5 "$out")"
+  interrupt "after a failed start"
+fi
+check_clean "Ctrl+C again while the demo removes its folders"
 
 [ $failures -eq 0 ] || { cat "$out" >&2; exit 1; }
 echo "all cases passed"

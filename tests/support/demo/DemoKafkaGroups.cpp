@@ -74,14 +74,16 @@ void DemoKafkaGroups::formOrphanedGroup()
                        "report-" + QByteArray::number(i % 10 + 1), false});
     }
     m_kafka.createTopic(deletedTopic, 2, events);
-    rd_kafka_t* member = m_kafka.join(orphanedGroup, deletedTopic, "legacy-reporter-1");
-    m_kafka.readAndCommit(member, 15);
-    m_kafka.leave(member);
+    m_orphanedMember = m_kafka.join(orphanedGroup, deletedTopic, "legacy-reporter-1");
+    m_kafka.readAndCommit(m_orphanedMember, 15);
     m_kafka.deleteTopic(deletedTopic);
 }
 
 void DemoKafkaGroups::readOne()
 {
+    // The member of the deleted topic only stays in its group: what it hears is that the topic is gone.
+    if (rd_kafka_message_t* heard = rd_kafka_consumer_poll(m_orphanedMember, 0))
+        rd_kafka_message_destroy(heard);
     rd_kafka_message_t* message = rd_kafka_consumer_poll(m_member, 0);
     if (!message)
         return;

@@ -13,8 +13,10 @@ namespace tessaron::demo {
 //   - a running group with one member that reads the drifting topic one message every three
 //     seconds and commits each, falling ever further behind the order DemoKafka adds every second;
 //   - an idle group that read part of the Avro topic, committed and left, for moving positions;
-//   - a group that read and committed a topic that was then deleted.
-// The running member is polled by a timer on the thread that made the object, never waiting.
+//   - a group whose topic was deleted under its member after it committed. The broker drops a
+//     deleted topic's committed offsets, and then a group left with no member and no offset: the
+//     member stays, so the group shows, with nothing committed.
+// The members are polled by a timer on the thread that made the object, never waiting.
 class DemoKafkaGroups {
 public:
     static inline const QString laggingGroup = QStringLiteral("order-fulfilment");
@@ -36,6 +38,7 @@ private:
 
     testing::LiveKafka m_kafka;
     rd_kafka_t* m_member = nullptr;
+    rd_kafka_t* m_orphanedMember = nullptr;
     QTimer m_reader;
 };
 

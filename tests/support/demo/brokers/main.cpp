@@ -5,7 +5,8 @@
 // librdkafka's mock cluster started on loopback, and starts their Schema Registry on loopback. On
 // a real broker it also forms consumer groups: "order-fulfilment", one member reading "orders"
 // slowly while this process adds an order every second, so its lag grows; "billing-reconciler",
-// idle with committed positions; "legacy-reporting", whose topic was deleted after it committed.
+// idle with committed positions; "legacy-reporting", whose topic was deleted under its member after
+// it committed.
 // A broker that refuses a step keeps what the steps before it made, and the demo says what it
 // lacks. Each --kafka-topic is made with a few shipments (the topics a restricted user may see);
 // the broker's SCRAM listener and its users are printed with the brokers, for signing in by hand.
