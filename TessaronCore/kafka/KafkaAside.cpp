@@ -192,10 +192,9 @@ std::optional<KafkaError> silentRead(rd_kafka_t* rk, const QString& topic, int32
         if (looked.offsets->constFirst() <= next)
             return std::nullopt;
         noteUnanswered(rk);
-        return KafkaError(
-            KafkaError::partlyUnanswered,
-            LocalText::of("%@: nothing came within %d s, though the cluster holds more of it", context,
-                          seconds(timeoutMs)));
+        return KafkaError(KafkaError::partlyUnanswered,
+                          LocalText::of("%@: nothing came within %d s, though the cluster holds more of it", context,
+                                        seconds(timeoutMs)));
     }
     if (std::optional<KafkaError> named = askedUnanswered(context, timeoutMs, topic, partition, looked)) {
         noteUnanswered(rk);

@@ -54,8 +54,7 @@ Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     // Unanswered: asked again through a handle of its own, which names the broker it asked.
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION) {
         const std::optional<QList<int64_t>> again =
-            askAgainAside(rk, doing, timeoutMs, topic, partition,
-                          {RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END});
+            askAgainAside(rk, doing, timeoutMs, topic, partition, {RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END});
         if (again)
             return Watermarks{again->at(0), again->at(1)};
     }

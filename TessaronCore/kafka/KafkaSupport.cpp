@@ -459,10 +459,11 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
             // The leader named now need not be the broker the request waited on (it may have led
             // the partition only since): nobody asked it is named.
             if (live.contains(found->leader))
-                return KafkaError(KafkaError::partlyUnanswered,
-                                  LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster "
-                                                "answers",
-                                                context, seconds));
+                return KafkaError(
+                    KafkaError::partlyUnanswered,
+                    LocalText::of("%@: a broker did not answer within %d s, while the rest of the cluster "
+                                  "answers",
+                                  context, seconds));
             return KafkaError(
                 KafkaError::partlyUnanswered,
                 LocalText::of("%@: %@, the leader of %@, has left the cluster", context, named(found->leader), at));
