@@ -282,7 +282,7 @@ QList<TopicCard> topicCards(const ConsumerGroupDetail& detail, const QList<Topic
             card.lagLabel =
                 card.behindTotal != 0 ? L10n::t("%@ behind", groupedCount(card.behindTotal)) : loc("caught up");
         if (card.listed && card.listed->error) {
-            card.note = L10n::t("Its watermarks wouldn't read: %@", L10n::isolated(*card.listed->error));
+            card.note = L10n::t("Its watermarks wouldn't read: %@", L10n::isolated(card.listed->error->text()));
             card.noteTone = Tone::warning;
         } else if (card.listed && card.blind > 0) {
             // The topic is listed, but some partitions' ends would not read with the group's positions.

@@ -368,9 +368,9 @@ QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr
         } else {
             // Unread ends are unknown ends, never the listing's.
             Topic unread = ends[i];
-            unread.error = answer && answer->failure ? answer->failure->message()
-                : marked.failure                     ? marked.failure->message.text()
-                                                     : QString();
+            unread.error = answer && answer->failure ? answer->failure->said()
+                : marked.failure                     ? marked.failure->message
+                                                     : LocalText();
             fresh.append(unread);
         }
     }

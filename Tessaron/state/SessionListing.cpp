@@ -62,7 +62,7 @@ QList<Topic> countedEarlier(QList<Topic> listed, const QList<Topic>& earlier)
 }
 
 // A topic whose watermarks never came: its uncounted partitions could not be read.
-Topic notCounted(Topic topic, const QString& why)
+Topic notCounted(Topic topic, const LocalText& why)
 {
     for (Partition& partition : topic.partitions) {
         if (partition.uncounted) {
@@ -319,7 +319,7 @@ QCoro::Task<bool> SessionListing::markWatermarks(std::shared_ptr<KafkaReading> k
         // Waiting out every remaining topic would only repeat the time-out: keep what was read and
         // the rest as listed, and skip the groups too.
         for (qsizetype i = marking.collected.size(); i < listed.size(); ++i)
-            marking.collected.append(notCounted(listed.at(i), marking.lost->text()));
+            marking.collected.append(notCounted(listed.at(i), *marking.lost));
         m_watermarked = marking.marked;
         setTopics(marking.collected);
         m_facts.reportLoss(kafka.get(), *marking.lost);
@@ -349,9 +349,9 @@ void SessionListing::takeWave(Marking& marking, const QList<Topic>& listed, cons
                 marking.lost = answer->failure->said();
                 break;
             } else {
-                marking.collected.append(notCounted(listed.at(index),
-                                                    answer && answer->failure ? answer->failure->message()
-                                                                              : loc("its watermarks never came")));
+                marking.collected.append(notCounted(
+                    listed.at(index),
+                    answer && answer->failure ? answer->failure->said() : LocalText::of("its watermarks never came")));
             }
         }
         if (!marking.lost && batchEnd < listed.size()) {

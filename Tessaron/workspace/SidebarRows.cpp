@@ -399,7 +399,7 @@ bool SidebarRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     case Part::countBadge: {
         const Topic& topic = m_model->content().topicAt(e);
         const BrokerSession* session = m_model->session();
-        tip = topic.error ? *topic.error : topicQuip(session ? session->broker().kind : BrokerKind(), topic);
+        tip = topic.error ? topic.error->text() : topicQuip(session ? session->broker().kind : BrokerKind(), topic);
         break;
     }
     default:

@@ -66,7 +66,7 @@ Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype fi
         // topics were listed leaves no error on a partition that reads now.
         copy.error = mark.error == RD_KAFKA_RESP_ERR_NO_ERROR
             ? std::nullopt
-            : std::optional<QString>(partitionReason(mark.error, copy.leader, timeoutMs).text());
+            : std::optional<LocalText>(partitionReason(mark.error, copy.leader, timeoutMs));
         copy.uncounted = false;
         partitions.append(std::move(copy));
     }

@@ -2,6 +2,7 @@
 
 #include "TessaronCore/l10n/L10n.h"
 
+#include <QHashFunctions>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -66,6 +67,8 @@ public:
     bool isEmpty() const { return m_text.isEmpty(); }
 
     friend bool operator==(const LocalText&, const LocalText&) = default;
+    // Over what equality compares but the arguments, which equal texts share anyway.
+    friend size_t qHash(const LocalText& said, size_t seed = 0) { return qHashMulti(seed, said.m_key, said.m_text); }
 
 private:
     template <typename T> static QVariant argument(const T& value)

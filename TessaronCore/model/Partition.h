@@ -1,7 +1,8 @@
 #pragma once
 
-#include "TessaronCore/model/Saturating.h"
+#include "TessaronCore/l10n/LocalText.h"
 #include "TessaronCore/model/OptionalHash.h"
+#include "TessaronCore/model/Saturating.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ struct Partition {
     int64_t low = 0;
     int64_t high = 0;
     // Why the watermarks could not be read: low and high are then no figures at all.
-    std::optional<QString> error;
+    std::optional<LocalText> error;
     // Listed, its watermarks not read (yet): low and high are an earlier listing's, or 0.
     bool uncounted = false;
 

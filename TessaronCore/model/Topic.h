@@ -16,7 +16,7 @@ struct Topic {
     QString name;
     QList<Partition> partitions;
     bool isInternal = false;
-    std::optional<QString> error;
+    std::optional<LocalText> error;
     // The depth a RabbitMQ queue declares itself; absent for Kafka topics.
     std::optional<int64_t> declaredDepth;
     // Of that depth, what a RabbitMQ queue has delivered to its consumers and not yet had

@@ -107,7 +107,7 @@ private slots:
     void warningsOnATopicThatStartsAt100AndEndsAt200()
     {
         Topic t = topic("orders", {{100, 200}, {0, 250}, {100, 90}});
-        t.partitions[2].error = "leader not available";
+        t.partitions[2].error = QStringLiteral("leader not available");
         using namespace ResetLogic;
         // Inside the retained range: nothing to warn about.
         QVERIFY(pastEnd(t, "150").isEmpty());

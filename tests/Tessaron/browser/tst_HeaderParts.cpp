@@ -393,7 +393,7 @@ private slots:
         MessageListView view(stage.app.get(), stage.session.get());
         QCOMPARE(view.header()->tileTexts().at(1), QLocale().toString(265) + " retained");
         Topic grown = fakes::topic("orders", {{0, 326}, {0, 0}});
-        grown.partitions[1].error = "leader not available";
+        grown.partitions[1].error = QStringLiteral("leader not available");
         stage.kafka().listed = QList<Topic>{grown};
         QTest::mouseClick(view.header()->rereadButton(), Qt::LeftButton);
         QTRY_COMPARE(view.header()->tileTexts().at(1), "≥" + QLocale().toString(326) + " retained");
@@ -407,7 +407,7 @@ private slots:
         offline.partitions[0].leader = -1;
         offline.partitions[0].replicaCount = 3;
         offline.partitions[0].inSyncCount = 1;
-        offline.partitions[0].error = "no broker leads it now";
+        offline.partitions[0].error = QStringLiteral("no broker leads it now");
         Topic lagging = fakes::topic("audit", {{0, 4}});
         lagging.partitions[0].replicaCount = 3;
         lagging.partitions[0].inSyncCount = 2;

@@ -149,9 +149,9 @@ private slots:
     void unknownAndUncountedFiguresAreNeverCalledEmptyOrSkewed()
     {
         Topic offline = topicOf("offline", 0);
-        offline.partitions[0].error = "leader not available";
+        offline.partitions[0].error = QStringLiteral("leader not available");
         Topic spread = fakes::topic("spread", {{0, 20}, {0, 20}, {0, 0}});
-        spread.partitions[2].error = "leader not available";
+        spread.partitions[2].error = QStringLiteral("leader not available");
         QCOMPARE(spread.retained(), 40);
         const BriefingLogic text = BriefingLogic::of(BriefingLogic::Wording::kafka, {offline, spread}, {}, {});
         QVERIFY(text.emptyTopics.isEmpty());
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(!topicQuip(BrokerKind::kafka, offline).contains("the rest"));
         QVERIFY(topicQuip(BrokerKind::kafka, spread).contains("the rest"));
         Topic unlisted = fakes::topic("unlisted", {{0, 5}, {0, 5}});
-        unlisted.error = "listing failed";
+        unlisted.error = QStringLiteral("listing failed");
         const BriefingLogic failed = BriefingLogic::of(BriefingLogic::Wording::kafka, {unlisted, offline}, {}, {});
         QCOMPARE(failed.countsSentence(),
                  std::optional<QString>("2 topics wouldn't give me any figures: what they hold is unknown."));

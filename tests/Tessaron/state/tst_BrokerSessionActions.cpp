@@ -208,7 +208,7 @@ private slots:
 
         // A partition whose ends would not read has an unknown lag, and the verdict claims nothing.
         Topic failing = topic("orders", {{0, 40}, {0, 7}, {0, 3}});
-        failing.partitions[0].error = "leader not available";
+        failing.partitions[0].error = QStringLiteral("leader not available");
         f.clients->kafka->listed = QList<Topic>{failing};
         f.clients->kafka->commits.insert("billing", {{{"orders", 0}, 500}, {{"orders", 1}, 7}});
         syncWait(f.session->loadGroupDetail());

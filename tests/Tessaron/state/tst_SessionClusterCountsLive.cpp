@@ -81,7 +81,8 @@ private slots:
         cluster->kill(doomed);
         syncWait(session.refreshTopics());
         const Topic gone = *find(session, single);
-        QVERIFY2(gone.figuresUnknown(), qPrintable(gone.partitions.value(0).error.value_or("no error")));
+        QVERIFY2(gone.figuresUnknown(),
+                 qPrintable(gone.partitions.value(0).error.value_or(QStringLiteral("no error")).text()));
         const BriefingLogic text = BriefingLogic::of(session);
         QVERIFY(!namedIn(text.emptyTopics, single));
         QVERIFY(text.countsSentence());

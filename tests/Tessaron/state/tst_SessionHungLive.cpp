@@ -48,7 +48,7 @@ QStringList sentencesOf(const BrokerSession& session)
     for (const Topic& topic : session.topics())
         for (const Partition& partition : topic.partitions)
             if (partition.error)
-                said << QStringLiteral("%1/%2: %3").arg(topic.name).arg(partition.id).arg(*partition.error);
+                said << QStringLiteral("%1/%2: %3").arg(topic.name).arg(partition.id).arg(partition.error->text());
     return said;
 }
 

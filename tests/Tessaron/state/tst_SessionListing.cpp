@@ -98,7 +98,7 @@ private slots:
     {
         Fixture f;
         Topic offline = topic("offline", {{0, 0}});
-        offline.partitions[0].error = "leader not available";
+        offline.partitions[0].error = QStringLiteral("leader not available");
         f.kafka->listed = QList<Topic>{topic("orders", {{0, 30}, {10, 40}}), offline};
         syncWait(f.listing.load(f.connection));
         QCOMPARE(f.listing.topic("orders")->retained(), 60);
@@ -206,6 +206,46 @@ private slots:
         QCOMPARE(f.facts.lostConnection(),
                  std::optional<QString>("listing topics: nothing accepts connections at that address (librdkafka: "
                                         "Connect to ipv4#127.0.0.1:9 failed: Connection refused)"));
+    }
+
+    // Why a partition could not be counted is kept as it was meant: read in one language, the
+    // published topic tells it in the other after a switch, either way round, for a reason the
+    // client gave with the topic as for watermarks that never came.
+    void whyAPartitionWasNotCountedFollowsTheLanguage()
+    {
+        Fixture f;
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, "en");
+        Topic offline = topic("offline", {{0, 0}});
+        offline.partitions[0].error = LocalText::of("its leader, broker %d, did not answer within %d s", 2, 5);
+        f.kafka->listed = QList<Topic>{topic("orders", {{0, 9}, {0, 4}}), offline};
+        f.kafka->watermarkErrors.insert("orders", KafkaError(-1, LocalText::of("its watermarks never came")));
+        syncWait(f.listing.load(f.connection));
+        const auto reasons = [&f] {
+            QStringList said;
+            for (const Partition& partition : f.listing.topic("orders")->partitions)
+                said << partition.error.value_or(QStringLiteral("counted")).text();
+            said << f.listing.topic("offline")->partitions[0].error.value_or(QStringLiteral("counted")).text();
+            return said;
+        };
+        const QStringList english{"its watermarks never came", "its watermarks never came",
+                                  "its leader, broker 2, did not answer within 5 s"};
+        const QStringList portuguese{"os watermarks dela nunca chegaram", "os watermarks dela nunca chegaram",
+                                     "o líder dela, o broker 2, não respondeu em 5 s"};
+        QCOMPARE(reasons(), english);
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        QCOMPARE(reasons(), portuguese);
+        UserDefaults::standard().setString(Prefs::language, "en");
+        QCOMPARE(reasons(), english);
+
+        // Made again in Portuguese, told in English; a reason is the same whatever language it was
+        // made in, so the topics read again equal those read before.
+        const QList<Topic> before = f.listing.topics();
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        syncWait(f.listing.load(f.connection));
+        QCOMPARE(f.listing.topics(), before);
+        UserDefaults::standard().setString(Prefs::language, "en");
+        QCOMPARE(reasons(), english);
     }
 
     // No broker answered the group listing: said under the groups until a listing of them answers

@@ -492,10 +492,10 @@ private slots:
         QCOMPARE(view.retainedText(), QString("2501208 retained"));
 
         QList<Topic> topics = kafkaTopics();
-        topics[0].partitions[0].error = "leader not available";
+        topics[0].partitions[0].error = QStringLiteral("leader not available");
         topics[2].partitions.append(topics[2].partitions[0]);
         topics[2].partitions[1].id = 1;
-        topics[2].partitions[1].error = "leader not available";
+        topics[2].partitions[1].error = QStringLiteral("leader not available");
         m_clients->kafka->listed = topics;
         syncWait(session->loadTopics());
         QCOMPARE(badge("orders"), QString("—"));

@@ -465,7 +465,7 @@ private slots:
         const Topic marks = syncWait(client->watermarks(topic, 1000));
         QCOMPARE(marks.partitions[1].high, 2);
         QVERIFY(marks.partitions[2].error);
-        QVERIFY2(!marks.partitions[2].error->contains("Local:"), qPrintable(*marks.partitions[2].error));
+        QVERIFY2(!marks.partitions[2].error->text().contains("Local:"), qPrintable(marks.partitions[2].error->text()));
 
         // The whole cluster down is the lost connection, told with the addresses and the wait: none
         // of the brokers answered, not one broker at three addresses.
@@ -489,7 +489,7 @@ private slots:
                                     RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE,
                                     RD_KAFKA_RESP_ERR_NOT_LEADER_FOR_PARTITION});
         const Topic marks = syncWait(client->watermarks(topic, 5000));
-        QVERIFY2(!marks.partitions[0].error, qPrintable(marks.partitions[0].error.value_or(QString())));
+        QVERIFY2(!marks.partitions[0].error, qPrintable(marks.partitions[0].error.value_or(LocalText()).text()));
         QCOMPARE(marks.partitions[0].high, 3);
         QCOMPARE(syncWait(client->page("t", 0, Position::atTail(10), 10, 5000)).messages.size(), 3);
     }
