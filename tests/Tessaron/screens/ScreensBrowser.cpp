@@ -276,8 +276,8 @@ void shootBrowser(ScreenShooter& shooter)
         stage.kafka().pageErrors.insert(
             1,
             KafkaError(KafkaError::partlyUnanswered,
-                       L10n::t("%@: nothing came within %d s, though the cluster holds more of it",
-                               QStringLiteral("reading orders/1"), 5)));
+                       LocalText::of("%@: nothing came within %d s, though the cluster holds more of it",
+                                     LocalText::of("reading %@", "orders/1"), 5)));
         stage.open("orders");
         shootPane(shooter, "browser", "partition-silent", stage);
     }

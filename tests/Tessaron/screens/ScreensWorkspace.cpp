@@ -274,9 +274,9 @@ void shootWorkspace(ScreenShooter& shooter)
         QCoreApplication::processEvents();
         shooter.shoot(QStringLiteral("banner"), QStringLiteral("lost-connection"), frame.get());
         // A cluster named by several addresses, none of which answered.
-        kafkaSession->setLostConnection(L10n::t("%@: none of the brokers at %@ answered within %d s",
-                                                QStringLiteral("listing topics"),
-                                                QStringLiteral("10.0.4.17:9092, 10.0.4.18:9092, 10.0.4.19:9092"), 10));
+        kafkaSession->setLostConnection(
+            LocalText::of("%@: none of the brokers at %@ answered within %d s", LocalText::of("listing topics"),
+                          QStringLiteral("10.0.4.17:9092, 10.0.4.18:9092, 10.0.4.19:9092"), 10));
         QCoreApplication::processEvents();
         shooter.shoot(QStringLiteral("banner"), QStringLiteral("lost-cluster"), frame.get());
         kafkaSession->setLostConnection(std::nullopt);
