@@ -185,6 +185,14 @@ private slots:
 
     void cleanupTestCase() { cluster.reset(); }
 
+    // A check that failed while a node was down returned before it started the node again: the next
+    // one starts from the whole cluster all the same.
+    void init()
+    {
+        for (int node = 1; node <= LiveCluster::nodeCount; ++node)
+            cluster->restart(node);
+    }
+
     // Groups shown, each in a session of its own, while their moves' coordinator is killed 0 to
     // 80 ms into them: once a move is told and the cluster answers, its session shows what the
     // cluster holds or says it could not read it, never the offsets from before a move that went
