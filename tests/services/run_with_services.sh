@@ -104,7 +104,7 @@ if [ "$mode" = real ]; then
   dir=$work/real-run
   # The services of a surrounding test run stay out of the way: these are started afresh.
   start_run "$folder" TESSARON_SERVICES_DIR="$dir" TESSARON_KAFKA_CLUSTER=0 -- "sleep 600"
-  # Once the broker's JVM has been started, RabbitMQ's node runs too.
+  # Kafka starts first (the services start in the order of their names).
   if wait_for "$dir/kafka/stdout.log" 180; then
     interrupt "while the Kafka broker starts" 15
   else
