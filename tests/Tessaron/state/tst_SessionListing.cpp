@@ -223,7 +223,8 @@ private slots:
         syncWait(f.listing.load(f.connection));
         const auto reasons = [&f] {
             QStringList said;
-            for (const Partition& partition : f.listing.topic("orders")->partitions)
+            const std::optional<Topic> orders = f.listing.topic("orders");
+            for (const Partition& partition : orders->partitions)
                 said << partition.error.value_or(QStringLiteral("counted")).text();
             said << f.listing.topic("offline")->partitions[0].error.value_or(QStringLiteral("counted")).text();
             return said;
