@@ -215,7 +215,10 @@ bool ConnectionNotes::unansweredLately() const
 
 void renewIfWanted(SharedHandle& handle)
 {
-    if (!handle.raw || !handle.notes.unansweredLately())
+    if (!handle.raw)
+        return;
+    const bool wanted = handle.notes.takeRenewWanted();
+    if (!wanted && !handle.notes.unansweredLately())
         return;
     const KafkaPairs given = handle.notes.pairs();
     const int known = int(handle.notes.brokers().size());

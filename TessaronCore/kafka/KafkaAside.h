@@ -11,9 +11,12 @@
 #include "TessaronCore/kafka/KafkaSupport.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace tessaron::kafka {
 
@@ -56,5 +59,43 @@ int32_t firstAskMs(rd_kafka_t* rk, int32_t timeoutMs);
 // How long a request asked again aside may wait: long enough for a live broker's answer, short
 // beside the request's own wait.
 int32_t asideMs(int32_t timeoutMs);
+
+// `work(raw handle, time left)` asked again, a quarter second apart, while it fails with an answer of
+// a moving cluster (`whileMoving`: a coordinator or leader on its way elsewhere) or one broker did not
+// answer while the rest of the cluster does (a node just gone: its successor may answer), and the
+// request's time leaves a second for the next attempt; its last failure stands. An attempt given
+// less could not even look at the cluster on a loaded machine, and would call the whole cluster
+// silent where the earlier one saw the rest answer.
+// After a coordinator said the group is not its own, the attempts go through a handle of their own:
+// the library keeps sending a group's requests to the coordinator it found first for as long as that
+// broker answers, so the reading handle would hear the same until its time ran out.
+template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
+{
+    return [timeoutMs, work = std::move(work)](rd_kafka_t* rk) {
+        constexpr int pauseMs = 250;
+        constexpr int attemptMs = 1000;
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<AsideHandle> aside;
+        rd_kafka_t* asking = rk;
+        for (;;) {
+            try {
+                return work(asking, int32_t(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+            } catch (const KafkaError& error) {
+                const bool again = whileMoving(error.code()) || error.code() == KafkaError::partlyUnanswered;
+                if (!again || clock.elapsed() + pauseMs + attemptMs > timeoutMs)
+                    throw;
+                if (!aside && coordinatorElsewhere(error.code())) {
+                    if (ConnectionNotes* notes = connectionNotes(rk))
+                        notes->noteCoordinatorElsewhere();
+                    aside.emplace(rk);
+                    if (aside->raw)
+                        asking = aside->raw;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+    };
+}
 
 } // namespace tessaron::kafka

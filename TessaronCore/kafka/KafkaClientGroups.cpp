@@ -3,6 +3,7 @@
 #include "TessaronCore/model/TextRules.h"
 
 #include "TessaronCore/kafka/KafkaAdminCall.h"
+#include "TessaronCore/kafka/KafkaAside.h"
 #include "TessaronCore/kafka/KafkaSupport.h"
 #include "TessaronCore/l10n/L10n.h"
 

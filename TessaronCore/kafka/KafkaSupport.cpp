@@ -550,6 +550,11 @@ bool whileMoving(int32_t code)
     }
 }
 
+bool coordinatorElsewhere(int32_t code)
+{
+    return code == RD_KAFKA_RESP_ERR_NOT_COORDINATOR || code == RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE;
+}
+
 LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs)
 {
     if (noAnswer(code))

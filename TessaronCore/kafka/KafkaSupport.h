@@ -93,6 +93,8 @@ bool noAnswer(int32_t code);
 // Answers a cluster gives while its leaders and coordinators move: the same request asked again a
 // moment later is answered.
 bool whileMoving(int32_t code);
+// A coordinator's answer that the group is not its own (or that none holds it now).
+bool coordinatorElsewhere(int32_t code);
 
 // Why a partition's figures could not be read, in a plain sentence: its leader by id (-1: none).
 LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs);
@@ -145,6 +147,10 @@ struct ConnectionNotes {
     // from a broker that answers where each partition is led now.
     void noteUnanswered();
     bool unansweredLately() const;
+    // The reading handle's coordinator for a group said the group is elsewhere: the library goes on
+    // asking that broker while it answers, so the next job gets a reading handle made afresh.
+    void noteCoordinatorElsewhere() { m_renewWanted = true; }
+    bool takeRenewWanted() { return m_renewWanted.exchange(false); }
 
 private:
     mutable std::mutex m_lock;
@@ -156,6 +162,7 @@ private:
     QMap<int32_t, QString> m_addresses;
     KafkaPairs m_pairs;
     std::atomic<qint64> m_unansweredAtMs{0}; // on the steady clock; 0: never
+    std::atomic<bool> m_renewWanted{false};
 };
 
 // The library handle that the jobs of one queue share. Jobs capture it, so a running
@@ -173,8 +180,8 @@ ConnectionNotes* connectionNotes(rd_kafka_t* rk);
 // reached through hangs. As given for other handles.
 KafkaPairs withKnownBrokers(rd_kafka_t* rk, KafkaPairs pairs);
 
-// Before a job: the reading handle made afresh while a request of it went unanswered lately
-// (KafkaAside.cpp).
+// Before a job: the reading handle made afresh while a request of it went unanswered lately, or
+// once after its coordinator for a group said the group is elsewhere (KafkaAside.cpp).
 void renewIfWanted(SharedHandle& handle);
 
 // Why a connection failed, from the library's report: "the broker refused the user name or
@@ -206,32 +213,6 @@ template <typename F> auto onQueue(SerialQueue& queue, std::shared_ptr<SharedHan
         PollAfter poll{handle->raw};
         return work(handle->raw);
     });
-}
-
-// `work(raw handle, time left)` asked again, a quarter second apart, while it fails with an answer of
-// a moving cluster (`whileMoving`: a coordinator or leader on its way elsewhere) or one broker did not
-// answer while the rest of the cluster does (a node just gone: its successor may answer), and the
-// request's time leaves a second for the next attempt; its last failure stands. An attempt given
-// less could not even look at the cluster on a loaded machine, and would call the whole cluster
-// silent where the earlier one saw the rest answer.
-template <typename F> auto askingWhileMoving(int32_t timeoutMs, F work)
-{
-    return [timeoutMs, work = std::move(work)](rd_kafka_t* rk) {
-        constexpr int pauseMs = 250;
-        constexpr int attemptMs = 1000;
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            try {
-                return work(rk, int32_t(std::max<qint64>(1, timeoutMs - clock.elapsed())));
-            } catch (const KafkaError& error) {
-                const bool again = whileMoving(error.code()) || error.code() == KafkaError::partlyUnanswered;
-                if (!again || clock.elapsed() + pauseMs + attemptMs > timeoutMs)
-                    throw;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        }
-    };
 }
 
 } // namespace tessaron::kafka

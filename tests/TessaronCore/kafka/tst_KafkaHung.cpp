@@ -194,6 +194,29 @@ private slots:
         }
     }
 
+    // The group moved to another coordinator while the old one stays up (a node restarted, the
+    // group's partition led elsewhere): the library keeps asking the broker it found first, which
+    // answers "not the coordinator" for as long as it is asked. The group reads at once from the
+    // coordinator the cluster names now, and so do the requests after it.
+    void aGroupMovedToAnotherCoordinatorIsFoundThere()
+    {
+        KafkaClient client(cluster->broker(), std::nullopt, std::nullopt, waitMs);
+        syncWait(client.committed("g", 5000));
+        rd_kafka_mock_coordinator_set(cluster->raw(), "group", "g", 1);
+        // The old coordinator says so to every request it gets (the mock cluster answers a group's
+        // offsets from any broker).
+        for (int i = 0; i < 100; ++i)
+            rd_kafka_mock_broker_push_request_error_rtts(cluster->raw(), 3, 9 /* OffsetFetch */, 1,
+                                                         RD_KAFKA_RESP_ERR_NOT_COORDINATOR, 0);
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const KafkaError error = failureOf(client.committed("g", 5000));
+            QVERIFY2(error.code() == 0, qPrintable(shown(error)));
+            QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        }
+    }
+
     // What the cluster answers for a partition or topic that is not there is what is said.
     void aPartitionTheClusterLacksIsSaidToBeGone()
     {
