@@ -17,10 +17,11 @@ namespace {
 struct AsideLookup {
     // The cluster answered the handle's look at the partition.
     bool looked = false;
-    // The broker the lookup was sent to, the leader the cluster named then (-1: none asked), and the
-    // address the cluster gave for it.
+    // The broker the lookup was sent to, the leader the cluster named then (-1: none asked), the
+    // address the cluster gave for it, and how long the lookup it left unanswered was given.
     int32_t asked = -1;
     QString address;
+    int32_t givenMs = 0;
     // The offsets at the logical offsets or moments asked, in that order, when all were answered.
     std::optional<QList<int64_t>> offsets;
     // The look's failure, or the cluster's answer for the partition, or the lookup's failure.
@@ -52,7 +53,7 @@ std::optional<KafkaError> askedUnanswered(const LocalText& context, int32_t time
         : LocalText::of("broker %d at %@", look.asked, L10n::isolated(look.address));
     return KafkaError(KafkaError::partlyUnanswered,
                       LocalText::of("%@: %@, the leader of %@, did not answer within %d s", context, broker,
-                                    L10n::isolated(where(topic, partition)), seconds(asideMs(timeoutMs))));
+                                    L10n::isolated(where(topic, partition)), seconds(look.givenMs)));
 }
 
 // The partition's offsets at `at` (RD_KAFKA_OFFSET_BEGINNING, RD_KAFKA_OFFSET_END or moments), asked
@@ -92,26 +93,30 @@ AsideLookup lookUpAside(rd_kafka_t* rk, const QString& topic, int32_t partition,
         answer.error = RD_KAFKA_RESP_ERR_LEADER_NOT_AVAILABLE;
         return answer;
     }
-    // A look that took nearly all the time leaves the leader no time to answer in: it is not asked.
-    constexpr qint64 leastMs = 500;
-    if (timeoutMs - clock.elapsed() < leastMs) {
-        answer.error = RD_KAFKA_RESP_ERR__TIMED_OUT;
-        return answer;
-    }
-    // The handle sends the lookup to the leader this answer named: the one it asks.
-    answer.asked = found->leader;
+    QString address;
     for (int i = 0; i < metadata->broker_cnt; ++i)
         if (metadata->brokers[i].id == found->leader)
-            answer.address = QString::fromUtf8(metadata->brokers[i].host ? metadata->brokers[i].host : "")
-                + QLatin1Char(':') + QString::number(metadata->brokers[i].port);
+            address = QString::fromUtf8(metadata->brokers[i].host ? metadata->brokers[i].host : "") + QLatin1Char(':')
+                + QString::number(metadata->brokers[i].port);
     QList<int64_t> offsets;
     for (int64_t offset : at) {
+        // Time too short for a live leader's answer leaves it unasked, and so unnamed.
+        constexpr qint64 leastMs = 500;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left < leastMs) {
+            answer.asked = -1;
+            answer.error = RD_KAFKA_RESP_ERR__TIMED_OUT;
+            return answer;
+        }
         const OwnedPartitionList list(rd_kafka_topic_partition_list_new(1));
         if (!list)
-            throw KafkaError(-1, QStringLiteral("could not allocate a partition list"));
+            throw KafkaError(-1, LocalText::of("the client ran out of memory"));
         rd_kafka_topic_partition_list_add(list.get(), name.constData(), partition)->offset = offset;
-        const int32_t left = int32_t(std::max<qint64>(1, timeoutMs - clock.elapsed()));
-        rd_kafka_resp_err_t error = rd_kafka_offsets_for_times(own.raw, list.get(), left);
+        // The handle sends the lookup to the leader this answer named: the one it asks.
+        answer.asked = found->leader;
+        answer.address = address;
+        answer.givenMs = int32_t(left);
+        rd_kafka_resp_err_t error = rd_kafka_offsets_for_times(own.raw, list.get(), int32_t(left));
         if (error == RD_KAFKA_RESP_ERR_NO_ERROR)
             error = list->elems[0].err;
         if (error != RD_KAFKA_RESP_ERR_NO_ERROR) {

@@ -124,7 +124,7 @@ bool unreachable(rd_kafka_resp_err_t error)
 // own rather than through the reading handle, which would wait on the same broker again; throws what
 // the cluster tells when that handle gets no answer.
 Start startAside(rd_kafka_t* rk, const QString& topic, int32_t partition, const KafkaStartPosition& from,
-                 int32_t timeoutMs, rd_kafka_resp_err_t code)
+                 int32_t timeoutMs, int32_t waitedMs, rd_kafka_resp_err_t code)
 {
     const LocalText doing = lookingUp(topic, partition, from);
     const bool marked = throughWatermarks(from);
@@ -132,7 +132,7 @@ Start startAside(rd_kafka_t* rk, const QString& topic, int32_t partition, const 
                                      : QList<int64_t>{momentMs(from.moment())};
     const std::optional<QList<int64_t>> again = askAgainAside(rk, doing, timeoutMs, topic, partition, at);
     if (!again)
-        throw unansweredAmong(rk, doing, timeoutMs, code, topic, partition);
+        throw unansweredAmong(rk, doing, waitedMs, code, topic, partition);
     return marked ? startWithin(from, again->at(0), again->at(1)) : Start{again->constFirst(), std::nullopt};
 }
 
@@ -165,11 +165,12 @@ void resolveStarts(rd_kafka_t* rk, const QString& topic, const QList<KafkaReadin
     }
     for (qsizetype i : std::as_const(timed))
         lookups[2].asks.append({starts[i].partition, momentMs(starts[i].from.moment())});
+    // What a sentence says was waited for is what the first ask was given.
+    const int32_t firstMs = firstAskMs(rk, timeoutMs);
     sideBySide(3, [&](qsizetype n) {
         Lookup& lookup = lookups[size_t(n)];
         try {
-            lookup.result =
-                lookUpTogether(rk, name, lookup.asks, firstAskMs(rk, timeoutMs), lookup.answers, lookup.errors);
+            lookup.result = lookUpTogether(rk, name, lookup.asks, firstMs, lookup.answers, lookup.errors);
         } catch (...) {
             lookup.broken = std::current_exception();
         }
@@ -212,7 +213,7 @@ void resolveStarts(rd_kafka_t* rk, const QString& topic, const QList<KafkaReadin
         rd_kafka_poll(rk, 0);
         if (left[first] == RD_KAFKA_RESP_ERR__ALL_BROKERS_DOWN || (notes && notes->allBrokersDown())) {
             states[size_t(first)].failure =
-                unanswered(rk, lookingUp(topic, starts[first].partition, starts[first].from), timeoutMs);
+                unanswered(rk, lookingUp(topic, starts[first].partition, starts[first].from), firstMs);
             return;
         }
     }
@@ -220,7 +221,7 @@ void resolveStarts(rd_kafka_t* rk, const QString& topic, const QList<KafkaReadin
         const qsizetype i = again[k];
         try {
             states[size_t(i)].start = unreachable(left[i])
-                ? startAside(rk, topic, starts[i].partition, starts[i].from, timeoutMs, left[i])
+                ? startAside(rk, topic, starts[i].partition, starts[i].from, timeoutMs, firstMs, left[i])
                 : resolveStart(rk, topic, starts[i].partition, starts[i].from, timeoutMs);
         } catch (const std::exception& error) {
             states[size_t(i)].failure = carried(error);

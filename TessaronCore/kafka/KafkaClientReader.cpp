@@ -50,6 +50,8 @@ Message toMessage(const rd_kafka_message_t* source, const QString& topic)
 // The partition's watermarks, or the failure of `doing`.
 Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, const LocalText& doing, int32_t timeoutMs)
 {
+    // A sentence says how long the first ask waited, which is shorter while a broker hangs.
+    const int32_t firstMs = firstAskMs(rk, timeoutMs);
     const Watermarks marks = queryWatermarks(rk, topic, {partition}, timeoutMs).constFirst();
     // Unanswered: asked again through a handle of its own, which names the broker it asked.
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION) {
@@ -60,7 +62,7 @@ Watermarks marksOf(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
     }
     // Who did not answer, or leads it no longer, is asked of the cluster.
     if (noAnswer(marks.error) || marks.error == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION || whileMoving(marks.error))
-        throw unansweredAmong(rk, doing, timeoutMs, marks.error, topic, partition);
+        throw unansweredAmong(rk, doing, firstMs, marks.error, topic, partition);
     if (marks.error != RD_KAFKA_RESP_ERR_NO_ERROR)
         throw KafkaError(marks.error, LocalText::of("%@: %@", doing, partitionReason(marks.error, -1, timeoutMs)));
     return marks;
@@ -138,7 +140,8 @@ Start resolveStart(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
         throw KafkaError(-1, LocalText::of("the client ran out of memory"));
     rd_kafka_topic_partition_list_add(list.get(), topic.toUtf8().constData(), partition)->offset =
         momentMs(from.moment());
-    rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), firstAskMs(rk, timeoutMs));
+    const int32_t firstMs = firstAskMs(rk, timeoutMs);
+    rd_kafka_resp_err_t result = rd_kafka_offsets_for_times(rk, list.get(), firstMs);
     // A per-partition error leaves no usable offset; starting there would read the wrong messages.
     if (result == RD_KAFKA_RESP_ERR_NO_ERROR && list->cnt > 0)
         result = list->elems[0].err;
@@ -148,7 +151,7 @@ Start resolveStart(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
             return {again->constFirst(), std::nullopt};
     }
     if (noAnswer(result))
-        throw unansweredAmong(rk, lookingUp(topic, partition, from), timeoutMs, result, topic, partition);
+        throw unansweredAmong(rk, lookingUp(topic, partition, from), firstMs, result, topic, partition);
     if (result != RD_KAFKA_RESP_ERR_NO_ERROR || list->cnt < 1)
         throw failure(result, lookingUp(topic, partition, from));
     return {list->elems[0].offset, std::nullopt};
