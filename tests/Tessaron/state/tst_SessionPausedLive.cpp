@@ -165,6 +165,9 @@ private slots:
             }
             QVERIFY(within(40000, [&] { return recovered(session); }));
             syncWait(session.readLatest());
+            // The session's own look after the loss may read the cut page again meanwhile, which
+            // supersedes this read: what counts is what stands once the reading is done.
+            QVERIFY(within(20000, [&] { return !session.isLoadingMessages(); }));
             QCOMPARE(session.messages().size(), 100);
         }
     }
