@@ -166,10 +166,8 @@ rd_kafka_topic_t* openTopic(rd_kafka_t* rk, const QString& topic)
         rd_kafka_topic_conf_destroy(conf);
         conf = nullptr;
     }
-    rd_kafka_topic_t* handle = rd_kafka_topic_new(rk, topic.toUtf8().constData(), conf);
-    if (!handle && conf)
-        rd_kafka_topic_conf_destroy(conf);
-    return handle;
+    // The library takes the configuration whether or not it makes the handle.
+    return rd_kafka_topic_new(rk, topic.toUtf8().constData(), conf);
 }
 
 PageRead::PageRead(const QString& topic, int32_t partition, const Start& start, qsizetype limit)

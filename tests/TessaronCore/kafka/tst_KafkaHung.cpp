@@ -222,6 +222,10 @@ private slots:
     {
         KafkaClient client(cluster->broker(), std::nullopt, std::nullopt, waitMs);
         syncWait(client.topics(5000));
+        // A name the library refuses outright (longer than any topic may be) fails the read plainly.
+        const KafkaError refused =
+            failureOf(client.page(QString(600, QLatin1Char('x')), 0, Position::atTail(10), 10, waitMs));
+        QVERIFY2(refused.code() != 0, qPrintable(shown(refused)));
         const KafkaError partition = failureOf(client.page("t", 7, Position::atTail(10), 10, waitMs));
         QVERIFY2(!partition.isTimeout(), qPrintable(shown(partition)));
         QCOMPARE(partition.message(), QString("locating the tail of t/7: the cluster no longer has \u2068t/7\u2069"));
