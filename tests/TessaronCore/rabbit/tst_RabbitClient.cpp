@@ -30,6 +30,15 @@ class TestRabbitClient : public QObject {
         return !outcome.error;
     }
 
+    // Published, else false with the client's reason in the test's output.
+    bool published(const QString& queue, const QByteArray& payload, const QString& reason)
+    {
+        const auto outcome = outcomeOf(m_client->publish(queue, payload, {}, reason));
+        if (outcome.error)
+            qWarning() << "publishing to" << queue << outcome.error->code() << outcome.error->message();
+        return outcome.done;
+    }
+
     bool declare(const QString& queue)
     {
         return admin("PUT", "/api/queues/" + vhostPath() + '/' + RabbitClient::percentEncoded(queue),
@@ -162,7 +171,7 @@ private slots:
         const QString queue = "requeue";
         QVERIFY(declare(queue));
         for (const char* payload : {"one", "two", "three"})
-            QVERIFY(outcomeOf(m_client->publish(queue, payload, {}, "seeding")).done);
+            QVERIFY(published(queue, payload, "seeding"));
 
         const auto first = outcomeOf(m_client->read(queue, 10));
         QVERIFY(first.value);
@@ -217,7 +226,7 @@ private slots:
                                             QByteArray("\xEF\xBB\xBFtext with a mark"), QByteArray("nul\0inside", 10),
                                             QByteArray()};
         for (const QByteArray& payload : payloads)
-            QVERIFY(outcomeOf(m_client->publish(queue, payload, {}, "bytes")).done);
+            QVERIFY(published(queue, payload, "bytes"));
         const auto read = outcomeOf(m_client->read(queue, 10));
         QVERIFY(read.value);
         QCOMPARE(read.value->size(), payloads.size());
@@ -253,7 +262,7 @@ private slots:
                       QJsonObject{{"durable", true},
                                   {"arguments", QJsonObject{{"x-queue-type", "quorum"}, {"x-delivery-limit", 2}}}}));
         for (const char* payload : {"one", "two", "three"})
-            QVERIFY(outcomeOf(m_client->publish("limited", payload, {}, "seeding")).done);
+            QVERIFY(published("limited", payload, "seeding"));
         for (int i = 0; i < 3; ++i) {
             const auto read = outcomeOf(m_client->read("limited", 10));
             QVERIFY(read.error);
@@ -287,7 +296,7 @@ private slots:
         // is refused before anything is taken and named as the server's, with what lifts it.
         QVERIFY(admin("PUT", "/api/queues/" + vhostPath() + "/undeclared",
                       QJsonObject{{"durable", true}, {"arguments", QJsonObject{{"x-queue-type", "quorum"}}}}));
-        QVERIFY(outcomeOf(m_client->publish("undeclared", "kept", {}, "seeding")).done);
+        QVERIFY(published("undeclared", "kept", "seeding"));
         const int major = serverMajor();
         QVERIFY(major >= 3);
         const auto cost = outcomeOf(m_client->readCost("undeclared"));
@@ -319,7 +328,7 @@ private slots:
     void publishIsPersistent()
     {
         QVERIFY(admin("PUT", "/api/queues/" + vhostPath() + "/durable", QJsonObject{{"durable", true}}));
-        QVERIFY(outcomeOf(m_client->publish("durable", "keep me", {}, "restart-proof")).done);
+        QVERIFY(published("durable", "keep me", "restart-proof"));
         const auto raw = outcomeOf(m_admin->request(
             "POST", "/api/queues/" + vhostPath() + "/durable/get",
             QJsonDocument(QJsonObject{{"count", 1}, {"ackmode", "ack_requeue_true"}, {"encoding", "auto"}})
@@ -338,7 +347,7 @@ private slots:
         QVERIFY(declare(queue));
         const QByteArray payload(400 * 1024, 'a');
         for (int i = 0; i < 20; ++i)
-            QVERIFY(outcomeOf(m_client->publish(queue, payload, {}, "large")).done);
+            QVERIFY(published(queue, payload, "large"));
         const auto read = outcomeOf(m_client->read(queue, 20));
         QVERIFY2(read.value, qPrintable(read.error ? read.error->message() : QString()));
         QCOMPARE(read.value->size(), 20);
@@ -490,7 +499,7 @@ private slots:
         QVERIFY(declare(queue));
         const QByteArray payload(1024 * 1024, 'y');
         for (int i = 0; i < 10; ++i)
-            QVERIFY(outcomeOf(m_client->publish(queue, payload, {}, "whole")).done);
+            QVERIFY(published(queue, payload, "whole"));
         QTRY_COMPARE_WITH_TIMEOUT(listedDepth(queue), std::optional<int64_t>(10), 15000);
         // Whether they fit is judged from the counted bytes, which may follow the depth a moment later.
         QTRY_COMPARE_WITH_TIMEOUT(listedBytes(queue), std::optional<int64_t>(10 * payload.size()), 15000);
@@ -590,7 +599,7 @@ private slots:
         QVERIFY(declare(queue));
         const QByteArray payload(100000, '\x01');
         for (int i = 0; i < 100; ++i)
-            QVERIFY(outcomeOf(m_client->publish(queue, payload, {}, "controls")).done);
+            QVERIFY(published(queue, payload, "controls"));
         const auto read = outcomeOf(m_client->read(queue, 100));
         QVERIFY2(read.value, qPrintable(read.error ? read.error->message() : QString()));
         QCOMPARE(read.value->size(), 100);
