@@ -8,7 +8,6 @@
 #include "TessaronCore/kafka/KafkaPairs.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -17,10 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
