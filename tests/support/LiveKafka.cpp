@@ -366,6 +366,43 @@ void LiveKafka::commitAsSimple(const QString& group, const QString& topic, const
     check(committed, "committing as a simple group");
 }
 
+void LiveKafka::forgetCommits(const QString& group, const QString& topic, int partitions)
+{
+    rd_kafka_t* admin = handle(RD_KAFKA_PRODUCER, m_bootstrap);
+    rd_kafka_topic_partition_list_t* list = rd_kafka_topic_partition_list_new(partitions);
+    for (int32_t partition = 0; partition < partitions; ++partition)
+        rd_kafka_topic_partition_list_add(list, topic.toUtf8().constData(), partition);
+    rd_kafka_DeleteConsumerGroupOffsets_t* doomed =
+        rd_kafka_DeleteConsumerGroupOffsets_new(group.toUtf8().constData(), list);
+    const rd_kafka_resp_err_t deleted = askCoordinator([&] {
+        rd_kafka_event_t* event = adminCall(admin, [&](rd_kafka_queue_t* queue) {
+            rd_kafka_DeleteConsumerGroupOffsets(admin, &doomed, 1, nullptr, queue);
+        });
+        rd_kafka_resp_err_t err = event ? rd_kafka_event_error(event) : RD_KAFKA_RESP_ERR__TIMED_OUT;
+        const auto* result = event ? rd_kafka_event_DeleteConsumerGroupOffsets_result(event) : nullptr;
+        size_t count = 0;
+        const rd_kafka_group_result_t** groups =
+            result ? rd_kafka_DeleteConsumerGroupOffsets_result_groups(result, &count) : nullptr;
+        if (err == RD_KAFKA_RESP_ERR_NO_ERROR && count > 0) {
+            if (const rd_kafka_error_t* error = rd_kafka_group_result_error(groups[0]))
+                err = rd_kafka_error_code(error);
+            const rd_kafka_topic_partition_list_t* each = rd_kafka_group_result_partitions(groups[0]);
+            for (int i = 0; each && err == RD_KAFKA_RESP_ERR_NO_ERROR && i < each->cnt; ++i)
+                err = each->elems[i].err;
+        }
+        // A group that never committed, or none on the topic: nothing to forget.
+        if (err == RD_KAFKA_RESP_ERR_GROUP_ID_NOT_FOUND || err == RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART)
+            err = RD_KAFKA_RESP_ERR_NO_ERROR;
+        if (event)
+            rd_kafka_event_destroy(event);
+        return err;
+    });
+    rd_kafka_DeleteConsumerGroupOffsets_destroy(doomed);
+    rd_kafka_topic_partition_list_destroy(list);
+    rd_kafka_destroy(admin);
+    check(deleted, "deleting a group's commits");
+}
+
 rd_kafka_t* LiveKafka::join(const QString& group, const QString& topic, const QByteArray& clientId)
 {
     QList<std::pair<QByteArray, QByteArray>> settings = {

@@ -84,6 +84,9 @@ public:
     QMap<int32_t, int64_t> committed(const QString& group, const QString& topic, int partitions);
     // Commits the offsets for `group` without ever joining it: a group of no members.
     void commitAsSimple(const QString& group, const QString& topic, const QMap<int32_t, int64_t>& offsets);
+    // Deletes the group's committed offsets on the topic's partitions 0 … partitions - 1, where it has
+    // any: a group named by the services outlives a test's run.
+    void forgetCommits(const QString& group, const QString& topic, int partitions);
 
     // A consumer in `group` subscribed to `topic`, reading from the beginning, committing only when
     // asked. It stays in the group until leave().

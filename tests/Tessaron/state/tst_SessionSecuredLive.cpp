@@ -144,7 +144,10 @@ private slots:
             QSKIP("the broker's monitoring user is not named (scripts/services/kafka.service.sh names it)");
         const QString group = env("TESSARON_TEST_KAFKA_WATCHED_GROUP");
         const QString hidden = QStringLiteral("tessaron-unwatched-") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString seen = env("TESSARON_TEST_KAFKA_READER_TOPIC");
         LiveKafka live(LiveKafka::bootstrapFromEnvironment());
+        // The services' group outlives a run: an earlier run's commit on the seen topic would show.
+        live.forgetCommits(group, seen, 1);
         live.createTopic(hidden, 1, {{0, "a"}, {0, "b"}});
         live.commitAsSimple(group, hidden, {{0, 2}});
 
@@ -181,7 +184,6 @@ private slots:
 
         // Read to the end on the topic the watcher may describe, with its other commit still left
         // out: a verdict on what the watcher sees, never the group's all-clear.
-        const QString seen = env("TESSARON_TEST_KAFKA_READER_TOPIC");
         live.commitAsSimple(group, seen, {{0, live.watermarks(seen, 0).second}});
         syncWait(session.loadGroupDetail());
         QCOMPARE(session.groupDetail()->topics(), QStringList{seen});
