@@ -264,8 +264,24 @@ private slots:
         for (int i = 0; i < shownMoves; ++i) {
             const QMap<int32_t, int64_t> held = settled(groups[i]);
             const BrokerSession& session = *sessions[i];
+            // What the session stands on when it fails: its state, and what it shows beside the cluster's.
+            const auto state = [&] {
+                const auto offsets = [](const std::optional<QMap<int32_t, int64_t>>& at) {
+                    QStringList each;
+                    for (auto it = at ? at->cbegin() : QMap<int32_t, int64_t>::const_iterator(); at && it != at->cend();
+                         ++it)
+                        each << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+                    return at ? each.join(QLatin1Char(',')) : QStringLiteral("unread");
+                };
+                return QStringLiteral("%1 | loading %2, lost: %3, failure: %4 | shown %5, held %6")
+                    .arg(outcomes[i].sentence())
+                    .arg(session.isLoadingGroup())
+                    .arg(session.lostConnection().value_or(QStringLiteral("no")),
+                         session.groupFailure().value_or(QStringLiteral("none")), offsets(shown(session)),
+                         offsets(held));
+            };
             QTRY_VERIFY2_WITH_TIMEOUT(!session.isLoadingGroup() && (!shown(session) || shown(session) == held),
-                                      qPrintable(outcomes[i].sentence()), 60000);
+                                      qPrintable(state()), 60000);
             const bool moved = held == everyPartitionAt(0);
             qInfo("move %d ms old at the kill: %s, the cluster holds %s, the session shows %s", i * shownStepMs,
                   outcomes[i].which() == AppOutcome::done          ? "moved"
