@@ -10,9 +10,13 @@
 #include "TessaronCore/model/MessageAddress.h"
 #include "TessaronCore/prefs/Preferences.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace tessaron {
@@ -340,7 +344,32 @@ QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional
             co_await std::move(loading);
         }
     }
+    // A coordinator elected a moment ago may answer with the offsets from before a move it holds
+    // (what it shows lags what it acknowledged): the group is read again for a while, until it
+    // shows the move or says it can't read it. A consumer may commit over the move meanwhile, so
+    // what it shows at the end stands.
+    QElapsedTimer settling;
+    settling.start();
+    while (self && !written.movedTo.isEmpty() && m_selection->group() == group && !lostConnection()
+           && showsBefore(written.movedTopic, written.movedTo) && settling.elapsed() < moveSettleMs) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+        if (!self || m_selection->group() != group || lostConnection())
+            break;
+        auto loading = loadGroupDetail();
+        co_await std::move(loading);
+    }
     co_return written.outcome;
+}
+
+bool BrokerSession::showsBefore(const QString& topic, const QMap<int32_t, int64_t>& movedTo) const
+{
+    const std::optional<ConsumerGroupDetail>& detail = groupDetail();
+    if (!detail || detail->positionsUnknown || detail->unreadPositions > 0)
+        return false;
+    return std::any_of(detail->positions.cbegin(), detail->positions.cend(), [&](const GroupPosition& position) {
+        return position.topic == topic && movedTo.contains(position.partition)
+            && position.committed != movedTo.value(position.partition);
+    });
 }
 
 QCoro::Task<AppOutcome> BrokerSession::ask(QString question)

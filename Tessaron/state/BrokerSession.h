@@ -302,6 +302,10 @@ signals:
     void queueReadCostChanged();
 
 private:
+    // After a move: how long the group is read again while it still shows offsets from before it.
+    static constexpr qint64 moveSettleMs = SessionTimeouts::clientMs;
+    // Whether the group shown holds any of the topic's moved partitions at another offset.
+    bool showsBefore(const QString& topic, const QMap<int32_t, int64_t>& movedTo) const;
     void setConnection(std::optional<Connection> connection);
     void setIsConnecting(bool value);
     void setConnectionError(const std::optional<QString>& value);

@@ -150,8 +150,9 @@ QCoro::Task<> SessionWriting::followDepth(SessionConnection connection, QString 
     }
 }
 
-QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString group, Topic topic,
-                                          std::optional<int64_t> target, QString reason)
+QCoro::Task<QMap<int32_t, int64_t>> SessionWriting::moveOffsets(SessionConnection connection, QString group,
+                                                                Topic topic, std::optional<int64_t> target,
+                                                                QString reason)
 {
     if (target && *target < 0)
         throw KafkaError(-1, LocalText::of("An offset can't be negative. Type 0 or more, or choose “The beginning”."));
@@ -198,7 +199,7 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
         failed = KafkaWriting::MoveError(KafkaWriting::MoveFailure::unconfirmed, error);
     }
     if (!failed)
-        co_return;
+        co_return partitions;
     switch (failed->failure()) {
     case KafkaWriting::MoveFailure::groupInUse:
         // A consumer that joined after the check above: the writer's own check saw it, or the
@@ -230,7 +231,7 @@ QCoro::Task<> SessionWriting::moveOffsets(SessionConnection connection, QString 
                 for (auto it = partitions.cbegin(); it != partitions.cend() && all; ++it)
                     all = commits->offsets.value(TopicPartitionRef{topic.name, it.key()}, -1) == it.value();
                 if (all)
-                    co_return;
+                    co_return partitions;
                 break;
             }
             co_await QCoro::sleepFor(std::chrono::milliseconds(500));
@@ -267,7 +268,7 @@ QCoro::Task<SessionWriting::Written> SessionWriting::moveGroup(std::optional<Ses
 
     const quint64 generation = m_generation;
     auto moving = attempt(moveOffsets(*connection, group, *topic, target, reason));
-    const auto [failure] = co_await std::move(moving);
+    const auto [moved, failure] = co_await std::move(moving);
     // A move that may have happened is read again as one that did.
     if (failure && failure->uncertain)
         co_return Written{AppOutcome::makeUncertain(failure->message), self && generation == m_generation};
@@ -276,7 +277,8 @@ QCoro::Task<SessionWriting::Written> SessionWriting::moveGroup(std::optional<Ses
     const LocalText sentence = target
         ? LocalText::of("%@ will resume from offset %d.", L10n::isolated(group), *target)
         : LocalText::of("%@ will resume from the start of each partition.", L10n::isolated(group));
-    co_return Written{AppOutcome::makeDone(sentence), self && generation == m_generation};
+    co_return Written{AppOutcome::makeDone(sentence), self && generation == m_generation, std::nullopt, topic->name,
+                      moved.value_or(QMap<int32_t, int64_t>())};
 }
 
 } // namespace tessaron

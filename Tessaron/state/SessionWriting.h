@@ -37,6 +37,9 @@ public:
         bool readAgain = false;
         // A filing on a queue: its depth as listed before the filing.
         std::optional<int64_t> depthBefore;
+        // A move done: the topic, and the offset each of its partitions was moved to.
+        QString movedTopic;
+        QMap<int32_t, int64_t> movedTo;
     };
 
     [[nodiscard]] QCoro::Task<Written> produce(std::optional<SessionConnection> connection, QString topic,
@@ -65,8 +68,9 @@ private:
     // Neither touches the writing after its first suspension.
     [[nodiscard]] QCoro::Task<> send(SessionConnection connection, QString topic, std::optional<QString> key,
                                      QString payload, QString reason);
-    [[nodiscard]] QCoro::Task<> moveOffsets(SessionConnection connection, QString group, Topic topic,
-                                            std::optional<int64_t> target, QString reason);
+    [[nodiscard]] QCoro::Task<QMap<int32_t, int64_t>> moveOffsets(SessionConnection connection, QString group,
+                                                                  Topic topic, std::optional<int64_t> target,
+                                                                  QString reason);
 
     SessionListing& m_listing;
     SessionFacts& m_facts;

@@ -552,11 +552,25 @@ private slots:
         syncWait(std::move(stale));
         QCOMPARE(committed(), (QList<int64_t>{0, 0, 0}));
 
+        // Done, while a coordinator elected a moment ago still answers with the offsets from before:
+        // the group is read again until it shows the move.
+        qsizetype asked = f.clients->kafka->calls.count("committed audit");
+        auto moving = f.session->resetOffsets("audit", orders, 4, "replay");
+        QTRY_VERIFY(f.clients->kafka->calls.count("committed audit") > asked && !f.session->isLoadingGroup());
+        QCOMPARE(committed(), (QList<int64_t>{5, 5, 3}));
+        f.clients->kafka->commits.insert("audit", {{p0, 4}, {p1, 4}, {p2, 4}});
+        QVERIFY(syncWait(std::move(moving)).isDone());
+        QCOMPARE(committed(), (QList<int64_t>{4, 4, 4}));
+
         // Unconfirmed: whatever the broker holds afterwards is shown, here one partition short.
         f.clients->writer->moveError = MoveError(KafkaWriting::MoveFailure::unconfirmed, -185, "no answer");
         f.clients->kafka->commits.insert("audit", {{p0, 2}, {p1, 2}, {p2, 0}});
         qsizetype before = described();
+        asked = f.clients->kafka->calls.count("committed audit");
         QCOMPARE(syncWait(f.session->resetOffsets("audit", orders, 2, "replay")).which(), AppOutcome::uncertain);
+        // Its own look at the offsets and the group's one read again: what may not have moved is
+        // never waited for.
+        QCOMPARE(f.clients->kafka->calls.count("committed audit"), asked + 2);
         QCOMPARE(described(), before + 1);
         QCOMPARE(committed(), (QList<int64_t>{2, 2, 0}));
 
