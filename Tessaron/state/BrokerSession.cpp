@@ -332,8 +332,8 @@ QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional
                                                     std::optional<int64_t> target, QString reason)
 {
     QPointer<BrokerSession> self(this);
-    auto writing =
-        m_writing->resetOffsets(m_connection, m_broker.kind, group, topic ? topic : currentTopic(), target, reason);
+    const std::optional<Topic> moving = topic ? topic : currentTopic();
+    auto writing = m_writing->resetOffsets(m_connection, m_broker.kind, group, moving, target, reason);
     const SessionWriting::Written written = co_await std::move(writing);
     // What was read of the group before a move that happened or may have happened is behind: the
     // group shown is read again now, or once the cluster answers again (SessionRecovery).
@@ -348,12 +348,14 @@ QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional
     // (what it shows lags what it acknowledged): the group is read again for a while, until it
     // shows the move or says it can't read it. A consumer may commit over the move meanwhile, so
     // what it shows at the end stands.
+    const auto behind = [&] {
+        return self && m_selection->group() == group && !lostConnection() && showsBefore(moving->name, written.movedTo);
+    };
     QElapsedTimer settling;
     settling.start();
-    while (self && !written.movedTo.isEmpty() && m_selection->group() == group && !lostConnection()
-           && showsBefore(written.movedTopic, written.movedTo) && settling.elapsed() < moveSettleMs) {
+    while (!written.movedTo.isEmpty() && behind() && settling.elapsed() < moveSettleMs) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(500));
-        if (!self || m_selection->group() != group || lostConnection())
+        if (!behind())
             break;
         auto loading = loadGroupDetail();
         co_await std::move(loading);
@@ -366,9 +368,9 @@ bool BrokerSession::showsBefore(const QString& topic, const QMap<int32_t, int64_
     const std::optional<ConsumerGroupDetail>& detail = groupDetail();
     if (!detail || detail->positionsUnknown || detail->unreadPositions > 0)
         return false;
-    return std::any_of(detail->positions.cbegin(), detail->positions.cend(), [&](const GroupPosition& position) {
-        return position.topic == topic && movedTo.contains(position.partition)
-            && position.committed != movedTo.value(position.partition);
+    const QList<GroupPosition> positions = detail->positionsOn(topic);
+    return std::any_of(positions.cbegin(), positions.cend(), [&](const GroupPosition& position) {
+        return movedTo.contains(position.partition) && position.committed != movedTo.value(position.partition);
     });
 }
 

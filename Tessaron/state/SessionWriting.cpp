@@ -277,7 +277,7 @@ QCoro::Task<SessionWriting::Written> SessionWriting::moveGroup(std::optional<Ses
     const LocalText sentence = target
         ? LocalText::of("%@ will resume from offset %d.", L10n::isolated(group), *target)
         : LocalText::of("%@ will resume from the start of each partition.", L10n::isolated(group));
-    co_return Written{AppOutcome::makeDone(sentence), self && generation == m_generation, std::nullopt, topic->name,
+    co_return Written{AppOutcome::makeDone(sentence), self && generation == m_generation, std::nullopt,
                       moved.value_or(QMap<int32_t, int64_t>())};
 }
 

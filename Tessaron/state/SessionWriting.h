@@ -37,8 +37,7 @@ public:
         bool readAgain = false;
         // A filing on a queue: its depth as listed before the filing.
         std::optional<int64_t> depthBefore;
-        // A move done: the topic, and the offset each of its partitions was moved to.
-        QString movedTopic;
+        // A move done: the offset each partition of its topic was moved to.
         QMap<int32_t, int64_t> movedTo;
     };
 

@@ -267,11 +267,12 @@ private slots:
             // What the session stands on when it fails: its state, and what it shows beside the cluster's.
             const auto state = [&] {
                 const auto offsets = [](const std::optional<QMap<int32_t, int64_t>>& at) {
+                    if (!at)
+                        return QStringLiteral("unread");
                     QStringList each;
-                    for (auto it = at ? at->cbegin() : QMap<int32_t, int64_t>::const_iterator(); at && it != at->cend();
-                         ++it)
+                    for (auto it = at->cbegin(); it != at->cend(); ++it)
                         each << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
-                    return at ? each.join(QLatin1Char(',')) : QStringLiteral("unread");
+                    return each.join(QLatin1Char(','));
                 };
                 return QStringLiteral("%1 | loading %2, lost: %3, failure: %4 | shown %5, held %6")
                     .arg(outcomes[i].sentence())
