@@ -5,6 +5,8 @@
 
 #include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/model/KafkaError.h"
+#include "TessaronCore/kafka/ConnectionCause.h"
+#include "TessaronCore/kafka/ConnectionNotes.h"
 #include "TessaronCore/kafka/KafkaPairs.h"
 
 #include <QDateTime>
@@ -109,68 +111,12 @@ rd_kafka_t* createHandle(rd_kafka_type_t type, const KafkaPairs& pairs,
                          void (*deliveryReport)(rd_kafka_t*, const rd_kafka_message_t*, void*) = nullptr,
                          void* opaque = nullptr);
 
-// What the library reported about a reading handle's connections; its error callback writes it
-// when a poll of the handle serves the reports. Handed to the library as the handle's opaque.
-struct ConnectionNotes {
-    struct Failure {
-        int32_t code = 0;  // transport, name resolution, authentication or TLS
-        QString text;      // the library's account, as reported
-        quint64 count = 0; // failures reported so far
-    };
-    void noteFailure(int32_t code, const char* text);
-    Failure lastFailure() const;
-
-    // Whether every broker the handle knows of failed since the last answer. The library says so
-    // itself only now and then (from 2.10 on it re-bootstraps instead, and a handle whose brokers
-    // all refuse may never hear it), so each broker's reported failure counts as well.
-    bool allBrokersDown() const;
-    void noteAllBrokersDown();
-    // A lookup was answered: what failed before says nothing any more. `brokers`, when known, is
-    // how many brokers the cluster named.
-    void answered(int brokers = 0);
-    // How many brokers the handle knows of before any answer: its bootstrap addresses.
-    void setKnownBrokers(int brokers);
-    // The brokers the cluster named in its last answer, by id, as "host:port"; `addresses` keeps
-    // every broker's it ever named, to name one that has left since.
-    void noteBrokers(const rd_kafka_metadata_t& metadata);
-    QMap<int32_t, QString> brokers() const;
-    QMap<int32_t, QString> addresses() const;
-    // The handle's configuration, for a look at the cluster from a handle of its own.
-    void setPairs(KafkaPairs pairs);
-    KafkaPairs pairs() const;
-    // A request of the reading handle got no answer while the cluster answers a handle of its own: a
-    // broker hangs, and the library may go on sending to it after the cluster has handed its
-    // partitions on. For a while after, every job gets a reading handle made afresh, which learns
-    // from a broker that answers where each partition is led now.
-    void noteUnanswered();
-    bool unansweredLately() const;
-    // The reading handle's coordinator for a group said the group is elsewhere: the library goes on
-    // asking that broker while it answers, so the next job gets a reading handle made afresh.
-    void noteCoordinatorElsewhere() { m_renewWanted = true; }
-    bool takeRenewWanted() { return m_renewWanted.exchange(false); }
-
-private:
-    mutable std::mutex m_lock;
-    Failure m_failure;
-    QSet<QString> m_failing; // brokers (the library's names for them) failed since the last answer
-    int m_known = 1;
-    bool m_libraryAllDown = false;
-    QMap<int32_t, QString> m_brokers;
-    QMap<int32_t, QString> m_addresses;
-    KafkaPairs m_pairs;
-    std::atomic<qint64> m_unansweredAtMs{0}; // on the steady clock; 0: never
-    std::atomic<bool> m_renewWanted{false};
-};
-
 // The library handle that the jobs of one queue share. Jobs capture it, so a running
 // operation keeps it alive; only the release job posted by the owner destroys it.
 struct SharedHandle {
     rd_kafka_t* raw = nullptr;
     ConnectionNotes notes;
 };
-
-// The reader handle's notes, or nothing for other handles.
-ConnectionNotes* connectionNotes(rd_kafka_t* rk);
 
 // `pairs` with every broker the reading handle's cluster has named to it as the bootstrap addresses,
 // beside those given: a handle made from them reaches the cluster when the broker it was first
@@ -180,15 +126,6 @@ KafkaPairs withKnownBrokers(rd_kafka_t* rk, KafkaPairs pairs);
 // Before a job: the reading handle made afresh while a request of it went unanswered lately, or
 // once after its coordinator for a group said the group is elsewhere (KafkaAside.cpp).
 void renewIfWanted(SharedHandle& handle);
-
-// Why a connection failed, from the library's report: "the broker refused the user name or
-// password", "the broker's certificate is not trusted", "the broker at … did not answer in time"
-// for a first request that timed out; the library's account, trimmed, kept apart as its words.
-struct ConnectionCause {
-    LocalText sentence;
-    QString libraryWords;
-};
-ConnectionCause connectionCause(int32_t code, const QString& report);
 
 // Serves the handle's event queue once after a job, so that errors and logs raised while the
 // brokers are down do not pile up.

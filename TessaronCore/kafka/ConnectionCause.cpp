@@ -1,0 +1,53 @@
+#include "TessaronCore/kafka/ConnectionCause.h"
+
+#include "TessaronCore/kafka/KafkaSupport.h"
+
+#include <QRegularExpression>
+
+namespace tessaron::kafka {
+
+ConnectionCause connectionCause(int32_t code, const QString& report)
+{
+    // "sasl_plaintext://host:9093/bootstrap: SASL authentication error: … (after 301ms in state
+    // AUTH_REQ, 1 identical error(s) suppressed)": the broker's name and the timing say nothing
+    // the user can act on.
+    QString detail = report;
+    QString address;
+    const qsizetype colon = detail.indexOf(QStringLiteral(": "));
+    if (colon > 0 && !detail.left(colon).contains(QLatin1Char(' '))) {
+        address = detail.left(colon);
+        detail = detail.mid(colon + 2);
+    }
+    // "127.0.0.1:9092/1: ApiVersionRequest failed: Local: Timed out: probably due to broker version <
+    // 0.10 (see api.version.request configuration)": the connection was taken and its first request
+    // never answered, the way a broker that hangs behaves; its version has nothing to do with it.
+    if (detail.contains(QStringLiteral("probably due to broker version"))) {
+        address.remove(QRegularExpression(QStringLiteral("^[a-z_]+://")));
+        address.remove(QRegularExpression(QStringLiteral("/[^/]*$")));
+        return {address.isEmpty() ? LocalText::of("the broker did not answer in time")
+                                  : LocalText::of("the broker at %@ did not answer in time", address)};
+    }
+    static const QRegularExpression timing(QStringLiteral("\\s*\\(after \\d+ms in state .*\\)\\s*$"));
+    detail.remove(timing);
+    detail = detail.trimmed();
+    // The library's own account stays, apart from the sentence, for whoever needs the detail.
+    if (code == RD_KAFKA_RESP_ERR__AUTHENTICATION) {
+        detail.remove(QRegularExpression(QStringLiteral("^SASL authentication error: ")));
+        if (detail.contains(QStringLiteral("Authentication failed"), Qt::CaseInsensitive))
+            return {LocalText::of("the broker refused the user name or password"), detail};
+        return {LocalText::of("signing in failed"), detail};
+    }
+    if (code == RD_KAFKA_RESP_ERR__SSL) {
+        if (detail.contains(QStringLiteral("certificate verify failed"), Qt::CaseInsensitive))
+            return {LocalText::of("the broker's certificate is not trusted: no certificate authority given for this "
+                                  "broker vouches for it"),
+                    QStringLiteral("certificate verify failed")};
+        detail.remove(QRegularExpression(QStringLiteral("error:[0-9A-Fa-f]+:[^:]*::?")));
+        return {LocalText::of("the TLS handshake failed"), detail};
+    }
+    if (detail.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive))
+        return {LocalText::of("nothing accepts connections at that address"), detail};
+    return {LocalText::of("the connection failed"), detail.isEmpty() ? libraryText(code) : detail};
+}
+
+} // namespace tessaron::kafka

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TessaronCore/l10n/LocalText.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tessaron::kafka {
+
+// Why a connection failed, from the library's report: "the broker refused the user name or
+// password", "the broker's certificate is not trusted", "the broker at … did not answer in time"
+// for a first request that timed out; the library's account, trimmed, kept apart as its words.
+struct ConnectionCause {
+    LocalText sentence;
+    QString libraryWords;
+};
+ConnectionCause connectionCause(int32_t code, const QString& report);
+
+} // namespace tessaron::kafka
