@@ -1,6 +1,7 @@
 #include "TessaronCore/kafka/ConnectionCause.h"
 
 #include "TessaronCore/kafka/KafkaSupport.h"
+#include "TessaronCore/l10n/L10n.h"
 
 #include <QRegularExpression>
 
@@ -44,6 +45,18 @@ ConnectionCause connectionCause(int32_t code, const QString& report)
                     QStringLiteral("certificate verify failed")};
         detail.remove(QRegularExpression(QStringLiteral("error:[0-9A-Fa-f]+:[^:]*::?")));
         return {LocalText::of("the TLS handshake failed"), detail};
+    }
+    // "Failed to resolve 'nowhere.invalid:9092': Name or service not known": nobody was asked.
+    static const QRegularExpression unresolved(QStringLiteral("Failed to resolve '([^']*)'"));
+    if (const QRegularExpressionMatch name = unresolved.match(detail);
+        code == RD_KAFKA_RESP_ERR__RESOLVE || name.hasMatch()) {
+        QString host = name.captured(1);
+        host.remove(QRegularExpression(QStringLiteral(":\\d+$")));
+        if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+            host = host.mid(1, host.size() - 2);
+        return {host.isEmpty() ? LocalText::of("a broker's name could not be resolved to an address")
+                               : LocalText::of("no address could be found for the name %@", L10n::isolated(host)),
+                detail.isEmpty() ? libraryText(code) : detail};
     }
     if (detail.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive))
         return {LocalText::of("nothing accepts connections at that address"), detail};

@@ -10,7 +10,8 @@ namespace tessaron::kafka {
 
 // Why a connection failed, from the library's report: "the broker refused the user name or
 // password", "the broker's certificate is not trusted", "the broker at … did not answer in time"
-// for a first request that timed out; the library's account, trimmed, kept apart as its words.
+// for a first request that timed out, "no address could be found for the name …" for a name that
+// does not resolve; the library's account, trimmed, kept apart as its words.
 struct ConnectionCause {
     LocalText sentence;
     QString libraryWords;

@@ -66,6 +66,9 @@ std::span<const L10nRow> rowsErrors()
         {"the TLS handshake failed", "o handshake TLS falhou"},
         {"nothing accepts connections at that address", "nada aceita conexões nesse endereço"},
         {"the connection failed", "a conexão falhou"},
+        {"no address could be found for the name %@", "nenhum endereço foi encontrado para o nome %@"},
+        {"a broker's name could not be resolved to an address",
+         "não foi possível encontrar o endereço do nome de um broker"},
         // The RabbitMQ client's.
         {"could not read a management URL from %@", "não foi possível ler um endereço de gerenciamento em %@"},
         {"bad path %@", "caminho inválido: %@"},

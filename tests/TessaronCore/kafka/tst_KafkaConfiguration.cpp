@@ -338,6 +338,17 @@ private slots:
              "(see api.version.request configuration)",
              "the broker at 127.0.0.1:40123 did not answer in time",
              "o broker em 127.0.0.1:40123 não respondeu a tempo", QString()},
+            // A name that does not resolve: nobody was asked, and the name is said.
+            {RD_KAFKA_RESP_ERR__RESOLVE,
+             "nao-existe.invalid:9092/bootstrap: Failed to resolve 'nao-existe.invalid:9092': Name or service not "
+             "known (after 2ms in state CONNECT)",
+             "no address could be found for the name \u2068nao-existe.invalid\u2069",
+             "nenhum endereço foi encontrado para o nome \u2068nao-existe.invalid\u2069",
+             "Failed to resolve 'nao-existe.invalid:9092': Name or service not known"},
+            {RD_KAFKA_RESP_ERR__RESOLVE, "[::1]:9092/bootstrap: Failed to resolve '[fe80::1%zz]:9092': boom",
+             "no address could be found for the name \u2068fe80::1%zz\u2069",
+             "nenhum endereço foi encontrado para o nome \u2068fe80::1%zz\u2069",
+             "Failed to resolve '[fe80::1%zz]:9092': boom"},
         };
         QList<kafka::ConnectionCause> causes;
         for (const Report& report : reports) {
