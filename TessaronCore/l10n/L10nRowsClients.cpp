@@ -107,8 +107,7 @@ std::span<const L10nRow> rowsClients()
         {"the registry has no schema %d", "o registry não tem o schema %d"},
         {"schema %d could not be parsed: %@", "o schema %d não pôde ser interpretado: %@"},
         {"the registry answered %d: %@", "o registry respondeu %d: %@"},
-        {"the connection closed before the answer", "a conexão fechou antes da resposta"},
-        {"could not read the file %@ (%@): %@", "não consegui ler o arquivo %@ (%@): %@"},
+        {"could not read the file %@ (%@)", "não consegui ler o arquivo %@ (%@)"},
         {"the file %@ (%@) holds no certificate", "o arquivo %@ (%@) não tem nenhum certificado"},
         {"certificate authority", "autoridade certificadora"},
         {"client certificate", "certificado de cliente"},
@@ -121,13 +120,13 @@ std::span<const L10nRow> rowsClients()
          "its own",
          "não dá para ler a chave do cliente em %@ com a senha informada: ela precisa ser uma chave PEM, e a senha a "
          "dela"},
-        {"%@ presented a certificate that can't be trusted: %@. Choose the certificate authority that signed it on "
-         "the broker's form.",
-         "%@ apresentou um certificado que não dá para confiar: %@. Escolha no formulário do broker a autoridade "
+        {"%@ presented a certificate that can't be trusted. Choose the certificate authority that signed it on the "
+         "broker's form.",
+         "%@ apresentou um certificado que não dá para confiar. Escolha no formulário do broker a autoridade "
          "certificadora que o assinou."},
-        {"The TLS handshake with %@ failed: %@. Check the certificate authority, the client certificate and the key "
-         "on the broker's form.",
-         "O handshake TLS com %@ falhou: %@. Confira a autoridade certificadora, o certificado de cliente e a chave no "
+        {"The TLS handshake with %@ failed. Check the certificate authority, the client certificate and the key on "
+         "the broker's form.",
+         "O handshake TLS com %@ falhou. Confira a autoridade certificadora, o certificado de cliente e a chave no "
          "formulário do broker."},
         {"the queue \u201c%@\u201d no longer exists on the broker", "a fila \u201c%@\u201d não existe mais no broker"},
         {"The messages of this queue carried about %lld bytes of headers and properties each at the last read: %lld "

@@ -15,6 +15,7 @@ std::span<const L10nRow> rowsErrors()
         {"%@: %@", "%@: %@"},
         {"%@, %@", "%@, %@"},
         {"%@ (librdkafka: %@)", "%@ (nas palavras da librdkafka: %@)"},
+        {"%@ (Qt: %@)", "%@ (nas palavras do Qt: %@)"},
         {"unknown error", "erro desconhecido"},
         // What a request was doing.
         {"listing topics", "listando os tópicos"},
@@ -69,12 +70,34 @@ std::span<const L10nRow> rowsErrors()
         {"no address could be found for the name %@", "nenhum endereço foi encontrado para o nome %@"},
         {"a broker's name could not be resolved to an address",
          "não foi possível encontrar o endereço do nome de um broker"},
+        // Why a request over HTTP got no answer, as Qt tells it (RabbitMQ, the Schema Registry).
+        {"nothing accepts connections at %@", "nada aceita conexões em %@"},
+        {"%@ did not answer in time", "%@ não respondeu a tempo"},
+        {"%@ closed the connection before answering", "%@ fechou a conexão antes de responder"},
+        {"%@ does not speak TLS", "%@ não fala TLS"},
+        {"the TLS handshake with %@ failed", "o handshake TLS com %@ falhou"},
+        {"the proxy refused the connection", "o proxy recusou a conexão"},
+        {"the proxy closed the connection before answering", "o proxy fechou a conexão antes de responder"},
+        {"no address could be found for the proxy's name", "nenhum endereço foi encontrado para o nome do proxy"},
+        {"the proxy did not answer in time", "o proxy não respondeu a tempo"},
+        {"the proxy asked for credentials", "o proxy pediu credenciais"},
+        {"the proxy failed", "o proxy falhou"},
+        {"the network is not available", "a rede não está disponível"},
+        {"%@ answered with something other than HTTP", "%@ respondeu com algo que não é HTTP"},
+        {"%@ redirected the request too many times", "%@ redirecionou o pedido vezes demais"},
+        {"%@ redirected the request to another address, which is not followed",
+         "%@ redirecionou o pedido para outro endereço, que não é seguido"},
+        {"the connection to %@ failed", "a conexão com %@ falhou"},
         // The RabbitMQ client's.
         {"could not read a management URL from %@", "não foi possível ler um endereço de gerenciamento em %@"},
         {"bad path %@", "caminho inválido: %@"},
         {"the broker's answer is larger than %lld MB", "a resposta do broker passa de %lld MB"},
         {"the request timed out after %d ms", "o pedido expirou depois de %d ms"},
         {"%@ did not answer: %@", "%@ não respondeu: %@"},
+        {"%@ does not speak TLS on this port. Choose a security mode without TLS on the broker's form, or the port "
+         "that speaks TLS.",
+         "%@ não fala TLS nessa porta. Escolha no formulário do broker um modo de segurança sem TLS, ou a porta que "
+         "fala TLS."},
         {"the broker answered %d: %@", "o broker respondeu %d: %@"},
         {"no management API at %@ — enable the plugin with `rabbitmq-plugins enable rabbitmq_management`, or check "
          "the port (15672 by default)",

@@ -12,9 +12,13 @@ namespace tessaron {
 
 // The error of the Kafka reader, the Kafka writer and the RabbitMQ client: the library's code
 // (or an HTTP status, or the program's own -1), a short lower-case sentence kept as what it means
-// (drawn in the language in force) and, apart from it, the library's own words for the failure.
+// (drawn in the language in force) and, apart from it, the library's own words for the failure,
+// marked as that library's: librdkafka's unless told they are Qt's.
 class KafkaError : public std::exception {
 public:
+    // Whose words `libraryWords` are.
+    enum class Words { librdkafka, qt };
+
     KafkaError(int32_t code, LocalText sentence, bool uncertain = false)
         : KafkaError(code, std::move(sentence), QString(), uncertain)
     { }
@@ -23,21 +27,34 @@ public:
         : KafkaError(code, LocalText(QString::fromUtf8(verbatim)), QString(), uncertain)
     { }
     KafkaError(int32_t code, LocalText sentence, QString libraryWords, bool uncertain = false)
+        : KafkaError(code, std::move(sentence), std::move(libraryWords), Words::librdkafka, uncertain)
+    { }
+    KafkaError(int32_t code, LocalText sentence, QString libraryWords, Words whose, bool uncertain = false)
         : m_code(code)
         , m_sentence(std::move(sentence))
         , m_library(std::move(libraryWords))
+        , m_whose(whose)
         , m_utf8(message().toUtf8())
         , m_uncertain(uncertain)
     { }
+    // The sentence with Qt's own words for the failure beside it.
+    static KafkaError inQtWords(int32_t code, LocalText sentence, QString qtWords, bool uncertain = false)
+    {
+        return KafkaError(code, std::move(sentence), std::move(qtWords), Words::qt, uncertain);
+    }
 
     int32_t code() const { return m_code; }
     // The sentence alone, and the library's own words (English, as it wrote them), if any.
     const LocalText& sentence() const { return m_sentence; }
     const QString& libraryWords() const { return m_library; }
+    Words whoseWords() const { return m_whose; }
     // The sentence with the library's words after it, marked as the library's.
     LocalText said() const
     {
-        return m_library.isEmpty() ? m_sentence : LocalText::of("%@ (librdkafka: %@)", m_sentence, m_library);
+        if (m_library.isEmpty())
+            return m_sentence;
+        return m_whose == Words::qt ? LocalText::of("%@ (Qt: %@)", m_sentence, m_library)
+                                    : LocalText::of("%@ (librdkafka: %@)", m_sentence, m_library);
     }
     // `said`, drawn in the language in force.
     QString message() const { return said().text(); }
@@ -70,13 +87,15 @@ public:
 
     friend bool operator==(const KafkaError& a, const KafkaError& b)
     {
-        return a.m_code == b.m_code && a.m_sentence == b.m_sentence && a.m_library == b.m_library;
+        return a.m_code == b.m_code && a.m_sentence == b.m_sentence && a.m_library == b.m_library
+            && a.m_whose == b.m_whose;
     }
 
 private:
     int32_t m_code;
     LocalText m_sentence;
     QString m_library;
+    Words m_whose = Words::librdkafka;
     QByteArray m_utf8;
     bool m_uncertain = false;
     bool m_credentialsRefused = false;

@@ -4,6 +4,7 @@
 #include "TessaronCore/rabbit/RabbitConnection.h"
 
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/net/NetworkCause.h"
 
 #include <QChar>
 #include <QFile>
@@ -117,21 +118,12 @@ bool isTransportError(QNetworkReply::NetworkError error)
 // the work, so they prove no refusal.
 bool isGatewayDoubt(int status, bool sent) { return status == 502 || status == 504 || (status == 503 && sent); }
 
-// Qt leaves some dropped connections without a description of their own.
-LocalText transportWhy(const QNetworkReply* reply)
-{
-    const QString text = reply->errorString();
-    if (text.isEmpty() || text == QLatin1String("Unknown error")
-        || reply->error() == QNetworkReply::RemoteHostClosedError)
-        return LocalText::of("the connection closed before the answer");
-    return text;
-}
-
 QByteArray readFile(const QString& path, const LocalText& what)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw KafkaError(-1, LocalText::of("could not read the file %@ (%@): %@", path, what, file.errorString()));
+        throw KafkaError::inQtWords(-1, LocalText::of("could not read the file %@ (%@)", path, what),
+                                    file.errorString());
     // Certificates and keys are small; anything larger is not one.
     return file.read(1024 * 1024);
 }
@@ -359,7 +351,8 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
     if (*sinkError)
         throw **sinkError;
 
-    const QString host = connection->base.host().isEmpty() ? QStringLiteral("broker") : connection->base.host();
+    const QString host =
+        L10n::isolated(connection->base.host().isEmpty() ? QStringLiteral("broker") : connection->base.host());
     // A publish or read that reached the server, or a gateway before it, and was never confirmed.
     auto unconfirmed = [&](const LocalText& why) {
         if (once == Once::publish)
@@ -387,27 +380,38 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
     // incomplete: it is a transport failure like no answer at all.
     if (error != QNetworkReply::NoError
         && (!status.isValid() || (code >= 200 && code <= 299) || isTransportError(error))) {
-        // Not a lost connection: the server is there, the program does not trust it yet.
-        if (error == QNetworkReply::SslHandshakeFailedError) {
-            if (!certificateProblem->isEmpty())
-                throw KafkaError(-1,
-                                 LocalText::of("%@ presented a certificate that can't be trusted: %@. Choose the "
-                                               "certificate authority that signed it on the broker's form.",
-                                               host, *certificateProblem));
-            throw KafkaError(-1,
-                             LocalText::of("The TLS handshake with %@ failed: %@. Check the certificate authority, the "
-                                           "client certificate and the key on the broker's form.",
-                                           host, raw->errorString()));
-        }
         // The only thing that cancels a request here is its time-out.
-        const LocalText why = error == QNetworkReply::OperationCanceledError
-            ? LocalText::of("the request timed out after %d ms", connection->timeoutMs)
-            : transportWhy(raw);
+        const bool timedOut = error == QNetworkReply::OperationCanceledError;
+        const LocalText timeOut = LocalText::of("the request timed out after %d ms", connection->timeoutMs);
+        const NetworkCause cause = timedOut
+            ? NetworkCause{NetworkCause::Kind::silent, LocalText::of("%@ did not answer: %@", host, timeOut), QString()}
+            : NetworkCause::of(error, connection->base, raw->errorString());
+        // Not a lost connection: the server is there, the program does not trust it yet.
+        if (cause.kind == NetworkCause::Kind::tls && !certificateProblem->isEmpty())
+            throw KafkaError::inQtWords(-1,
+                                        LocalText::of("%@ presented a certificate that can't be trusted. Choose the "
+                                                      "certificate authority that signed it on the broker's form.",
+                                                      host),
+                                        *certificateProblem);
+        if (cause.kind == NetworkCause::Kind::tls)
+            throw KafkaError::inQtWords(-1,
+                                        LocalText::of("The TLS handshake with %@ failed. Check the certificate "
+                                                      "authority, the client certificate and the key on the broker's "
+                                                      "form.",
+                                                      host),
+                                        cause.qtWords);
+        if (cause.kind == NetworkCause::Kind::notTLS)
+            throw KafkaError::inQtWords(-1,
+                                        LocalText::of("%@ does not speak TLS on this port. Choose a security mode "
+                                                      "without TLS on the broker's form, or the port that speaks TLS.",
+                                                      host),
+                                        cause.qtWords);
         // A request that reached the server may have done its work: saying "done" or "refused"
         // would both be guesses. The connection is lost all the same.
         if (once != Once::resendable && *uploaded)
-            throw KafkaError(transportCode, unconfirmed(why), true);
-        throw KafkaError(transportCode, LocalText::of("%@ did not answer: %@", host, why));
+            throw KafkaError::inQtWords(transportCode, unconfirmed(timedOut ? timeOut : cause.sentence), cause.qtWords,
+                                        true);
+        throw KafkaError::inQtWords(transportCode, cause.sentence, cause.qtWords);
     }
     const QByteArray answer = raw->readAll();
     if (!status.isValid() || (code >= 200 && code <= 299))

@@ -1,10 +1,13 @@
 #include "support/Keyring.h"
+#include "support/RefusingPort.h"
 #include "support/SessionFakes.h"
 
 #include "Tessaron/reception/BrokerFormLogic.h"
 #include "Tessaron/state/AppState.h"
+#include "TessaronCore/prefs/Prefs.h"
 #include "TessaronCore/storage/AppSupport.h"
 #include "VelkinInfra/keychain/Keychain.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,12 +15,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QUrl>
 
 using namespace tessaron;
 using namespace tessaron::fakes;
@@ -241,17 +241,10 @@ private slots:
 
     void aRefusedConnectionAnswersTheTestAtOnce()
     {
-        // A loopback port bound without listening refuses every connection, and nobody else can
-        // take it meanwhile.
-        const int refusing = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        QCOMPARE(::bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(::getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        const testing::RefusingPort refusing;
+        QVERIFY(refusing.port());
         Broker nobody = securedBroker("nobody", BrokerSecurity::plaintext);
-        nobody.bootstrap = "127.0.0.1:" + QString::number(ntohs(address.sin_port));
+        nobody.bootstrap = "127.0.0.1:" + QString::number(refusing.port());
 
         AppState app(ClientFactory::live());
         BrokerFormLogic form(nobody, false);
@@ -259,13 +252,92 @@ private slots:
         clock.start();
         syncWait(form.runTest(&app));
         const qint64 ms = clock.elapsed();
-        ::close(refusing);
         // The library would wait out the whole test time-out (8 s) for a broker that refused; the
         // refusal is taken after a grace of 1 s, in case the name has another address.
         QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
         QVERIFY(form.testResult() && !form.testResult()->isAnswered());
         QVERIFY2(form.testResult()->reason().startsWith("listing topics: nothing accepts connections at that address"),
                  qPrintable(form.testResult()->reason()));
+    }
+
+    // What a RabbitMQ test meets, said wholly in Portuguese with Qt's own words apart and marked as
+    // Qt's, and drawn in English after a switch. "{refusing}" is a closed loopback port, "{node}"
+    // the services' RabbitMQ node (its rows skip without one).
+    void aRabbitTestSaysWhatHappenedInTheLanguageInForce_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("password"); // typed for the user guest; empty: none
+        QTest::addColumn<bool>("refused");     // the credentials turned away, else no answer
+        QTest::addColumn<QString>("portuguese");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<bool>("qtWords");
+        QTest::newRow("closed port") << "127.0.0.1:{refusing}" << false << "" << false
+                                     << "nada aceita conex\u00f5es em \u2068127.0.0.1:{refusing}\u2069"
+                                     << "nothing accepts connections at \u2068127.0.0.1:{refusing}\u2069" << true;
+        // Nobody was asked: never "did not answer".
+        QTest::newRow("name that does not resolve")
+            << "nao-existe.invalid:15672" << false << "" << false
+            << "nenhum endere\u00e7o foi encontrado para o nome \u2068nao-existe.invalid\u2069"
+            << "no address could be found for the name \u2068nao-existe.invalid\u2069" << true;
+        QTest::newRow("TLS to a plain port")
+            << "{node}" << true << "" << false
+            << "\u2068{host}\u2069 n\u00e3o fala TLS nessa porta. Escolha no formul\u00e1rio do broker um modo de "
+               "seguran\u00e7a sem TLS, ou a porta que fala TLS."
+            << "\u2068{host}\u2069 does not speak TLS on this port. Choose a security mode without TLS on the "
+               "broker's form, or the port that speaks TLS."
+            << true;
+        QTest::newRow("wrong password") << "{node}" << false << "not-the-password" << true
+                                        << "o broker recusou estas credenciais"
+                                        << "the broker refused these credentials" << false;
+    }
+
+    void aRabbitTestSaysWhatHappenedInTheLanguageInForce()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, tls);
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
+        QFETCH(QString, portuguese);
+        QFETCH(QString, english);
+        QFETCH(bool, qtWords);
+        const QUrl node(qEnvironmentVariable("TESSARON_TEST_RABBITMQ_URL"));
+        if (address.contains("{node}") && node.host().isEmpty())
+            QSKIP("TESSARON_TEST_RABBITMQ_URL is not set: no RabbitMQ node to test against (scripts/test starts one)");
+        const testing::RefusingPort refusing;
+        QVERIFY(refusing.port());
+        auto filled = [&](QString text) {
+            return text.replace("{refusing}", QString::number(refusing.port()))
+                .replace("{node}", node.authority())
+                .replace("{host}", node.host());
+        };
+        Broker rabbit = rabbitBroker("rabbit");
+        rabbit.bootstrap = filled(address);
+        rabbit.security = tls    ? BrokerSecurity::ssl
+            : password.isEmpty() ? BrokerSecurity::plaintext
+                                 : BrokerSecurity::saslPlaintext;
+        rabbit.username = password.isEmpty() ? QString() : QString("guest");
+
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        AppState app(ClientFactory::live());
+        BrokerFormLogic form(rabbit, false);
+        if (!password.isEmpty())
+            form.setPassword(password);
+        syncWait(form.runTest(&app));
+        QVERIFY(form.testResult() && !form.testResult()->isAnswered());
+        QCOMPARE(form.testResult()->isRefused(), refused);
+        // The sentence as the table has it, and Qt's words (whatever they are) only after it, marked.
+        auto says = [&](const QString& sentence, const QString& marker) {
+            const QString reason = form.testResult()->reason();
+            if (!qtWords)
+                return reason == sentence;
+            return reason.startsWith(sentence + marker) && reason.endsWith(')')
+                && reason.size() > sentence.size() + marker.size() + 1;
+        };
+        QVERIFY2(says(filled(portuguese), " (nas palavras do Qt: "), qPrintable(form.testResult()->reason()));
+        UserDefaults::standard().setString(Prefs::language, "en");
+        QVERIFY2(says(filled(english), " (Qt: "), qPrintable(form.testResult()->reason()));
     }
 
     void aTestUsesTheTypedPassphrase()

@@ -79,8 +79,8 @@ private slots:
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->code(), -195);
         QVERIFY(outcome.error->isTimeout());
-        QVERIFY2(outcome.error->message().startsWith("127.0.0.1 did not answer: "),
-                 qPrintable(outcome.error->message()));
+        QCOMPARE(outcome.error->message(),
+                 QString("\u2068127.0.0.1\u2069 did not answer: the request timed out after 300 ms"));
         QCOMPARE(peer.requests().size(), 1);
     }
 
@@ -96,8 +96,9 @@ private slots:
         const auto outcome = outcomeOf(client.bindings("q"));
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->code(), -195);
-        QVERIFY2(outcome.error->message().startsWith("127.0.0.1 did not answer: "),
-                 qPrintable(outcome.error->message()));
+        QCOMPARE(outcome.error->message(),
+                 "nothing accepts connections at \u2068127.0.0.1:" + QString::number(port)
+                     + "\u2069 (Qt: Connection refused)");
     }
 
     void answerThatIsNotTheManagementAPIFails()
@@ -257,7 +258,8 @@ private slots:
         const auto outcome = outcomeOf(client.queues());
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->code(), -195);
-        QCOMPARE(outcome.error->message(), QString("127.0.0.1 did not answer: the request timed out after 500 ms"));
+        QCOMPARE(outcome.error->message(),
+                 QString("\u2068127.0.0.1\u2069 did not answer: the request timed out after 500 ms"));
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -498,8 +500,11 @@ private slots:
         const auto untrusted = outcomeOf(RabbitClient(broker, std::nullopt, 5000).queues());
         QVERIFY(untrusted.error);
         QCOMPARE(untrusted.error->code(), -1);
-        QVERIFY2(untrusted.error->message().startsWith("127.0.0.1 presented a certificate that can't be trusted: "),
-                 qPrintable(untrusted.error->message()));
+        QCOMPARE(untrusted.error->sentence().text(),
+                 QString("\u2068127.0.0.1\u2069 presented a certificate that can't be trusted. Choose the certificate "
+                         "authority that signed it on the broker's form."));
+        QCOMPARE(untrusted.error->whoseWords(), KafkaError::Words::qt);
+        QVERIFY(!untrusted.error->libraryWords().isEmpty());
 
         // Trusted, but without the client certificate the peer asks for.
         broker.caPath = d + "/ca.pem";
