@@ -177,7 +177,7 @@ void ExhibitView::refresh()
         + QString::number(outlier ? drift->outlierCount() : 0) + QLatin1Char('#')
         + QStringList(suspects.values()).join(QLatin1Char(','))
         + QString::number(qHash(message->decoded().value_or(Message::Decoded{})))
-        + message->decodeFailure().value_or(QString());
+        + message->decodeFailure().value_or(LocalText()).text();
     m_shown = message->id();
     const bool renumbered = m_number != number;
     m_number = number;
@@ -371,9 +371,10 @@ QLayout* ExhibitView::buildRecord(const Message& message, const PayloadKind& kin
         auto* title = label(L10n::t("Avro, schema %d", qint64(kind.schemaID().value_or(0))),
                             KitFont::font(12, QFont::Medium, FontDesign::rounded), TessaronPalette::ink());
         stack->addWidget(symbolLine(QStringLiteral("doc.badge.gearshape"), 12, TessaronPalette::ink(), title, 6));
-        auto* why = label(message.decodeFailure().value_or(loc(
-                              "Tessaron can read the schema id off the wire, but not the body — that needs a Schema "
-                              "Registry. Add one on the broker's form.")),
+        auto* why = label(message.decodeFailure()
+                              ? message.decodeFailure()->text()
+                              : loc("Tessaron can read the schema id off the wire, but not the body — that needs a "
+                                    "Schema Registry. Add one on the broker's form."),
                           KitFont::font(11), white(0.5));
         why->setWordWrap(true);
         why->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -253,7 +253,7 @@ QString MessageListModel::previewText(int row) const
     case PayloadKind::avroConfluent: {
         const qint64 schema = face.kind.schemaID().value_or(0);
         if (message.decodeFailure())
-            return L10n::t("Avro, schema %d — %@", schema, *message.decodeFailure());
+            return L10n::t("Avro, schema %d — %@", schema, message.decodeFailure()->text());
         return L10n::t("Avro, schema %d", schema);
     }
     case PayloadKind::tombstone:

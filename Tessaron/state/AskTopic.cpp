@@ -79,7 +79,8 @@ QStringList messageLines(const Message& message, int excerpt)
     } else if (kind.tag() == PayloadKind::avroConfluent) {
         lines << QStringLiteral("  <Avro, schema %1, not decoded: %2>")
                      .arg(*kind.schemaID())
-                     .arg(capped(message.decodeFailure().value_or(QStringLiteral("no Schema Registry configured")),
+                     .arg(capped(message.decodeFailure() ? message.decodeFailure()->text()
+                                                         : QStringLiteral("no Schema Registry configured"),
                                  AskTopic::maxHeaderCharacters));
     } else if (const auto text = message.payloadString()) {
         lines << QStringLiteral("  ") + AIText::truncated(*text, excerpt);

@@ -14,7 +14,7 @@ namespace {
 
 #ifdef TESSARON_HAS_REGISTRY
 // The registry client reports failures as values; the session only needs the decoding or the
-// failure's sentence.
+// failure's sentence (kept as what it means, so it is drawn again in another language).
 class LiveRegistry final : public RegistryDecoding {
 public:
     explicit LiveRegistry(std::shared_ptr<SchemaRegistryClient> client)
@@ -27,7 +27,7 @@ public:
         SchemaRegistryClient::Result result = co_await client->decode(payload);
         if (auto* decoded = std::get_if<Message::Decoded>(&result))
             co_return Result(std::move(*decoded));
-        co_return Result(std::get<SchemaRegistryClient::Failure>(result).message());
+        co_return Result(std::get<SchemaRegistryClient::Failure>(result).said());
     }
     void startRead() override { m_client->forgetOutage(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessaronCore/l10n/LocalText.h"
 #include "TessaronCore/model/Message.h"
 
 #include <QByteArray>
@@ -12,10 +13,10 @@
 namespace tessaron {
 
 // Decodes Confluent-framed Avro payloads through a Schema Registry. Never throws: a payload that
-// cannot be decoded gives the failure's sentence.
+// cannot be decoded gives the failure's sentence, kept as what it means.
 class RegistryDecoding {
 public:
-    using Result = std::variant<Message::Decoded, QString>;
+    using Result = std::variant<Message::Decoded, LocalText>;
 
     virtual ~RegistryDecoding() = default;
     virtual QCoro::Task<Result> decode(QByteArray payload) = 0;

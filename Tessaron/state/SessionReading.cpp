@@ -234,7 +234,7 @@ QCoro::Task<SessionReading::Decoding> SessionReading::decodeAvro(QList<Message> 
     const std::shared_ptr<RegistryDecoding> registry = m_registry;
     // One read asks an unreachable registry once; its other messages share that failure.
     registry->startRead();
-    QList<QPair<QString, int>> failures; // in first-seen order
+    QList<QPair<LocalText, int>> failures; // in first-seen order
     for (qsizetype index : framed) {
         const RegistryDecoding::Result decoded = co_await registry->decode(*messages[index].payload());
         if (!self) {
@@ -244,7 +244,7 @@ QCoro::Task<SessionReading::Decoding> SessionReading::decodeAvro(QList<Message> 
         if (const auto* value = std::get_if<Message::Decoded>(&decoded)) {
             messages[index].setDecoded(*value);
         } else {
-            const QString reason = std::get<QString>(decoded);
+            const LocalText reason = std::get<LocalText>(decoded);
             messages[index].setDecodeFailure(reason);
             auto it = std::find_if(failures.begin(), failures.end(), [&](const auto& f) { return f.first == reason; });
             if (it == failures.end())

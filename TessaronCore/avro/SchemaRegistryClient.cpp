@@ -3,6 +3,7 @@
 #include "TessaronCore/avro/AvroShape.h"
 #include "TessaronCore/avro/AvroDecoder.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/net/NetworkCause.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,26 +136,30 @@ QCoro::Task<AvroSchema::Parsed> SchemaRegistryClient::fetch(int32_t id)
     deadline.stop();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     if (!*alive)
-        throw Failure::unreachable(QStringLiteral("the request was cancelled"));
+        throw Failure::unreachable(LocalText::of("the request was cancelled"));
     m_pending.remove(reply);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (*tooLarge)
-        throw Failure::unexpected(
-            statusAttribute.toInt(),
-            L10n::t("its answer passed 1 MiB, far more than any schema, so I stopped reading it"));
+        throw Failure::unexpected(statusAttribute.toInt(),
+                                  LocalText::of("its answer passed 1 MiB, far more than any schema, so I stopped "
+                                                "reading it"));
     // An error after the status line (a stall, a cut) leaves the answer incomplete: that says
     // nothing about the schema, whatever the status was.
     const QNetworkReply::NetworkError error = reply->error();
     const int status = statusAttribute.toInt();
     if (error != QNetworkReply::NoError
         && (!statusAttribute.isValid() || (status >= 200 && status <= 299) || isTransportError(error))) {
+        // Only its time-out cancels a request of a client still alive.
         if (error == QNetworkReply::OperationCanceledError)
-            throw Failure::unreachable(QStringLiteral("The request timed out."));
-        throw Failure::unreachable(reply->errorString());
+            throw Failure::unreachable(LocalText::of("the registry did not answer: %@",
+                                                     LocalText::of("the request timed out after %d ms", limit)));
+        const NetworkCause cause = NetworkCause::of(error, url, reply->errorString());
+        throw Failure::unreachable(LocalText::of("asking the registry: %@", cause.sentence), cause.qtWords);
     }
     if (!statusAttribute.isValid())
-        throw Failure::unexpected(0, QStringLiteral("no HTTP response"));
+        throw Failure::unreachable(LocalText::of(
+            "asking the registry: %@", NetworkCause::of(QNetworkReply::ProtocolFailure, url, QString()).sentence));
     const QByteArray body = reply->readAll();
     if (status >= 200 && status <= 299) {
         QJsonParseError parseError;
@@ -165,13 +170,13 @@ QCoro::Task<AvroSchema::Parsed> SchemaRegistryClient::fetch(int32_t id)
             // answer shorter than its own length is an outage, never a schema to remember as bad.
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && body.size() < length.toLongLong())
-                throw Failure::unreachable(QStringLiteral("the registry's answer was cut short"));
-            throw Failure::badSchema(id, QStringLiteral("the registry's answer had no schema field"));
+                throw Failure::unreachable(LocalText::of("the registry's answer was cut short"));
+            throw Failure::badSchema(id, LocalText::of("the registry's answer had no schema field"));
         }
         const QJsonValue schemaType = document.object().value(QLatin1String("schemaType"));
         if (schemaType.isString() && schemaType.toString().toUpper() != QLatin1String("AVRO"))
             throw Failure::badSchema(id,
-                                     schemaType.toString() + QStringLiteral(" is not supported yet \u2014 only Avro"));
+                                     LocalText::of("%@ is not supported yet \u2014 only Avro", schemaType.toString()));
         try {
             co_return AvroSchema::parse(schemaText.toString().toUtf8());
         } catch (const AvroSchema::ParseError& error) {
@@ -215,7 +220,7 @@ QCoro::Task<SchemaRegistryClient::Result> SchemaRegistryClient::decode(QByteArra
 {
     const auto frame = AvroDecoder::splitConfluentFrame(payload);
     if (!frame)
-        co_return Failure::badSchema(-1, QStringLiteral("not a Confluent-framed payload"));
+        co_return Failure::badSchema(-1, LocalText::of("not a Confluent-framed payload"));
     const int32_t id = frame->schemaID;
 
     std::optional<AvroSchema::Parsed> parsed;

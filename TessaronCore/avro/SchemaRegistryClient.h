@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessaronCore/avro/AvroSchema.h"
+#include "TessaronCore/l10n/LocalText.h"
 #include "TessaronCore/model/Message.h"
 
 #include <QByteArray>
@@ -82,17 +83,27 @@ private:
     QSet<QNetworkReply*> m_pending;
 };
 
+// Why a payload could not be decoded. Its detail is kept as what it means (a sentence of the table,
+// or the registry's own words as they came), so the sentence follows a change of language; Qt's
+// words for a transport failure stay apart, marked as Qt's.
 class SchemaRegistryClient::Failure : public std::exception {
 public:
     enum class Kind { Unreachable, NotFound, BadSchema, Unexpected, NotConfigured, Unauthorized };
 
-    static Failure unreachable(QString description) { return Failure(Kind::Unreachable, 0, 0, std::move(description)); }
+    // `sentence` says the whole of it ("asking the registry: nothing accepts connections at …").
+    static Failure unreachable(LocalText sentence, QString qtWords = QString())
+    {
+        Failure failure(Kind::Unreachable, 0, 0, std::move(sentence));
+        failure.m_qtWords = std::move(qtWords);
+        failure.m_utf8 = failure.said().text().toUtf8();
+        return failure;
+    }
     static Failure notFound(int32_t schemaID) { return Failure(Kind::NotFound, schemaID, 0, {}); }
-    static Failure badSchema(int32_t schemaID, QString detail)
+    static Failure badSchema(int32_t schemaID, LocalText detail)
     {
         return Failure(Kind::BadSchema, schemaID, 0, std::move(detail));
     }
-    static Failure unexpected(int status, QString text)
+    static Failure unexpected(int status, LocalText text)
     {
         return Failure(Kind::Unexpected, 0, status, std::move(text));
     }
@@ -102,23 +113,27 @@ public:
     Kind kind() const { return m_kind; }
     int32_t schemaID() const { return m_schemaID; }
     int status() const { return m_status; }
-    const QString& text() const { return m_text; }
+    const LocalText& detail() const { return m_detail; }
+    const QString& qtWords() const { return m_qtWords; }
 
-    // The user-facing sentence, in the language in force.
-    QString message() const;
+    // The user-facing sentence, kept as what it means; `message` draws it in the language in force.
+    LocalText said() const;
+    QString message() const { return said().text(); }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
     friend bool operator==(const Failure& a, const Failure& b)
     {
-        return a.m_kind == b.m_kind && a.m_schemaID == b.m_schemaID && a.m_status == b.m_status && a.m_text == b.m_text;
+        return a.m_kind == b.m_kind && a.m_schemaID == b.m_schemaID && a.m_status == b.m_status
+            && a.m_detail == b.m_detail && a.m_qtWords == b.m_qtWords;
     }
 
 private:
-    Failure(Kind kind, int32_t schemaID, int status, QString text);
+    Failure(Kind kind, int32_t schemaID, int status, LocalText detail);
     Kind m_kind;
     int32_t m_schemaID;
     int m_status;
-    QString m_text;
+    LocalText m_detail;
+    QString m_qtWords;
     QByteArray m_utf8;
 };
 

@@ -4,50 +4,30 @@
 
 namespace tessaron {
 
-SchemaRegistryClient::Failure::Failure(Kind kind, int32_t schemaID, int status, QString text)
+SchemaRegistryClient::Failure::Failure(Kind kind, int32_t schemaID, int status, LocalText detail)
     : m_kind(kind)
     , m_schemaID(schemaID)
     , m_status(status)
-    , m_text(std::move(text))
-{
-    // what() is English, whatever the language in force: it is for logs and debuggers only.
-    switch (m_kind) {
-    case Kind::Unreachable:
-        m_utf8 = "the registry did not answer: " + m_text.toUtf8();
-        break;
-    case Kind::NotFound:
-        m_utf8 = "the registry has no schema " + QByteArray::number(m_schemaID);
-        break;
-    case Kind::BadSchema:
-        m_utf8 = "schema " + QByteArray::number(m_schemaID) + " could not be parsed: " + m_text.toUtf8();
-        break;
-    case Kind::Unexpected:
-        m_utf8 = "the registry answered " + QByteArray::number(m_status) + ": " + m_text.toUtf8();
-        break;
-    case Kind::NotConfigured:
-        m_utf8 = "no Schema Registry configured for this broker";
-        break;
-    case Kind::Unauthorized:
-        m_utf8 = "the registry refused these credentials";
-        break;
-    }
-}
+    , m_detail(std::move(detail))
+    // For logs and debuggers only: drawn in the language in force when it was made.
+    , m_utf8(said().text().toUtf8())
+{ }
 
-QString SchemaRegistryClient::Failure::message() const
+LocalText SchemaRegistryClient::Failure::said() const
 {
     switch (m_kind) {
     case Kind::Unreachable:
-        return L10n::t("the registry did not answer: %@", m_text);
+        return m_qtWords.isEmpty() ? m_detail : LocalText::of("%@ (Qt: %@)", m_detail, m_qtWords);
     case Kind::NotFound:
-        return L10n::t("the registry has no schema %d", m_schemaID);
+        return LocalText::of("the registry has no schema %d", m_schemaID);
     case Kind::BadSchema:
-        return L10n::t("schema %d could not be parsed: %@", m_schemaID, m_text);
+        return LocalText::of("schema %d could not be parsed: %@", m_schemaID, m_detail);
     case Kind::Unexpected:
-        return L10n::t("the registry answered %d: %@", m_status, m_text);
+        return LocalText::of("the registry answered %d: %@", m_status, m_detail);
     case Kind::NotConfigured:
-        return L10n::t("no Schema Registry configured for this broker");
+        return LocalText::of("no Schema Registry configured for this broker");
     case Kind::Unauthorized:
-        return L10n::t("the registry refused these credentials");
+        return LocalText::of("the registry refused these credentials");
     }
     return {};
 }

@@ -98,6 +98,13 @@ std::span<const L10nRow> rowsErrors()
          "that speaks TLS.",
          "%@ não fala TLS nessa porta. Escolha no formulário do broker um modo de segurança sem TLS, ou a porta que "
          "fala TLS."},
+        // The Schema Registry client's.
+        {"asking the registry: %@", "consultando o registry: %@"},
+        {"the registry's answer was cut short", "a resposta do registry veio cortada"},
+        {"the request was cancelled", "o pedido foi cancelado"},
+        {"the registry's answer had no schema field", "a resposta do registry não tinha o campo schema"},
+        {"%@ is not supported yet \u2014 only Avro", "%@ ainda não é suportado \u2014 só Avro"},
+        {"not a Confluent-framed payload", "não é um payload com o enquadramento da Confluent"},
         {"the broker answered %d: %@", "o broker respondeu %d: %@"},
         {"no management API at %@ — enable the plugin with `rabbitmq-plugins enable rabbitmq_management`, or check "
          "the port (15672 by default)",

@@ -59,13 +59,13 @@ const std::optional<Message::Decoded>& Message::decoded() const
 
 void Message::setDecoded(std::optional<Decoded> decoded) { setRare(&Rare::decoded, std::move(decoded)); }
 
-const std::optional<QString>& Message::decodeFailure() const
+const std::optional<LocalText>& Message::decodeFailure() const
 {
-    static const std::optional<QString> none;
+    static const std::optional<LocalText> none;
     return m_rare ? m_rare->decodeFailure : none;
 }
 
-void Message::setDecodeFailure(std::optional<QString> failure) { setRare(&Rare::decodeFailure, std::move(failure)); }
+void Message::setDecodeFailure(std::optional<LocalText> failure) { setRare(&Rare::decodeFailure, std::move(failure)); }
 
 const std::optional<int64_t>& Message::wholePayloadSize() const
 {

@@ -3,6 +3,7 @@
 #include "TessaronCore/model/MessageShape.h"
 #include "TessaronCore/model/OptionalHash.h"
 #include "TessaronCore/model/PayloadKind.h"
+#include "TessaronCore/l10n/LocalText.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -53,8 +54,9 @@ public:
 
     const std::optional<Decoded>& decoded() const;
     void setDecoded(std::optional<Decoded> decoded);
-    const std::optional<QString>& decodeFailure() const;
-    void setDecodeFailure(std::optional<QString> failure);
+    // Why its Avro payload could not be decoded, kept as what it means: drawn in the language in force.
+    const std::optional<LocalText>& decodeFailure() const;
+    void setDecodeFailure(std::optional<LocalText> failure);
 
     // "topic/partition/offset", e.g. "orders/3/1042".
     QString id() const;
@@ -83,7 +85,7 @@ private:
     // them is changed.
     struct Rare : QSharedData {
         std::optional<Decoded> decoded;
-        std::optional<QString> decodeFailure;
+        std::optional<LocalText> decodeFailure;
         std::optional<int64_t> wholePayloadSize;
         bool isEmpty() const { return !decoded && !decodeFailure && !wholePayloadSize; }
     };

@@ -112,12 +112,12 @@ QCoro::Task<FakeRegistry::Result> FakeRegistry::decode(QByteArray payload)
     ++decodes;
     const int32_t id = int32_t(quint32(quint8(payload[1])) << 24 | quint32(quint8(payload[2])) << 16
                                | quint32(quint8(payload[3])) << 8 | quint32(quint8(payload[4])));
-    const auto answer = answers.value(id, QString("the registry has no schema %1").arg(id));
+    const auto answer = answers.value(id, LocalText::of("the registry has no schema %d", id));
     if (const auto* json = std::get_if<QByteArray>(&answer)) {
         Message::Decoded decoded{id, *json, std::nullopt};
         co_return Result(std::move(decoded));
     }
-    co_return Result(std::get<QString>(answer));
+    co_return Result(std::get<LocalText>(answer));
 }
 
 Broker kafkaBroker(const QString& name)

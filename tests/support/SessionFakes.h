@@ -350,7 +350,7 @@ public:
 class FakeRegistry : public RegistryDecoding {
 public:
     // Schema id -> decoded JSON, or the failure's sentence.
-    QHash<int32_t, std::variant<QByteArray, QString>> answers;
+    QHash<int32_t, std::variant<QByteArray, LocalText>> answers;
     int decodes = 0;
 
     QCoro::Task<Result> decode(QByteArray payload) override;

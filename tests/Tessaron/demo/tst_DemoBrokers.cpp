@@ -120,7 +120,8 @@ private slots:
         readAll(*session, DemoKafka::avroTopic);
         QCOMPARE(session->messages().size(), 120);
         for (const Message& m : session->messages()) {
-            QVERIFY2(m.decoded() && !m.decodeFailure(), qPrintable(m.decodeFailure().value_or("not decoded")));
+            QVERIFY2(m.decoded() && !m.decodeFailure(),
+                     qPrintable(m.decodeFailure().value_or(QStringLiteral("not decoded")).text()));
             QVERIFY(m.decoded()->json.contains("\"currency\":"));
         }
         QCOMPARE(session->shapeVerdict().tag(), ShapeVerdict::Case::consistent);

@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(f.clients->registry->decodes, 6);
         const QList<Message>& messages = f.session->messages();
         QCOMPARE(messages.last().decoded()->json, QByteArray("{\"ok\":true}"));
-        QCOMPARE(messages.first().decodeFailure(), std::optional<QString>("C"));
+        QCOMPARE(messages.first().decodeFailure(), std::optional<LocalText>(QStringLiteral("C")));
         // The two most frequent failures become facts; the third is carried by its message only.
         QCOMPARE(f.session->unobservable().size(), 2);
         QCOMPARE(f.session->unobservable()[0], (Unobservable{"3 Avro messages", "A"}));

@@ -4,14 +4,17 @@
 #include "support/MockKafkaCluster.h"
 #include "support/RegistryPeer.h"
 #include "support/RabbitTestSupport.h"
+#include "support/RefusingPort.h"
 
 #include "Tessaron/state/BrokerSession.h"
 #include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
@@ -115,7 +118,7 @@ private slots:
         const Message& known = session.messages().at(1);
         QVERIFY(known.decoded());
         QCOMPARE(known.decoded()->json, QByteArray(R"({"amount":21})"));
-        QCOMPARE(unknown.decodeFailure(), std::optional<QString>("the registry has no schema 9"));
+        QCOMPARE(unknown.decodeFailure().value_or(LocalText()).text(), QString("the registry has no schema 9"));
         QVERIFY(session.unobservable().contains(Unobservable{"1 Avro message", "the registry has no schema 9"}));
     }
 
@@ -144,6 +147,76 @@ private slots:
         syncWait(session.read(BrokerSession::Position::atBeginning(), 10, false));
         QVERIFY(registry.count("/schemas/ids/1") > asked);
         QCOMPARE(registry.requests.size(), registry.count("/schemas/ids/1"));
+    }
+
+    // A registry that cannot be reached is said wholly in Portuguese on each message and in the
+    // facts, Qt's own words apart and marked as Qt's, and drawn in English after a switch.
+    // "{refusing}" is a closed loopback port.
+    void anUnreachableRegistryIsSaidInTheLanguageInForce_data()
+    {
+        QTest::addColumn<QString>("registry");
+        QTest::addColumn<QString>("portuguese");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("closed port")
+            << "http://127.0.0.1:{refusing}"
+            << "consultando o registry: nada aceita conex\u00f5es em \u2068127.0.0.1:{refusing}\u2069"
+            << "asking the registry: nothing accepts connections at \u2068127.0.0.1:{refusing}\u2069";
+        // Nobody was asked: never "did not answer".
+        QTest::newRow("name that does not resolve")
+            << "http://nao-existe.invalid:8081"
+            << "consultando o registry: nenhum endere\u00e7o foi encontrado para o nome \u2068nao-existe.invalid\u2069"
+            << "asking the registry: no address could be found for the name \u2068nao-existe.invalid\u2069";
+    }
+
+    void anUnreachableRegistryIsSaidInTheLanguageInForce()
+    {
+        QFETCH(QString, registry);
+        QFETCH(QString, portuguese);
+        QFETCH(QString, english);
+        const testing::RefusingPort refusing;
+        QVERIFY(refusing.port());
+        auto filled = [&](QString text) { return text.replace("{refusing}", QString::number(refusing.port())); };
+        testing::MockKafkaCluster cluster(1);
+        cluster.createTopic("payments", 1);
+        for (const char* hex : {"00000000012a", "00000000022a"})
+            cluster.produce(
+                "payments", 0,
+                {.key = std::nullopt, .payload = QByteArray::fromHex(hex), .headers = {}, .timestampMs = 0});
+        Broker broker = cluster.broker();
+        broker.schemaRegistryURL = filled(registry);
+
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, "pt");
+        BrokerSession session(broker, std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        session.setSelectedTopic(QString("payments"));
+        syncWait(session.read(BrokerSession::Position::atBeginning(), 10, false));
+        QCOMPARE(session.messages().size(), 2);
+        // The sentence as the table has it, and Qt's words (whatever they are) only after it, marked.
+        auto says = [](const QString& reason, const QString& sentence, const QString& marker) {
+            return reason.startsWith(sentence + marker) && reason.endsWith(')')
+                && reason.size() > sentence.size() + marker.size() + 1;
+        };
+        auto factOf = [&session] {
+            for (const Unobservable& fact : session.unobservable())
+                if (fact.subject.contains("Avro"))
+                    return fact;
+            return Unobservable();
+        };
+        for (const Message& m : session.messages()) {
+            const QString said = m.decodeFailure().value_or(LocalText()).text();
+            QVERIFY2(says(said, filled(portuguese), " (nas palavras do Qt: "), qPrintable(said));
+        }
+        QCOMPARE(factOf().subject, QString("2 mensagens Avro"));
+        QVERIFY2(says(factOf().reason, filled(portuguese), " (nas palavras do Qt: "), qPrintable(factOf().reason));
+
+        UserDefaults::standard().setString(Prefs::language, "en");
+        for (const Message& m : session.messages()) {
+            const QString said = m.decodeFailure().value_or(LocalText()).text();
+            QVERIFY2(says(said, filled(english), " (Qt: "), qPrintable(said));
+        }
+        QCOMPARE(factOf().subject, QString("2 Avro messages"));
+        QVERIFY2(says(factOf().reason, filled(english), " (Qt: "), qPrintable(factOf().reason));
     }
 
     void kafkaLostConnection()

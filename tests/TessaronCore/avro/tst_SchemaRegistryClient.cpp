@@ -228,10 +228,10 @@ private slots:
         peer.answer("/schemas/ids/6", {200, {}, false, true});
         auto client = SchemaRegistryClient::create(peer.address(), {}, {}, 300);
         QCOMPARE(failureMessage(decode(*client, framed(5, "\x02"))),
-                 QStringLiteral("the registry did not answer: The request timed out."));
+                 QStringLiteral("the registry did not answer: the request timed out after 300 ms"));
         // Within one read an unreachable registry is asked once: the other schemas share its failure.
         QCOMPARE(failureMessage(decode(*client, framed(7, "\x02"))),
-                 QStringLiteral("the registry did not answer: The request timed out."));
+                 QStringLiteral("the registry did not answer: the request timed out after 300 ms"));
         QCOMPARE(peer.count("/schemas/ids/7"), 0);
         // The next read asks again.
         client->forgetOutage();
@@ -252,7 +252,11 @@ private slots:
         auto result = decode(*nobody, framed(1, "\x02"));
         QVERIFY(std::holds_alternative<Failure>(result));
         QCOMPARE(std::get<Failure>(result).kind(), Failure::Kind::Unreachable);
-        QVERIFY(failureMessage(result).startsWith(QStringLiteral("the registry did not answer: ")));
+        QCOMPARE(
+            failureMessage(result),
+            QStringLiteral(
+                "asking the registry: nothing accepts connections at \u2068127.0.0.1:%1\u2069 (Qt: Connection refused)")
+                .arg(port));
     }
 
     void anAnswerBrokenAfterItsStatusIsAnOutage()
@@ -352,21 +356,25 @@ private slots:
     void sentencesFollowTheLanguage()
     {
         const QList<Failure> failures = {
-            Failure::unreachable("x"),        Failure::notFound(9),     Failure::badSchema(3, "truncated"),
-            Failure::unexpected(503, "busy"), Failure::notConfigured(), Failure::unauthorized(),
+            Failure::unreachable(LocalText::of("asking the registry: %@", QString("x")), "Connection refused"),
+            Failure::notFound(9),
+            Failure::badSchema(3, LocalText::of("the registry's answer had no schema field")),
+            Failure::unexpected(503, QString("busy")),
+            Failure::notConfigured(),
+            Failure::unauthorized(),
         };
         const QStringList english = {
-            "the registry did not answer: x",
+            "asking the registry: x (Qt: Connection refused)",
             "the registry has no schema 9",
-            "schema 3 could not be parsed: truncated",
+            "schema 3 could not be parsed: the registry's answer had no schema field",
             "the registry answered 503: busy",
             "no Schema Registry configured for this broker",
             "the registry refused these credentials",
         };
         const QStringList portuguese = {
-            "o registry n\u00e3o respondeu: x",
+            "consultando o registry: x (nas palavras do Qt: Connection refused)",
             "o registry n\u00e3o tem o schema 9",
-            "o schema 3 n\u00e3o p\u00f4de ser interpretado: truncated",
+            "o schema 3 n\u00e3o p\u00f4de ser interpretado: a resposta do registry n\u00e3o tinha o campo schema",
             "o registry respondeu 503: busy",
             "nenhum Schema Registry configurado para este broker",
             "o registry recusou estas credenciais",
@@ -380,11 +388,8 @@ private slots:
         for (qsizetype i = 0; i < failures.size(); ++i)
             QCOMPARE(failures[i].message(), portuguese[i]);
         // A payload holding a format sequence is put in as it stands.
-        QCOMPARE(Failure::badSchema(4, "%d %@").message(),
+        QCOMPARE(Failure::badSchema(4, QString("%d %@")).message(),
                  QStringLiteral("o schema 4 n\u00e3o p\u00f4de ser interpretado: %d %@"));
-        // what() stays English whatever the language.
-        QCOMPARE(QString::fromUtf8(Failure::unauthorized().what()),
-                 QStringLiteral("the registry refused these credentials"));
 
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QCOMPARE(Failure::unauthorized().message(), QStringLiteral("the registry refused these credentials"));

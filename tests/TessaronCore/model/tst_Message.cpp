@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(m.decoded()->schemaID, 9);
         QVERIFY(!m.decodeFailure());
         QVERIFY(!copy.decoded());
-        QCOMPARE(copy.decodeFailure(), std::optional<QString>("schema 9 not found"));
+        QCOMPARE(copy.decodeFailure(), std::optional<LocalText>(QStringLiteral("schema 9 not found")));
         QCOMPARE(copy.payloadKind(), PayloadKind(PayloadKind::avroConfluent, 7));
         copy.setDecodeFailure(std::nullopt);
         QVERIFY(!copy.decoded() && !copy.decodeFailure());
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(cut.wholePayloadSize(), std::optional<int64_t>(70000));
         cut.setDecodeFailure(QStringLiteral("schema 3 not found"));
         cut.setWholePayloadSize(std::nullopt);
-        QCOMPARE(cut.decodeFailure(), std::optional<QString>("schema 3 not found"));
+        QCOMPARE(cut.decodeFailure(), std::optional<LocalText>(QStringLiteral("schema 3 not found")));
         QVERIFY(!cut.isPayloadCut());
     }
 
