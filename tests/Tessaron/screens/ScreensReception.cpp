@@ -10,6 +10,7 @@
 #include "Tessaron/reception/BrokerFormSheet.h"
 #include "Tessaron/reception/ReceptionView.h"
 #include "Tessaron/state/AppState.h"
+#include "TessaronCore/l10n/L10n.h"
 #include "VelkinUI/Brand.h"
 #include "VelkinUI/KitButton.h"
 
@@ -246,6 +247,13 @@ void shootReception(ScreenShooter& shooter)
                                      QStringLiteral("10.4.0.12:9092"), 8));
         shootForm(shooter, app, QStringLiteral("kafka-unanswered"), app.brokers()[1], {}, true);
         clients->kafka->topicsError.reset();
+        // RabbitMQ's name that does not resolve: nobody was asked; Qt's words apart, marked as Qt's.
+        clients->rabbit = std::make_shared<fakes::FakeRabbit>(app.brokers()[2]);
+        clients->rabbit->listingError = KafkaError::inQtWords(
+            -195, LocalText::of("no address could be found for the name %@", L10n::isolated("rabbit.billing.internal")),
+            QStringLiteral("Host rabbit.billing.internal not found"));
+        shootForm(shooter, app, QStringLiteral("rabbitmq-unanswered"), app.brokers()[2], {}, true);
+        clients->rabbit.reset();
     }
 }
 
