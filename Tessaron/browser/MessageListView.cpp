@@ -285,6 +285,10 @@ std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, cons
 {
     if (refused)
         return {loc("Not yours to read"), SessionReading::refusedReadReason()};
+    if (topic.depthUncounted)
+        return {loc("Not counted yet"),
+                loc("Nothing came back from this read, and RabbitMQ hasn't counted this queue yet, so what it "
+                    "holds is not known until it does.")};
     // The watermarks say whether the topic holds anything; a read that found nothing from its
     // start says only that nothing is there from that start.
     const int64_t retained = topic.retained();

@@ -182,7 +182,7 @@ void TopicHeader::refreshTiles()
         add(QString::number(partitions), partitions == 1 ? loc("partition") : loc("partitions"), accent);
     const int64_t retained = topic.retained();
     QString retainedWord;
-    if (topic.declaredDepth)
+    if (topic.isQueue())
         retainedWord = retained == 1 ? loc("message") : loc("messages");
     else
         retainedWord = retained == 1 ? loc("retained message") : loc("retained");
@@ -205,6 +205,9 @@ void TopicHeader::refreshTiles()
         const int64_t count = consumers.value(topic.name);
         add(QString::number(count), count == 1 ? loc("consumer") : loc("consumers"),
             count == 0 && retained > 0 ? warningOrange() : allClearGreen());
+    } else if (topic.isQueue()) {
+        // Not counted yet, as its depth beside it.
+        add(QStringLiteral("…"), loc("consumers"), neutral());
     }
 }
 

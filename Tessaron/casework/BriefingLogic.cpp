@@ -37,6 +37,8 @@ BriefingLogic BriefingLogic::of(Wording wording, const QList<Topic>& topics, con
         const auto consumers = queueConsumers.constFind(topic.name);
         if (retained >= 1 && consumers != queueConsumers.constEnd() && *consumers == 0)
             text.unattendedQueues.append(topic);
+        if (wording == Wording::rabbit && consumers == queueConsumers.constEnd())
+            ++text.consumersUncounted;
         if (topic.looksLikeDeadLetter())
             text.deadLetters.append(topic);
     }
@@ -153,9 +155,15 @@ std::optional<QString> BriefingLogic::countsSentence() const
     else if (!partly.isEmpty())
         said << L10n::t("%d topics have partitions I couldn't read: their counts are only what the others hold.",
                         partly.size());
-    if (!uncountedTopics.isEmpty())
-        said << (rabbit ? loc("Counting what each queue holds — the figures shown are the last I had.")
-                        : loc("Counting what each topic holds — the figures shown are the last I had."));
+    // A queue is counted by RabbitMQ itself, seconds after its declaration: nothing earlier to show.
+    if (rabbit && uncountedTopics.size() == 1)
+        said << L10n::t("RabbitMQ hasn't counted %@ yet: what it holds shows once it has.",
+                        L10n::isolated(uncountedTopics.first().name));
+    else if (rabbit && !uncountedTopics.isEmpty())
+        said << L10n::t("RabbitMQ hasn't counted %d queues yet: what they hold shows once it has.",
+                        uncountedTopics.size());
+    else if (!uncountedTopics.isEmpty())
+        said << loc("Counting what each topic holds — the figures shown are the last I had.");
     if (said.isEmpty())
         return std::nullopt;
     return said.join(QLatin1Char(' '));
@@ -186,9 +194,11 @@ TessaronChart BriefingLogic::retainedChart() const
     if (!uncountedTopics.isEmpty() || !unreadableTopics.isEmpty()) {
         // Zero bars are no evidence of zero while a count is missing.
         chart.title = QStringLiteral("By what each one is holding");
-        chart.footnote = unreadableTopics.isEmpty()
-            ? QStringLiteral("Still counting — these are the last figures I had.")
-            : QStringLiteral("At least this much: some partitions couldn't be read.");
+        // RabbitMQ counts a queue itself: the figures beside one not counted yet are current.
+        chart.footnote = !unreadableTopics.isEmpty()
+            ? QStringLiteral("At least this much: some partitions couldn't be read.")
+            : wording == Wording::rabbit ? QStringLiteral("RabbitMQ hasn't counted every queue yet.")
+                                         : QStringLiteral("Still counting — these are the last figures I had.");
     } else if (top > 0) {
         chart.title = QStringLiteral("By what each one is holding");
         chart.footnote = QStringLiteral("Retained right now — not what was produced.");
@@ -216,6 +226,9 @@ QString BriefingLogic::noDeadLettersSentence() const { return loc("None I recogn
 QString BriefingLogic::consumersSentence() const
 {
     const qsizetype k = unattendedQueues.size();
+    if (k == 0 && consumersUncounted > 0)
+        return loc("Every queue counted so far with messages has someone on it; RabbitMQ hasn't counted the others "
+                   "yet.");
     if (k == 0)
         return loc("Every queue with messages has someone on it.");
     if (k == 1)

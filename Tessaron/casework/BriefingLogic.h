@@ -26,10 +26,11 @@ struct BriefingLogic {
     QList<Topic> deadLetters;         // fullest first, equal counts in listing order
     QList<Topic> waitingDeadLetters;  // dead letters retaining something
     QList<Topic> emptyTopics;         // counted whole, retaining exactly 0
-    QList<Topic> uncountedTopics;     // some partition not counted yet
+    QList<Topic> uncountedTopics;     // some partition (or the queue) not counted yet
     QList<Topic> unreadableTopics;    // some partition (or the topic) could not be read
     QList<Topic> unreadTopics;        // of those, the ones with no figure read at all
-    QList<Topic> unattendedQueues;    // messages and a consumer count of 0 (a queue missing from the map is attended)
+    QList<Topic> unattendedQueues;    // messages and a consumer count of 0 (none in the map: not counted)
+    qsizetype consumersUncounted = 0; // RabbitMQ: queues whose consumers are not counted yet
     QList<ConsumerGroup> groups;      // as listed
     QList<ConsumerGroup> emptyGroups; // state exactly "Empty"
     bool groupsUnseen = false;        // the groups could not be listed: none listed is not none

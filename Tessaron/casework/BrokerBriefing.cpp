@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaron {
 
 using namespace CaseworkStyle;
@@ -187,7 +189,11 @@ void BrokerBriefing::refresh()
         side->setAlignment(Qt::AlignTop);
 
         // Dead letters.
+        // All clear only when every dead letter was counted empty.
+        const bool deadUncounted = std::any_of(text.deadLetters.cbegin(), text.deadLetters.cend(),
+                                               [](const Topic& t) { return t.figures() != Topic::Figures::exact; });
         const QColor deadTint = !text.waitingDeadLetters.isEmpty() ? warningOrange()
+            : deadUncounted                                        ? neutral()
             : !text.deadLetters.isEmpty()                          ? allClearGreen()
                                                                    : muted();
         auto* dead = new CaseCard(loc("DEAD LETTERS"), deadTint, 15);
@@ -204,7 +210,10 @@ void BrokerBriefing::refresh()
 
         if (rabbit) {
             const bool unattended = !text.unattendedQueues.isEmpty();
-            auto* consumers = new CaseCard(loc("CONSUMERS"), unattended ? warningOrange() : allClearGreen(), 15);
+            const QColor tint = unattended    ? warningOrange()
+                : text.consumersUncounted > 0 ? neutral()
+                                              : allClearGreen();
+            auto* consumers = new CaseCard(loc("CONSUMERS"), tint, 15);
             consumers->setObjectName(QStringLiteral("consumersCard"));
             consumers->addWidget(cardSentence(text.consumersSentence(), unattended));
             for (const Topic& queue : text.unattendedLinks())

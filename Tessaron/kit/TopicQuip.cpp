@@ -17,6 +17,8 @@ QString topicQuip(BrokerKind kind, const Topic& topic)
             return L10n::t("Messages that failed everyone else. Somebody should look at these.");
         // Messages a consumer holds, unacknowledged, are taken already: only the rest wait.
         const qint64 waiting = retained - std::clamp<qint64>(topic.unacknowledged.value_or(0), 0, retained);
+        if (topic.depthUncounted)
+            return L10n::t("Not counted yet: RabbitMQ counts a new queue a few seconds after it is declared.");
         if (retained == 0)
             return L10n::t("Empty. Either nobody produced, or a consumer got there first.");
         if (waiting == 0)

@@ -103,7 +103,9 @@ QString build(const QString& question, const AskTopic::Evidence& evidence, qsize
     lines << QStringLiteral("\nTOPIC: ") + evidence.topic.name;
     lines << QStringLiteral("partitions: %1").arg(evidence.topic.partitions.size());
     lines << QStringLiteral("messages retained (not total ever produced): %1").arg(evidence.topic.retained());
-    if (evidence.topic.figures() != Topic::Figures::exact)
+    if (evidence.topic.figures() == Topic::Figures::counting)
+        lines << QStringLiteral("that count is not complete: the broker has not counted it all yet");
+    else if (evidence.topic.figures() == Topic::Figures::lowerBound)
         lines << QStringLiteral("that count is only a lower bound: some partitions' figures could not be read");
     if (evidence.topic.looksLikeDeadLetter())
         lines << QStringLiteral("named like a dead-letter queue");

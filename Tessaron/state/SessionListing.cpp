@@ -4,6 +4,7 @@
 #include "Tessaron/state/SessionFacts.h"
 #include "Tessaron/state/SessionText.h"
 #include "Tessaron/state/SessionTimeouts.h"
+#include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -79,8 +81,11 @@ SessionListing::SessionListing(QUuid brokerId, SessionFacts& facts, QObject* par
     : QObject(parent)
     , m_brokerId(brokerId)
     , m_facts(facts)
+    , m_recountTimer(new QTimer(this))
 {
     m_pinned = Preferences::standard().pinnedTopics(m_brokerId);
+    m_recountTimer->setSingleShot(true);
+    connect(m_recountTimer, &QTimer::timeout, this, [this] { startDetached(recount()); });
 }
 
 void SessionListing::setTopics(const QList<Topic>& value)
@@ -161,6 +166,8 @@ TopicFilter::Sections SessionListing::topicSections() const
 void SessionListing::reset()
 {
     ++m_generation;
+    m_recountTimer->stop();
+    m_recountClient.reset();
     setTopics({});
     setGroups({});
 }
@@ -169,8 +176,10 @@ void SessionListing::noteDepth(const QString& queue, int64_t depth)
 {
     QList<Topic> topics = m_topics;
     for (Topic& topic : topics) {
-        if (topic.name == queue)
+        if (topic.name == queue) {
             topic.declaredDepth = depth;
+            topic.depthUncounted = false;
+        }
     }
     setTopics(topics);
 }
@@ -214,6 +223,8 @@ QCoro::Task<> SessionListing::load(std::optional<SessionConnection> connection)
     if (!connection)
         co_return;
     const quint64 generation = ++m_generation;
+    // This listing looks at what it finds not counted itself.
+    m_recountTimer->stop();
     setIsLoadingTopics(true);
     // Named before awaiting: g++ 12 mishandles temporaries inside a co_await.
     auto listing = connection->kind() == SessionConnection::rabbit ? listQueues(connection->rabbitClient(), generation)
@@ -238,11 +249,59 @@ QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, q
                              listing->mayBeIncomplete ? std::optional(SessionFacts::Fact{
                                  LocalText::of("Queues"), RabbitClient::QueueListing::incompleteNote()})
                                                       : std::nullopt);
+        m_recountLooks = 0;
+        followUncounted(rabbit);
     } else {
         noteFailure(m_queuesFailureFact, rabbit.get(), LocalText::of("Queues"), *failure);
     }
     setGroups({});
     setIsLoadingTopics(false);
+}
+
+void SessionListing::followUncounted(const std::shared_ptr<RabbitClient>& rabbit)
+{
+    const bool uncounted =
+        std::any_of(m_topics.cbegin(), m_topics.cend(), [](const Topic& topic) { return topic.depthUncounted; });
+    if (!uncounted || m_recountLooks >= SessionTimeouts::recountLooks) {
+        m_recountClient.reset();
+        return;
+    }
+    m_recountClient = rabbit;
+    ++m_recountLooks;
+    m_recountTimer->start(SessionTimeouts::recountMs * m_recountLooks);
+}
+
+QCoro::Task<> SessionListing::recount()
+{
+    const std::shared_ptr<RabbitClient> rabbit = m_recountClient.lock();
+    if (!rabbit)
+        co_return;
+    QPointer<SessionListing> self(this);
+    const quint64 generation = m_generation;
+    auto asking = attempt(rabbit->queuesWithConsumers());
+    auto [listing, failure] = co_await std::move(asking);
+    if (!self || generation != m_generation || !listing)
+        co_return;
+    QHash<QString, const Topic*> counted;
+    for (const Topic& queue : std::as_const(listing->queues)) {
+        if (!queue.depthUncounted)
+            counted.insert(queue.name, &queue);
+    }
+    QList<Topic> topics = m_topics;
+    ConsumerCounts consumers = m_queueConsumers;
+    for (Topic& topic : topics) {
+        if (const Topic* now = counted.value(topic.name); now && topic.depthUncounted) {
+            topic.declaredDepth = now->declaredDepth;
+            topic.unacknowledged = now->unacknowledged;
+            topic.depthUncounted = false;
+        }
+        if (const auto count = listing->consumers.constFind(topic.name);
+            !consumers.contains(topic.name) && count != listing->consumers.cend())
+            consumers.insert(topic.name, *count);
+    }
+    setTopics(topics);
+    setQueueConsumers(consumers);
+    followUncounted(rabbit);
 }
 
 QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, quint64 generation)

@@ -17,8 +17,11 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
+
+class QTimer;
 
 namespace tessaron {
 
@@ -72,14 +75,15 @@ public:
     // One topic's watermarks (Kafka) or the queues' depths (RabbitMQ) read again; a failure changes
     // nothing, and a listing since the question was asked is newer than its answer.
     [[nodiscard]] QCoro::Task<> refreshCounts(std::optional<SessionConnection> connection, QString topic);
-    // A queue's depth asked again after a filing.
+    // A queue's depth asked again after a filing, or learnt by a read: counted now.
     void noteDepth(const QString& queue, int64_t depth);
     // What a read found partitions of `topic` to hold, read to their end (low, end): those not
     // counted, or whose figures could not be read, take these.
     void noteHeldWhole(const QString& topic, const QMap<int32_t, std::pair<int64_t, int64_t>>& held);
     // A group's state as a fresh look at it found it: its row follows.
     void noteGroupState(const QString& group, const QString& state);
-    // The connection closed: what is still in flight is dropped and what was listed goes.
+    // The connection closed: what is still in flight is dropped, what was listed goes, and no
+    // queue is looked at again.
     void reset();
 
 signals:
@@ -120,6 +124,12 @@ private:
     void setQueueConsumers(const ConsumerCounts& value);
 
     [[nodiscard]] QCoro::Task<> listQueues(std::shared_ptr<RabbitClient> rabbit, quint64 generation);
+    // Looks again, a while after a listing, at the queues it listed not counted yet, if any are
+    // (the next look follows one that still finds some), until recountLooks looks were made.
+    void followUncounted(const std::shared_ptr<RabbitClient>& rabbit);
+    // The queues not counted yet take what a new listing counted of them; the rest stay as they
+    // are. A failure changes nothing and ends the looks; a listing since then is newer.
+    [[nodiscard]] QCoro::Task<> recount();
     [[nodiscard]] QCoro::Task<> listKafka(std::shared_ptr<KafkaReading> kafka, quint64 generation);
     // Reads the listed topics' watermarks, publishing them batch by batch. False when the listing
     // ends there: superseded, or the connection lost (published).
@@ -154,6 +164,10 @@ private:
     QStringList m_pinned;
     // Topics whose watermarks were read since the last listing.
     QSet<QString> m_watermarked;
+    // The next look at the queues not counted yet, over a client it does not keep alive.
+    QTimer* m_recountTimer = nullptr;
+    std::weak_ptr<RabbitClient> m_recountClient;
+    int m_recountLooks = 0;
     quint64 m_generation = 0;
 };
 

@@ -106,11 +106,15 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
     for (const SessionFacts::Fact& fact : decoded.facts)
         m_facts.note(fact);
     // Fewer than asked is every message the queue had ready: the node's own count, taken every few
-    // seconds, may not include a filing the read already shows.
+    // seconds, may not include a filing the read already shows. A queue the node has not counted
+    // yet is counted by the read only where what its consumers hold is known.
     if (const std::optional<Topic> listed = m_listing.topic(topic.name);
-        listed && listed->declaredDepth && qint64(read->size()) < limit) {
-        const int64_t depth = int64_t(read->size()) + listed->unacknowledged.value_or(0);
-        if (depth > *listed->declaredDepth)
+        listed && listed->isQueue() && qint64(read->size()) < limit) {
+        const std::optional<int64_t> held = listed->depthUncounted
+            ? listed->unacknowledged
+            : std::optional<int64_t>(listed->unacknowledged.value_or(0));
+        const int64_t depth = int64_t(read->size()) + held.value_or(0);
+        if (held && (listed->depthUncounted || depth > *listed->declaredDepth))
             m_listing.noteDepth(topic.name, depth);
     }
     if (m_selection.topic() == topic.name) {

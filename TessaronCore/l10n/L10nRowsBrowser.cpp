@@ -72,6 +72,11 @@ std::span<const L10nRow> rowsBrowser()
         {"under-replicated", "sub-replicado"},
         {"Nothing retained", "Nada retido"},
         {"No count to go by", "Sem contagem para se guiar"},
+        {"Not counted yet", "Ainda não contada"},
+        {"Nothing came back from this read, and RabbitMQ hasn't counted this queue yet, so what it holds is not "
+         "known until it does.",
+         "Nada voltou desta leitura, e o RabbitMQ ainda não contou esta fila, então não se sabe o que ela guarda até "
+         "que ele conte."},
         {"Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is not known, and "
          "nothing came back from this read.",
          "Os números de algumas partições não puderam ser lidos, ou ainda não foram contados: não se sabe o que este "

@@ -129,6 +129,8 @@ std::span<const L10nRow> rowsShared()
         {"RabbitMQ's own plumbing. Not yours to read.", "O encanamento do próprio RabbitMQ. Não é para você ler."},
         {"Empty. Either nobody produced, or a consumer got there first.",
          "Vazia. Ou ninguém produziu, ou um consumidor chegou antes."},
+        {"Not counted yet: RabbitMQ counts a new queue a few seconds after it is declared.",
+         "Ainda não contada: o RabbitMQ conta uma fila nova alguns segundos depois de ela ser declarada."},
         {"Nothing waiting: consumers hold every message here, unacknowledged.",
          "Nada esperando: os consumidores estão com todas as mensagens daqui, sem ack."},
         {"One message, waiting for someone to take it.", "Uma mensagem, esperando alguém pegar."},

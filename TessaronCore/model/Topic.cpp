@@ -21,6 +21,8 @@ Topic::Figures Topic::figures() const
 {
     if (declaredDepth)
         return Figures::exact;
+    if (depthUncounted)
+        return Figures::counting;
     if (error)
         return Figures::lowerBound;
     Figures figures = Figures::exact;
@@ -103,7 +105,7 @@ bool Topic::isKafkaInternal(const QString& name)
 size_t qHash(const Topic& t, size_t seed)
 {
     seed = qHashMulti(seed, t.name, t.isInternal, qHashOptional(t.error), qHashOptional(t.declaredDepth),
-                      qHashOptional(t.unacknowledged));
+                      qHashOptional(t.unacknowledged), t.depthUncounted);
     for (const Partition& p : t.partitions)
         seed = qHash(p, seed);
     return seed;

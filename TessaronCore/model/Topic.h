@@ -22,13 +22,18 @@ struct Topic {
     // Of that depth, what a RabbitMQ queue has delivered to its consumers and not yet had
     // acknowledged: a read cannot see those. Absent where not counted.
     std::optional<int64_t> unacknowledged;
+    // A RabbitMQ queue the server has not counted yet (it counts a new queue seconds after its
+    // declaration): no declared depth, and its figures are `counting`, never a depth of 0.
+    bool depthUncounted = false;
 
     const QString& id() const { return name; }
+    // A RabbitMQ queue, counted or not.
+    bool isQueue() const { return declaredDepth.has_value() || depthUncounted; }
 
     // How far `retained` can be taken at its word.
     enum class Figures {
         exact,      // every partition counted, or a declared depth
-        counting,   // some partition not counted yet, none failed: `retained` holds earlier figures
+        counting,   // some partition (or the queue) not counted yet, none failed: `retained` holds earlier figures
         lowerBound, // some partition (or the topic) could not be read: `retained` is what the others hold
     };
 

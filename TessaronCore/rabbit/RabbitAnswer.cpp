@@ -236,12 +236,14 @@ RabbitAnswer::Queues queuesOf(const QList<QJsonObject>& objects)
         const auto name = text(object.value(QLatin1String("name")));
         if (!name)
             continue;
-        // A freshly declared queue has no "messages" or "consumers" for a few seconds.
-        result.consumers.insert(*name, RabbitAnswer::integer(object.value(QLatin1String("consumers"))).value_or(0));
+        // A freshly declared queue has no "messages" or "consumers" until the server counts it: not 0.
+        if (const auto consumers = RabbitAnswer::integer(object.value(QLatin1String("consumers"))))
+            result.consumers.insert(*name, *consumers);
         Topic queue;
         queue.name = *name;
         queue.isInternal = name->startsWith(QLatin1String("amq."));
-        queue.declaredDepth = RabbitAnswer::integer(object.value(QLatin1String("messages"))).value_or(0);
+        queue.declaredDepth = RabbitAnswer::integer(object.value(QLatin1String("messages")));
+        queue.depthUncounted = !queue.declaredDepth;
         queue.unacknowledged = RabbitAnswer::integer(object.value(QLatin1String("messages_unacknowledged")));
         result.queues.append(queue);
     }

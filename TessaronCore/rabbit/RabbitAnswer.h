@@ -25,6 +25,7 @@ namespace tessaron {
 struct RabbitAnswer {
     struct Queues {
         QList<Topic> queues;
+        // Each queue's consumers, where the server counted them.
         QHash<QString, int64_t> consumers;
     };
 

@@ -50,8 +50,8 @@ namespace tessaron {
 // anything in such a virtual host, is refused with the reason, never sent to another resource.
 class RabbitClient {
 public:
-    // What a queue listing returns: the queues in name order, each once, and each queue's consumer
-    // count. A listing of several pages asks them one after another by their place in name order:
+    // What a queue listing returns: the queues in name order, each once, and each counted queue's
+    // consumer count. A listing of several pages asks them one after another by their place in name order:
     // queues created or deleted meanwhile move the others from page to page, so that one may be
     // met twice (it is listed once) or never. When the pages show such a change (the server's count
     // of queues moved, a queue came twice, a page was gone), the listing may be incomplete.
@@ -97,7 +97,8 @@ public:
     const Broker& broker() const { return m_broker; }
 
     // The virtual host's queues: a Topic without partitions per queue, internal when named
-    // "amq.…", with the queue's declared depth (0 while the server has not counted it yet).
+    // "amq.…", with the queue's declared depth, or marked depthUncounted while the server has not
+    // counted it yet (nor its consumers, then missing from `consumers`).
     [[nodiscard]] virtual QCoro::Task<QueueListing> queuesWithConsumers();
     [[nodiscard]] virtual QCoro::Task<QList<Topic>> queues();
     // The queue's bindings, the default exchange's included; an unreadable answer gives none.

@@ -112,7 +112,9 @@ QCoro::Task<RabbitClient::QueueListing> RabbitClient::queuesWithConsumers()
             }
             seen.insert(queue.name);
             listing.queues.append(queue);
-            listing.consumers.insert(queue.name, parsed->queues.consumers.value(queue.name));
+            if (const auto consumers = parsed->queues.consumers.constFind(queue.name);
+                consumers != parsed->queues.consumers.cend())
+                listing.consumers.insert(queue.name, *consumers);
         }
         if (parsed->queues.queues.isEmpty())
             break;

@@ -10,6 +10,8 @@
 #include "Tessaron/browser/ReadConsentPane.h"
 #include "Tessaron/browser/RowList.h"
 #include "Tessaron/browser/TopicHeader.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/PaintedText.h"
 
@@ -579,6 +581,34 @@ private slots:
         QTRY_VERIFY(pane->verticalScrollBar()->maximum() > 0);
         QTRY_VERIFY(whole());
         QVERIFY(view.listView()->height() > 0);
+    }
+
+    // A queue RabbitMQ has not counted yet: a read that brings nothing back says so, and neither the
+    // pane nor the header calls it empty or 0 until the count comes, by itself.
+    void aQueueNotCountedYetIsNeverDrawnEmpty()
+    {
+        Topic fresh;
+        fresh.name = "fresh";
+        fresh.depthUncounted = true;
+        Stage stage = rabbitStage({fresh}, {});
+        stage.session->setAcceptedRabbitReadCost(true);
+        MessageListView view(stage.app.get(), stage.session.get());
+        stage.open("fresh");
+        QTRY_COMPARE(view.body(), BrowserBody::nothingRetained);
+        QCOMPARE(view.emptyPane()->title(), QString("Not counted yet"));
+        QCOMPARE(view.header()->tileTexts(), (QStringList{"… messages", "… consumers"}));
+        QVERIFY2(!view.header()->remark().startsWith("Empty"), qPrintable(view.header()->remark()));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        const auto [title, detail] =
+            MessageListView::emptyTexts(*stage.session->currentTopic(), BrokerSession::Position::atTail(), {});
+        UserDefaults::standard().remove(Prefs::language);
+        QCOMPARE(title, QString("Ainda não contada"));
+        QVERIFY2(detail.contains("ainda não contou esta fila"), qPrintable(detail));
+
+        // Counted empty since: said so without a refresh.
+        stage.rabbit().listing = {{queue("fresh", 0)}, {{"fresh", 0}}};
+        QTRY_COMPARE_WITH_TIMEOUT(view.header()->tileTexts(), (QStringList{"0 messages", "0 consumers"}), 5000);
+        QCOMPARE(view.emptyPane()->title(), QString("Nothing retained"));
     }
 
     void theConsentAtTheSmallestWindowKeepsItsButtonInView()

@@ -234,8 +234,43 @@ private slots:
         const BriefingLogic one =
             BriefingLogic::of(BriefingLogic::Wording::rabbit, queues, {}, {{"q1", 0}, {"q2", 2}, {"q3", 1}});
         QCOMPARE(one.consumersSentence(), QString("One queue has messages and no consumer."));
+        QCOMPARE(
+            BriefingLogic::of(BriefingLogic::Wording::rabbit, queues, {},
+                              {{"q1", 1}, {"q2", 1}, {"q3", 1}, {"q4", 1}, {"q5", 1}, {"unmapped", 2}, {"idle", 0}})
+                .consumersSentence(),
+            QString("Every queue with messages has someone on it."));
+        // Consumers RabbitMQ has not counted yet are nobody's guess: not said to be there.
         QCOMPARE(BriefingLogic::of(BriefingLogic::Wording::rabbit, queues, {}, {}).consumersSentence(),
-                 QString("Every queue with messages has someone on it."));
+                 QString("Every queue counted so far with messages has someone on it; RabbitMQ hasn't counted the "
+                         "others yet."));
+    }
+
+    // A queue RabbitMQ has not counted yet holds nothing known: neither empty nor a figure, in every
+    // sentence and bar the briefing draws of it.
+    void briefingNeverCallsAQueueNotCountedYetEmpty()
+    {
+        Topic fresh;
+        fresh.name = "fresh.dlq";
+        fresh.depthUncounted = true;
+        QCOMPARE(fresh.figures(), Topic::Figures::counting);
+        const BriefingLogic one =
+            BriefingLogic::of(BriefingLogic::Wording::rabbit, {fresh, queue("idle", 0)}, {}, {{"idle", 0}});
+        QCOMPARE(namesOf(one.emptyTopics), QStringList{"idle"});
+        QCOMPARE(one.countsSentence(),
+                 std::optional<QString>("RabbitMQ hasn't counted \u2068fresh.dlq\u2069 yet: what it holds shows once "
+                                        "it has."));
+        QCOMPARE(one.arrivalSentence(), QString("2 queues. I can't count every dead letter right now."));
+        QCOMPARE(one.consumersUncounted, 1);
+        const TessaronChart chart = one.retainedChart();
+        QCOMPARE(chart.bars.first().figure, std::optional<QString>("…"));
+        QCOMPARE(chart.bars.first().note, std::optional<QString>("counting"));
+        QVERIFY(!chart.bars.first().known);
+        QVERIFY(chart.title != "Everything is at zero.");
+        QCOMPARE(chart.footnote, QString("RabbitMQ hasn't counted every queue yet."));
+        QCOMPARE(markedCount(fresh, "0"), QString("…"));
+        fresh.name = "fresh";
+        QCOMPARE(BriefingLogic::of(BriefingLogic::Wording::rabbit, {fresh, fresh}, {}, {}).countsSentence(),
+                 std::optional<QString>("RabbitMQ hasn't counted 2 queues yet: what they hold shows once it has."));
     }
 
     void briefingCountsGroupsWithNobodyInThem()

@@ -219,6 +219,12 @@ private slots:
                  QString("Messages that failed everyone else. Somebody should look at these."));
         QCOMPARE(topicQuip(rabbit, topic("jobs", {}, false, 0)),
                  QString("Empty. Either nobody produced, or a consumer got there first."));
+        // Not counted yet is no evidence of empty.
+        Topic fresh = topic("jobs", {}, false, 0);
+        fresh.declaredDepth.reset();
+        fresh.depthUncounted = true;
+        QCOMPARE(topicQuip(rabbit, fresh),
+                 QString("Not counted yet: RabbitMQ counts a new queue a few seconds after it is declared."));
         QCOMPARE(topicQuip(rabbit, topic("jobs", {}, false, 1)),
                  QString("One message, waiting for someone to take it."));
         QCOMPARE(topicQuip(rabbit, topic("jobs", {}, false, 2)),

@@ -1,7 +1,7 @@
 // The message browser's screens: a drifting Kafka topic with its outliers, exhibits of every
 // payload kind, the position menu, popover and calendar, a search with no match, the lag strip,
-// "Read further" under way and after it, a RabbitMQ queue before and after the consent, a refused
-// queue, an empty topic and the working state.
+// "Read further" under way and after it, a RabbitMQ queue before and after the consent, one not
+// counted yet, a refused queue, an empty topic and the working state.
 #include "ScreenShooter.h"
 
 #include "Tessaron/browser/BrowserFixtures.h"
@@ -190,6 +190,17 @@ void shootBrowser(ScreenShooter& shooter)
         stage.session->setSelectedMessage(QString("jobs/0/0"));
         flushEvents();
         shooter.shoot("consent", "after", frame.get());
+    }
+    {
+        // A quorum queue declared a moment ago, which RabbitMQ has not counted yet, read at once.
+        Topic fresh;
+        fresh.name = QStringLiteral("payouts.quorum");
+        fresh.depthUncounted = true;
+        Stage stage = rabbitStage({queue("payouts", 14), fresh}, {{"payouts", 2}});
+        stage.rabbit().queueBindings = QList<QueueBinding>{QueueBinding{"", "payouts.quorum"}};
+        stage.session->setAcceptedRabbitReadCost(true);
+        stage.open("payouts.quorum");
+        shootPane(shooter, "browser", "queue-uncounted", stage);
     }
     {
         // A topic, group, keys, headers and payloads that look like markup or turn text around:

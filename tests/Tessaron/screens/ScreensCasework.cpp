@@ -120,6 +120,23 @@ void rabbitBriefing(ScreenShooter& shooter)
     shooter.shoot("briefing", "rabbit", &ground);
 }
 
+// A dead-letter queue declared a moment ago, which RabbitMQ has not counted yet.
+void rabbitBriefingUncounted(ScreenShooter& shooter)
+{
+    Scene scene;
+    Broker broker = rabbitBroker("Billing queues");
+    scene.clients->rabbit = std::make_shared<FakeRabbit>(broker);
+    Topic fresh;
+    fresh.name = QStringLiteral("refunds.dlq");
+    fresh.depthUncounted = true;
+    scene.clients->rabbit->listing.queues = {queue("invoices", 1840), queue("reminders", 230), fresh};
+    scene.clients->rabbit->listing.consumers = {{"invoices", 3}, {"reminders", 1}};
+    scene.open(broker);
+    Ground ground(new BrokerBriefing(scene.app.get(), scene.session.get()), QSize(820, 600), 0);
+    settle(&ground);
+    shooter.shoot("briefing", "rabbit-uncounted", &ground);
+}
+
 // Names and payloads that look like markup, one naming an endless file: each must stay text.
 void hostileCasework(ScreenShooter& shooter)
 {
@@ -408,6 +425,7 @@ void shootCasework(ScreenShooter& shooter)
                                  "tray.full.fill", AccentTheme::sunset));
     kafkaBriefing(shooter);
     rabbitBriefing(shooter);
+    rabbitBriefingUncounted(shooter);
     emptyBriefing(shooter);
     restrictedBriefing(shooter);
     partialGroupsBriefing(shooter);

@@ -335,7 +335,10 @@ void shootWorkspace(ScreenShooter& shooter)
     clients->rabbit = std::make_shared<FakeRabbit>(rabbitDef);
     clients->rabbit->listing.queues = {queue("orders.created", 1240), queue("emails.outbound", 12),
                                        queue("orders.created.dlq", 37), queue("reports.nightly", 0)};
-    clients->rabbit->listing.consumers = {{QStringLiteral("orders.created"), 3}};
+    clients->rabbit->listing.consumers = {{QStringLiteral("orders.created"), 3},
+                                          {QStringLiteral("emails.outbound"), 1},
+                                          {QStringLiteral("orders.created.dlq"), 1},
+                                          {QStringLiteral("reports.nightly"), 0}};
     app.open(rabbitDef);
     BrokerSession* rabbitSession = app.activeSession();
     waitUntil([&] { return rabbitSession->topicsListed() && !rabbitSession->isLoadingTopics(); });

@@ -309,7 +309,8 @@ private slots:
         syncWait(session.connectBroker());
         QVERIFY2(!session.connectionError(), qPrintable(session.connectionError().value_or("")));
         QCOMPARE(session.connection()->kind(), BrokerSession::Connection::rabbit);
-        QVERIFY(session.queueConsumers().contains("jobs"));
+        // Declared a moment ago, the queue may not be counted yet: its consumers come with its count.
+        QTRY_VERIFY_WITH_TIMEOUT(session.queueConsumers().contains("jobs"), 15000);
         QCOMPARE(session.queueConsumers().value("jobs"), 0);
 
         QVERIFY(syncWait(session.produce("jobs", std::nullopt, "first", "seeding")).isDone());
@@ -336,6 +337,47 @@ private slots:
                                      return !session.topics().isEmpty() && session.topics().first().declaredDepth == 2;
                                  }()),
                                  15000);
+    }
+
+    // A quorum queue is counted by the node seconds after its declaration: listed at once, its five
+    // messages are five or not counted yet, never none, and the count comes without a refresh.
+    void aQueueListedBeforeTheNodeCountedItIsNeverEmpty()
+    {
+        const QString url = ScratchVhost::nodeUrl();
+        if (url.isEmpty())
+            QSKIP("TESSARON_TEST_RABBITMQ_URL is not set: no RabbitMQ node to test against (scripts/test starts one)");
+        ScratchVhost vhost(url, "tessaron-uncounted-");
+        vhost.declareQueue("fresh", R"({"durable":true,"arguments":{"x-queue-type":"quorum"}})");
+        RabbitClient publisher(vhost.broker(), QString("guest"), 10000);
+        for (int i = 0; i < 5; ++i)
+            syncWait(publisher.publish("fresh", QByteArray::number(i), {}, "seeding"));
+
+        BrokerSession session(vhost.broker(), QString("guest"), std::nullopt, std::nullopt);
+        QStringList drawn;
+        auto note = [&] {
+            for (const Topic& topic : session.topics()) {
+                if (topic.name != "fresh")
+                    continue;
+                const std::optional<int64_t> consumers = session.queueConsumers().contains("fresh")
+                    ? std::optional(session.queueConsumers().value("fresh"))
+                    : std::nullopt;
+                drawn << QString("%1 %2 consumers %3")
+                             .arg(topic.depthUncounted ? QString("uncounted") : QString::number(topic.retained()))
+                             .arg(topic.figures() == Topic::Figures::exact ? "exact" : "counting")
+                             .arg(consumers ? QString::number(*consumers) : QString("uncounted"));
+            }
+        };
+        connect(&session, &BrokerSession::topicsChanged, this, note);
+        connect(&session, &BrokerSession::queueConsumersChanged, this, note);
+        syncWait(session.connectBroker());
+        QVERIFY2(!session.connectionError(), qPrintable(session.connectionError().value_or("")));
+        QVERIFY(!drawn.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(session.topics().size() == 1 && session.topics().first().declaredDepth == 5, 45000);
+        QCOMPARE(session.queueConsumers().value("fresh", -1), 0);
+        // Every state drawn meanwhile: not counted (consumers neither), or the five.
+        for (const QString& state : std::as_const(drawn))
+            QVERIFY2(state == "uncounted counting consumers uncounted" || state.startsWith("5 exact consumers"),
+                     qPrintable(drawn.join(" | ")));
     }
 };
 

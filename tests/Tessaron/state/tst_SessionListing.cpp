@@ -133,6 +133,50 @@ private slots:
         QCOMPARE(f.listing.topic("new")->figures(), Topic::Figures::lowerBound);
     }
 
+    // A queue RabbitMQ has not counted yet is looked at again by itself, without a refresh, until
+    // it is counted: what the looks find counted fills in, nothing else changes. A newer listing
+    // supersedes a look under way, and a closed connection ends the looks.
+    void aQueueNotCountedYetIsCountedWithoutARefresh()
+    {
+        SessionFacts facts;
+        SessionListing listing(QUuid::createUuid(), facts);
+        auto rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        const SessionConnection connection = SessionConnection::ofRabbit(rabbit);
+        Topic fresh;
+        fresh.name = "fresh";
+        fresh.depthUncounted = true;
+        rabbit->listing = {{fresh, queue("old", 3)}, {{"old", 1}}};
+
+        // Another session, closed at once: it never looks again.
+        SessionListing closed(QUuid::createUuid(), facts);
+        auto closedRabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        closedRabbit->listing = rabbit->listing;
+        syncWait(closed.load(SessionConnection::ofRabbit(closedRabbit)));
+        closed.reset();
+
+        syncWait(listing.load(connection));
+        QCOMPARE(listing.topic("fresh")->figures(), Topic::Figures::counting);
+        QVERIFY(!listing.queueConsumers().contains("fresh"));
+
+        // A look under way when a newer listing comes is dropped, whatever it found.
+        const std::shared_ptr<Gate> look = rabbit->gates.hold("queues");
+        QTRY_COMPARE_WITH_TIMEOUT(rabbit->calls.count("queues"), 2, 5000);
+        rabbit->gates.hold("queues")->release();
+        syncWait(listing.load(connection));
+        rabbit->listing = {{queue("fresh", 5), queue("old", 7)}, {{"fresh", 0}, {"old", 2}}};
+        look->release();
+        QTest::qWait(50);
+        QCOMPARE(listing.topic("fresh")->figures(), Topic::Figures::counting);
+
+        // The newer listing's own look counts it.
+        QTRY_COMPARE_WITH_TIMEOUT(listing.topic("fresh")->declaredDepth, std::optional<int64_t>(5), 5000);
+        QCOMPARE(listing.topic("fresh")->figures(), Topic::Figures::exact);
+        QCOMPARE(listing.queueConsumers().value("fresh", -1), 0);
+        QCOMPARE(listing.topic("old")->declaredDepth, std::optional<int64_t>(3));
+        QCOMPARE(listing.queueConsumers().value("old"), 1);
+        QCOMPARE(closedRabbit->calls.count("queues"), 1);
+    }
+
     // What the listing could not see goes to the session's facts, and a lost connection there skips
     // the groups, which would only wait out the same time-out.
     void failuresGoToTheFacts()

@@ -149,6 +149,32 @@ private slots:
         QCOMPARE(f.session->topics().first().declaredDepth, std::optional<int64_t>(4));
     }
 
+    // A read counts a queue RabbitMQ has not counted yet only where what its consumers hold is
+    // known: the messages a read sees are only those not held.
+    void aQueueNotCountedYetIsCountedByAReadOnlyWhereItCanBe()
+    {
+        Fixture f(rabbitBroker());
+        Topic fresh;
+        fresh.name = "fresh";
+        fresh.depthUncounted = true;
+        Topic held = fresh;
+        held.name = "held";
+        held.unacknowledged = 1;
+        f.clients->rabbit->listing.queues = {fresh, held};
+        syncWait(f.session->loadTopics());
+        f.session->setAcceptedRabbitReadCost(true);
+        f.clients->rabbit->queued = {message("fresh", 0, 0, std::nullopt, "one"),
+                                     message("fresh", 0, 1, std::nullopt, "two")};
+        f.session->setSelectedTopic(QString("fresh"));
+        syncWait(f.session->readLatest());
+        QCOMPARE(f.session->messages().size(), 2);
+        QCOMPARE(f.session->currentTopic()->figures(), Topic::Figures::counting);
+        f.session->setSelectedTopic(QString("held"));
+        syncWait(f.session->readLatest());
+        QCOMPARE(f.session->currentTopic()->declaredDepth, std::optional<int64_t>(3));
+        QCOMPARE(f.session->currentTopic()->figures(), Topic::Figures::exact);
+    }
+
     // A move answered after the connection closed reloads no group; one answered on its own
     // connection reloads the group shown.
     void aMoveReloadsTheSelectedGroupOnItsOwnConnection()

@@ -74,15 +74,18 @@ private slots:
 
     void queues()
     {
+        // A freshly declared queue comes without "messages" or "consumers" until the server counts
+        // it: not counted, never a depth or a consumer count of 0. A field of the wrong type is no
+        // count either.
         const QByteArray answer = R"([
             {"name":"zeta","messages":4,"messages_unacknowledged":1,"consumers":2},
             {"name":"Zeta"},
             {"name":"amq.gen-1","messages":"many","consumers":null},
-            {"name":"Amq.x","messages":1.5},
-            {"name":"x.amq.y","messages":-0},
+            {"name":"Amq.x","messages":1.5,"consumers":0},
+            {"name":"x.amq.y","messages":-0,"consumers":0},
             {"messages":9},
             {"name":7},
-            {"name":"zeta","consumers":5}
+            {"name":"zeta","messages":6,"consumers":5}
         ])";
         const auto parsed = RabbitAnswer::queues(answer);
         QVERIFY(parsed);
@@ -91,21 +94,28 @@ private slots:
             names << queue.name;
             QVERIFY(queue.partitions.isEmpty());
             QVERIFY(!queue.error);
-            QVERIFY(queue.declaredDepth.has_value());
+            QVERIFY(queue.isQueue());
             QCOMPARE(queue.isInternal, queue.name == "amq.gen-1");
+            QCOMPARE(queue.depthUncounted, !queue.declaredDepth);
         }
         QCOMPARE(names, QStringList({"Amq.x", "Zeta", "amq.gen-1", "x.amq.y", "zeta", "zeta"}));
-        QCOMPARE(*parsed->queues[0].declaredDepth, 0); // 1.5 is not a whole number
-        QCOMPARE(*parsed->queues[1].declaredDepth, 0); // not counted yet
-        QCOMPARE(*parsed->queues[2].declaredDepth, 0); // wrong type
-        QCOMPARE(*parsed->queues[4].declaredDepth, 4);
+        for (const int uncounted : {0, 1, 2}) {
+            const Topic& queue = parsed->queues[uncounted];
+            QVERIFY2(queue.depthUncounted, qPrintable(queue.name));
+            QCOMPARE(queue.figures(), Topic::Figures::counting);
+            QVERIFY(!queue.figuresUnread());
+        }
+        QCOMPARE(parsed->queues[3].declaredDepth, std::optional<int64_t>(0)); // counted, and empty
+        QCOMPARE(parsed->queues[3].figures(), Topic::Figures::exact);
+        QCOMPARE(parsed->queues[4].declaredDepth, std::optional<int64_t>(4));
         // Held by its consumers: within the depth, out of a read's reach.
         QCOMPARE(parsed->queues[4].unacknowledged, std::optional<int64_t>(1));
         QCOMPARE(parsed->queues[1].unacknowledged, std::nullopt);
         QCOMPARE(parsed->consumers.value("zeta"), 5); // the later entry wins
-        QCOMPARE(parsed->consumers.value("Zeta"), 0);
-        QCOMPARE(parsed->consumers.value("amq.gen-1"), 0);
-        QCOMPARE(parsed->consumers.size(), 5);
+        QCOMPARE(parsed->consumers.value("Amq.x"), 0);
+        QVERIFY(!parsed->consumers.contains("Zeta"));
+        QVERIFY(!parsed->consumers.contains("amq.gen-1"));
+        QCOMPARE(parsed->consumers.size(), 3);
     }
 
     void queueNamesSortByCodePoint()

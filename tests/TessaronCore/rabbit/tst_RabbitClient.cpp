@@ -109,20 +109,22 @@ private slots:
             QVERIFY(admin("DELETE", "/api/vhosts/" + vhostPath()));
     }
 
-    void brandNewQueueListsWithZeroes()
+    void brandNewQueueListsEmptyOrUncounted()
     {
         QVERIFY(declare("fresh"));
         QVERIFY(declare("Amq.not-internal"));
         const auto outcome = outcomeOf(m_client->queuesWithConsumers());
         QVERIFY2(!outcome.error, qPrintable(outcome.error ? outcome.error->message() : QString()));
         QStringList names;
+        // The node counts a new queue a moment after declaring it: until then it is not counted,
+        // its consumers neither.
         for (const Topic& queue : outcome.value->queues) {
             names << queue.name;
             QVERIFY(!queue.isInternal);
-            QCOMPARE(queue.declaredDepth, std::optional<int64_t>(0));
+            QVERIFY(queue.declaredDepth == std::optional<int64_t>(0) || queue.depthUncounted);
+            QCOMPARE(outcome.value->consumers.value(queue.name, 0), 0);
         }
         QVERIFY(names.indexOf("Amq.not-internal") < names.indexOf("fresh"));
-        QCOMPARE(outcome.value->consumers.value("fresh", -1), 0);
     }
 
     void encodedNameWorksEndToEnd()

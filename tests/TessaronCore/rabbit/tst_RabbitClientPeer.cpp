@@ -432,6 +432,8 @@ private slots:
         QCOMPARE(listing.value->queues.first().name, QString("a"));
         QCOMPARE(listing.value->queues.last().declaredDepth, std::optional<int64_t>(4));
         QCOMPARE(listing.value->consumers.value("b"), 1);
+        // Consumers the server did not count are not a count of 0.
+        QVERIFY(!listing.value->consumers.contains("a"));
         QCOMPARE(peer.requests().size(), 2);
         QVERIFY(!listing.value->mayBeIncomplete);
 
