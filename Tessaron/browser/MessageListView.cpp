@@ -1,9 +1,9 @@
 #include "Tessaron/browser/MessageListView.h"
 
 #include "Tessaron/browser/BrowserStyle.h"
-#include "Tessaron/kit/TopicQuip.h"
 #include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/browser/CapsuleButtonStyle.h"
+#include "Tessaron/browser/EmptyReadTexts.h"
 #include "Tessaron/kit/EmptyPane.h"
 #include "Tessaron/kit/PlainText.h"
 #include "Tessaron/kit/SheetFit.h"
@@ -21,9 +21,7 @@
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/async/Detached.h"
-#include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/l10n/MomentStyles.h"
 #include "TessaronCore/prefs/Preferences.h"
 #include "VelkinUI/KitButton.h"
 
@@ -34,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -137,16 +134,6 @@ void markSelected(QListView* list, const MessageListModel* model, const std::opt
         return;
     }
     selection->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
-}
-
-// The partitions named, then how many more there are, on one line.
-QString withTheRestCounted(QStringList parts, qsizetype rest)
-{
-    if (rest == 1)
-        parts << loc("1 more partition");
-    else if (rest > 1)
-        parts << L10n::t("%d more partitions", rest);
-    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -258,7 +245,8 @@ MessageListView::MessageListView(AppState* app, BrokerSession* session, QWidget*
          {&BrokerSession::selectedTopicChanged, &BrokerSession::topicsChanged, &BrokerSession::connectionChanged,
           &BrokerSession::acceptedRabbitReadCostChanged, &BrokerSession::isLoadingMessagesChanged,
           &BrokerSession::messagesChanged, &BrokerSession::queueReadCostChanged, &BrokerSession::positionChanged,
-          &BrokerSession::timeAnswerChanged, &BrokerSession::reachedEndChanged, &BrokerSession::lostConnectionChanged})
+          &BrokerSession::timeAnswerChanged, &BrokerSession::reachedEndChanged, &BrokerSession::unreadPartitionsChanged,
+          &BrokerSession::lostConnectionChanged})
         connect(session, signal, this, &MessageListView::refreshBody);
     // While "Read further" runs, a change of the messages is its page merged in (or, if the
     // list shown is not among them, a read that superseded it: mergeRows tells).
@@ -278,86 +266,6 @@ MessageListView::MessageListView(AppState* app, BrokerSession* session, QWidget*
     refreshRows();
     refreshBody();
     refreshFooter();
-}
-
-std::pair<QString, QString> MessageListView::emptyTexts(const Topic& topic, const BrokerSession::Position& position,
-                                                        const BrokerSession::PartitionOffsets& timeAnswer, bool refused)
-{
-    if (refused)
-        return {loc("Not yours to read"), SessionReading::refusedReadReason()};
-    if (topic.depthUncounted)
-        return {loc("Not counted yet"),
-                loc("Nothing came back from this read, and RabbitMQ hasn't counted this queue yet, so what it "
-                    "holds is not known until it does.")};
-    // The watermarks say whether the topic holds anything; a read that found nothing from its
-    // start says only that nothing is there from that start.
-    const int64_t retained = topic.retained();
-    if (retained <= 0 && topic.figures() != Topic::Figures::exact)
-        return {loc("No count to go by"),
-                topic.partitions.size() == 1
-                    ? loc("Its one partition's figures couldn't be read, or aren't counted yet: what this topic holds "
-                          "is not known, and nothing came back from this read.")
-                    : loc("Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is "
-                          "not known, and nothing came back from this read.")};
-    if (retained <= 0)
-        return {loc("Nothing retained"),
-                loc("Either nothing was ever produced here, or retention aged it out. "
-                    "Tessaron can't tell which — and won't pretend to.")};
-    // "…" while counting. A lower bound reads "at least" in a sentence: "≥" is for badges and figures.
-    const bool atLeast = topic.figures() == Topic::Figures::lowerBound;
-    const QString count = markedCount(topic, L10n::interfaceLocale().toString(qint64(retained)));
-    const QString figure = L10n::interfaceLocale().toString(qint64(retained));
-    if (position.which() == BrokerSession::Position::time && !timeAnswer.isEmpty()) {
-        // Only a lookup that answered "none" for every partition says the messages are older.
-        const bool noneAfter = std::all_of(topic.partitions.begin(), topic.partitions.end(),
-                                           [&](const Partition& p) { return timeAnswer.value(p.id, 0) == -1; });
-        if (noneAfter)
-            return {
-                loc("Nothing from that moment on"),
-                atLeast && retained == 1
-                    ? loc("This topic retains at least 1 message, and the one Tessaron can see is from before "
-                          "that moment. Pick an earlier moment, or read the latest.")
-                    : atLeast ? L10n::t("This topic retains at least %@ messages, and those Tessaron can see are all "
-                                        "from before that moment. Pick an earlier moment, or read the latest.",
-                                        figure)
-                    : retained == 1 ? loc("This topic retains 1 message, and it is from before that moment. Pick an "
-                                          "earlier moment, or read the latest.")
-                                    : L10n::t("This topic retains %@ messages, all from before it. Pick an earlier "
-                                              "moment, or read the latest.",
-                                              count)};
-        // The lookup pointed somewhere and the read found nothing there: tell both, claim neither.
-        return {
-            loc("Nothing read from that moment on"),
-            L10n::t(
-                "Asked for the first message at or after %@, the broker answered %@, yet nothing came back from there.",
-                MomentStyles::shortened(position.moment(), L10n::interfaceLocale()), answerText(topic, timeAnswer))};
-    }
-    return {loc("Nothing read from there"),
-            atLeast && retained == 1
-                ? loc("This topic retains at least 1 message, but none came back from where this read started.")
-                : atLeast
-                ? L10n::t("This topic retains at least %@ messages, but none came back from where this read started.",
-                          figure)
-                : retained == 1
-                ? loc("This topic retains 1 message, but it did not come back from where this read started.")
-                : L10n::t("This topic retains %@ messages, but none came back from where this read started.", count)};
-}
-
-QString MessageListView::answerText(const Topic& topic, const BrokerSession::PartitionOffsets& timeAnswer)
-{
-    constexpr qsizetype shown = 4;
-    QStringList parts;
-    for (qsizetype i = 0; i < std::min(shown, topic.partitions.size()); ++i) {
-        const int32_t id = topic.partitions[i].id;
-        const auto it = timeAnswer.constFind(id);
-        if (it == timeAnswer.constEnd())
-            parts << L10n::t("nothing for p%d", id);
-        else if (*it < 0)
-            parts << L10n::t("none in p%d", id);
-        else
-            parts << L10n::t("p%d at offset %@", id, L10n::interfaceLocale().toString(qint64(*it)));
-    }
-    return withTheRestCounted(parts, topic.partitions.size() - shown);
 }
 
 void MessageListView::refreshBody()
@@ -392,14 +300,8 @@ void MessageListView::refreshBody()
         m_stack->setCurrentWidget(m_columns);
         break;
     case BrowserBody::nothingRetained: {
-        // An empty list of a read the broker stopped answering is no verdict on what the topic
-        // holds; the read says so itself, whatever came of the banner since.
-        const auto [title, detail] = m_session->cutRead()
-            ? std::pair<QString, QString>(loc("The read was cut off"),
-                                          loc("The broker stopped answering before this read came back, so nothing "
-                                              "of it is shown. Try again once it answers."))
-            : emptyTexts(*topic, m_session->position(), m_session->timeAnswer(), m_session->readRefused());
-        m_empty->setTexts(title, detail);
+        const EmptyReadTexts said = EmptyReadTexts::of(*m_session, *topic);
+        m_empty->setTexts(said.title, said.detail);
         m_stack->setCurrentWidget(m_empty);
         break;
     }
@@ -485,8 +387,8 @@ void MessageListView::refreshFooter()
     for (qsizetype i = 0; i < std::min(named, partitions.size()); ++i)
         unread << QStringLiteral("p%1").arg(partitions[i]);
     if (!unread.isEmpty())
-        m_count->setText(
-            L10n::t("%d read · %@ wouldn't read", read, withTheRestCounted(unread, partitions.size() - unread.size())));
+        m_count->setText(L10n::t("%d read · %@ wouldn't read", read,
+                                 EmptyReadTexts::withTheRestCounted(unread, partitions.size() - unread.size())));
     else
         m_count->setText(reachedEnd ? L10n::t("%d read · the end of every partition", read)
                                     : L10n::t("%d read · there is more", read));

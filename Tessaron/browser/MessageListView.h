@@ -49,20 +49,10 @@ public:
 
     void readFurther();
 
-    // The empty pane's title and explanation, from the topic's retained count, where the read
-    // started and what its time lookup answered: a read that found nothing after a moment is not
-    // a topic that retains nothing, and a lookup that pointed at messages is no proof they are older.
-    // A read the broker refused for this user's ACLs says so, whatever the topic retains.
-    static std::pair<QString, QString> emptyTexts(const Topic& topic, const BrokerSession::Position& position,
-                                                  const BrokerSession::PartitionOffsets& timeAnswer,
-                                                  bool refused = false);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What the lookup answered for the first partitions, as a list.
-    static QString answerText(const Topic& topic, const BrokerSession::PartitionOffsets& timeAnswer);
     void refreshBody();
     // `further`: a further page was merged into the rows shown, which are kept (see mergeRows).
     void refreshRows(bool further = false);

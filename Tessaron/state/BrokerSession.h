@@ -87,6 +87,7 @@ class BrokerSession : public QObject {
     Q_PROPERTY(PartitionOffsets timeAnswer READ timeAnswer NOTIFY timeAnswerChanged)
     Q_PROPERTY(bool reachedEnd READ reachedEnd NOTIFY reachedEndChanged)
     Q_PROPERTY(QList<int32_t> unreadPartitions READ unreadPartitions NOTIFY unreadPartitionsChanged)
+    Q_PROPERTY(UnreadReasons unreadReasons READ unreadReasons NOTIFY unreadPartitionsChanged)
     Q_PROPERTY(int pagesRead READ pagesRead NOTIFY pagesReadChanged)
     Q_PROPERTY(QString messageSearch READ messageSearch WRITE setMessageSearch NOTIFY messageSearchChanged)
     Q_PROPERTY(
@@ -100,6 +101,7 @@ public:
     // The published maps, named so their properties need no comma.
     using ConsumerCounts = SessionListing::ConsumerCounts;
     using PartitionOffsets = SessionReading::PartitionOffsets;
+    using UnreadReasons = SessionReading::UnreadReasons;
     // When the latest change of `messages` only inserted messages (a further page merged in), where
     // they went: each run's first index in the new list and its length, in order.
     using InsertedRuns = ::tessaron::InsertedRuns;
@@ -197,6 +199,8 @@ public:
     // The partitions the read shown could not read, for a reason other than a lost connection;
     // the read has then not reached the end. Ascending.
     const QList<int32_t>& unreadPartitions() const { return m_reading->unreadPartitions(); }
+    // Why the read shown could not read each partition it could not; kept when a listing finds one led.
+    const UnreadReasons& unreadReasons() const { return m_reading->unreadReasons(); }
     int pagesRead() const { return m_reading->pagesRead(); }
     const QString& messageSearch() const { return m_reading->messageSearch(); }
     void setMessageSearch(const QString& term) { m_reading->setMessageSearch(term); }

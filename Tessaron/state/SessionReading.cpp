@@ -65,9 +65,10 @@ void SessionReading::followCounts()
                 unread.removeAll(partition.id);
             }
         }
-        // Still unread, it is now only not yet read: a further page asks it again.
+        // Still unread, it is now only not yet read: a further page asks it again. Why the read
+        // could not read it stays what the read met.
         if (m_nextOffsetsTopic == name)
-            setUnreadPartitions(unread);
+            setUnread(unread, m_unreadReasons);
         it = it->isEmpty() ? m_unreadNoted.erase(it) : std::next(it);
     }
 }
@@ -136,13 +137,16 @@ std::optional<ReadPosition> SessionReading::cutRead() const
 {
     return m_cutFrom && m_selection.topic() == m_cutTopic ? m_cutFrom : std::nullopt;
 }
-void SessionReading::setUnreadPartitions(const QList<int32_t>& value)
+void SessionReading::setUnread(const QList<int32_t>& partitions, const UnreadReasons& reasons)
 {
     // Qt 6.4 compares an empty list that holds no storage with one that does through memcmp of a null
     // pointer (undefined): two empty lists are the same without comparing them.
-    if (value.isEmpty() && m_unreadPartitions.isEmpty())
+    const bool samePartitions = partitions.isEmpty() ? m_unreadPartitions.isEmpty() : partitions == m_unreadPartitions;
+    if (samePartitions && reasons == m_unreadReasons)
         return;
-    publish(this, m_unreadPartitions, value, &SessionReading::unreadPartitionsChanged);
+    m_unreadPartitions = partitions;
+    m_unreadReasons = reasons;
+    emit unreadPartitionsChanged();
 }
 void SessionReading::setPagesRead(int value) { publish(this, m_pagesRead, value, &SessionReading::pagesReadChanged); }
 void SessionReading::setMessageSearch(const QString& term)
@@ -196,7 +200,7 @@ QCoro::Task<> SessionReading::read(std::optional<SessionConnection> connection, 
         setMessages({});
         m_selection.setMessage(std::nullopt);
         setPagesRead(0);
-        setUnreadPartitions({});
+        setUnread({}, {});
         setReadRefused(false);
     }
     if (!connection || !topic)

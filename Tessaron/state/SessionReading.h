@@ -39,6 +39,8 @@ class SessionReading : public QObject {
     Q_OBJECT
 public:
     using PartitionOffsets = QMap<int32_t, int64_t>;
+    // Partitions a read could not read, each with why, as its fact says it.
+    using UnreadReasons = QMap<int32_t, LocalText>;
 
     SessionReading(SessionFacts& facts, SessionSelection& selection, SessionListing& listing, QueueReadConsent& consent,
                    QObject* parent = nullptr);
@@ -68,7 +70,11 @@ public:
     static LocalText refusedReadMeant();
     // What a fact of one partition of a topic is about.
     static LocalText partitionSubject(const QString& topic, int32_t partition);
+    // The partitions the read shown has not read: it could not, and no listing has found them led since.
     const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
+    // Why the read shown could not read each partition it could not: what the read met, whatever a
+    // later listing finds. Changes with unreadPartitionsChanged.
+    const UnreadReasons& unreadReasons() const { return m_unreadReasons; }
     int pagesRead() const { return m_pagesRead; }
     const QString& messageSearch() const { return m_messageSearch; }
     void setMessageSearch(const QString& term);
@@ -110,9 +116,11 @@ private:
         bool begun = false;
         // Each partition's first offset at or after the position's moment.
         PartitionOffsets timeOffsets;
+        // The lookup of the moment failed short of a lost connection: each partition looks up its own.
+        bool eachLooksUp = false;
         PartitionOffsets next;
         QList<Message> collected;
-        QList<int32_t> unread;
+        UnreadReasons unread;
         // Some partition answered with a page.
         bool answered = false;
         bool refused = false;
@@ -141,7 +149,8 @@ private:
     void setReadRefused(bool value);
     // The fresh read of `topic` from `from` was cut by a lost connection (or, with no topic, not).
     void setCut(const QString& topic, const std::optional<ReadPosition>& from);
-    void setUnreadPartitions(const QList<int32_t>& value);
+    // One change signal for both.
+    void setUnread(const QList<int32_t>& partitions, const UnreadReasons& reasons);
     void setPagesRead(int value);
 
     static void addToTally(Pref key, qsizetype count);
@@ -151,7 +160,8 @@ private:
     // The flag up, and a fresh read's list emptied, once per read.
     void beginKafkaRead(KafkaRead& read);
     // The watermarks a tail read needs and the offsets a moment names, asked before the pages.
-    // False when the read ends there: superseded, or a lookup failed (noted).
+    // False when the read ends there: superseded, or a lookup failed (noted, and shown as a read of
+    // no partition). A moment's lookup that failed short of a lost connection ends nothing.
     [[nodiscard]] QCoro::Task<bool> lookUp(std::shared_ptr<KafkaReading> kafka, KafkaRead& read, quint64 generation);
     // Where each partition starts; a partition without a start is not read.
     static QList<KafkaReading::PartitionStart> startsOf(const KafkaRead& read, const PartitionOffsets& kept);
@@ -195,6 +205,7 @@ private:
     QString m_cutTopic;
     std::optional<ReadPosition> m_cutFrom;
     QList<int32_t> m_unreadPartitions;
+    UnreadReasons m_unreadReasons;
     int m_pagesRead = 0;
     QString m_messageSearch;
     // The topic the messages and what is said of their read belong to.

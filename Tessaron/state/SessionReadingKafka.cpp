@@ -95,14 +95,22 @@ QCoro::Task<bool> SessionReading::lookUp(std::shared_ptr<KafkaReading> kafka, Ka
 {
     QPointer<SessionReading> self(this);
     auto current = [&] { return self && generation == m_generation; };
-    // A failed lookup before the pages ends the read.
+    // A failed lookup before the pages ends the read: no partition of the topic was read, and the
+    // read shown says why of each, as of pages that failed (its fact is the topic's, noted after).
     auto giveUp = [&](const CapturedError& failure) {
         if (failure.lostConnection && !read.continuing)
             setCut(read.topic.name, read.from);
-        if (!failure.lostConnection)
+        if (!failure.lostConnection) {
+            if (m_selection.topic() == read.topic.name) {
+                for (const Partition& partition : read.topic.partitions)
+                    read.unread.insert(partition.id, failure.message);
+                read.allReachedEnd = false;
+                showKafkaRead(read, {});
+            }
             m_facts.replaceNoted(m_lookupFacts[read.topic.name], SessionFacts::Fact{read.topic.name, failure.message});
-        else
+        } else {
             m_facts.reportLoss(read.client, failure.message);
+        }
         setIsLoadingMessages(false);
     };
     // Right after connecting or during a refresh the listing holds no watermarks yet: ask for
@@ -126,11 +134,16 @@ QCoro::Task<bool> SessionReading::lookUp(std::shared_ptr<KafkaReading> kafka, Ka
         auto [offsets, failure] = co_await std::move(lookup);
         if (!current())
             co_return false;
-        if (failure) {
+        if (failure && failure->lostConnection) {
             giveUp(*failure);
             co_return false;
         }
-        read.timeOffsets = std::move(*offsets);
+        // One partition the lookup could not answer fails it for all: each partition then looks up
+        // its own start as it is read, and one that cannot says why of itself while the others read.
+        if (failure)
+            read.eachLooksUp = true;
+        else
+            read.timeOffsets = std::move(*offsets);
     }
     co_return true;
 }
@@ -163,7 +176,9 @@ QList<KafkaReading::PartitionStart> SessionReading::startsOf(const KafkaRead& re
                 break;
             case ReadPosition::time:
                 // The lookup answers -1 for a partition with nothing at or after the moment.
-                if (read.timeOffsets.contains(partition.id) && read.timeOffsets.value(partition.id) >= 0)
+                if (read.eachLooksUp)
+                    startAt = KafkaStartPosition::atTime(from.moment());
+                else if (read.timeOffsets.contains(partition.id) && read.timeOffsets.value(partition.id) >= 0)
                     startAt = KafkaStartPosition::atOffset(read.timeOffsets.value(partition.id));
                 break;
             }
@@ -183,7 +198,8 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
     auto subjectOf = [&](int32_t partition) { return partitionSubject(read.topic.name, partition); };
     auto unobservablePartition = [&](int32_t partition, const CapturedError& failure) {
         // A refusal is the topic's, said once and as the pane says it, not in the library's words.
-        if (failure.code == KafkaError::topicAuthorizationFailed) {
+        const bool refused = failure.code == KafkaError::topicAuthorizationFailed;
+        if (refused) {
             read.refused = true;
             m_facts.note({read.topic.name, refusedReadMeant()});
         } else {
@@ -192,7 +208,7 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
         }
         read.allReachedEnd = false;
         if (!read.unread.contains(partition))
-            read.unread.append(partition);
+            read.unread.insert(partition, refused ? refusedReadMeant() : failure.message);
     };
     // Every other partition would wait out its own time-out on the same lost cluster.
     auto lost = [&](const LocalText& reason) {
@@ -253,8 +269,7 @@ void SessionReading::showKafkaRead(KafkaRead& read, QList<Message> decoded)
     m_held.sorted = true;
     m_nextOffsetsTopic = read.topic.name;
     setNextOffsets(read.next);
-    std::sort(read.unread.begin(), read.unread.end());
-    setUnreadPartitions(read.unread);
+    setUnread(read.unread.keys(), read.unread);
     setReachedEnd(read.allReachedEnd);
     // What the read saw whole is counted: no lower bound stands beside it until a refresh.
     m_listing.noteHeldWhole(read.topic.name, read.heldWhole);

@@ -121,7 +121,7 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
         setMessages(decoded.messages);
         setPosition(ReadPosition::atTail());
         setReachedEnd(true);
-        setUnreadPartitions({});
+        setUnread({}, {});
         setNextOffsets({});
         setPagesRead(1);
         judgeShapes();

@@ -150,7 +150,8 @@ Start resolveStart(rd_kafka_t* rk, const QString& topic, int32_t partition, cons
                                                                       topic, partition, {momentMs(from.moment())}))
             return {again->constFirst(), std::nullopt};
     }
-    if (noAnswer(result))
+    // Who did not answer, or leads it no longer, is asked of the cluster, as for the watermarks.
+    if (noAnswer(result) || result == RD_KAFKA_RESP_ERR__UNKNOWN_PARTITION)
         throw unansweredAmong(rk, lookingUp(topic, partition, from), firstMs, result, topic, partition);
     if (result != RD_KAFKA_RESP_ERR_NO_ERROR || list->cnt < 1)
         throw failure(result, lookingUp(topic, partition, from));

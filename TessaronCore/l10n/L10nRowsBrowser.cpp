@@ -134,6 +134,23 @@ std::span<const L10nRow> rowsBrowser()
          "O broker parou de responder antes desta leitura voltar, então nada dela aparece. Tente de novo quando ele "
          "responder."},
         {"%d read · %@ wouldn't read", "%d lidas · não deu para ler %@"},
+        // A read that came back empty because partitions would not read.
+        {"Its one partition wouldn't read", "Não deu para ler a única partição"},
+        {"The read failed, so nothing of it is shown: that says nothing of what this topic holds from there.",
+         "A leitura falhou, então nada dela aparece: isso não diz nada do que este tópico guarda a partir dali."},
+        {"No partition would read", "Não deu para ler nenhuma partição"},
+        {"The read failed for every partition, so nothing of it is shown: that says nothing of what this topic holds "
+         "from there.",
+         "A leitura falhou em todas as partições, então nada dela aparece: isso não diz nada do que este tópico guarda "
+         "a partir dali."},
+        {"p%d wouldn't read", "Não deu para ler a p%d"},
+        {"%d partitions wouldn't read", "Não deu para ler %d partições"},
+        {"Nothing came back from the other partitions, and the read failed for this one: what it holds from there is "
+         "not known.",
+         "Nada voltou das outras partições, e a leitura falhou nesta: não se sabe o que ela guarda a partir dali."},
+        {"Nothing came back from the other partitions, and the read failed for these: what they hold from there is "
+         "not known.",
+         "Nada voltou das outras partições, e a leitura falhou nestas: não se sabe o que elas guardam a partir dali."},
         {"Bound to nothing — only a direct publish by name reaches this queue.",
          "Não está ligada a nada — só uma publicação direta pelo nome chega nesta fila."},
         {"· nothing fans out to it", "· nenhuma outra exchange manda nada para ela"},

@@ -3,6 +3,7 @@
 #include "Tessaron/kit/EmptyPane.h"
 #include "Tessaron/kit/LawyeredStamp.h"
 #include "Tessaron/kit/Spinner.h"
+#include "Tessaron/browser/EmptyReadTexts.h"
 #include "Tessaron/browser/ExhibitView.h"
 #include "Tessaron/browser/MessageListModel.h"
 #include "Tessaron/browser/MessageListView.h"
@@ -216,7 +217,7 @@ private slots:
         QCOMPARE(view.emptyPane()->title(), QString("Nothing read from there"));
 
         Topic one = fakes::topic("one", {{0, 1}});
-        QCOMPARE(MessageListView::emptyTexts(one, moment, {{0, -1}}).second,
+        QCOMPARE(EmptyReadTexts::of(one, moment, {{0, -1}}).detail,
                  QString("This topic retains 1 message, and it is from before that moment. Pick an earlier moment, "
                          "or read the latest."));
 
@@ -226,9 +227,8 @@ private slots:
         Topic partlyOne = fakes::topic("partly", {{0, 1}, {0, 10}});
         partlyOne.partitions[1].error = QString("leader not available");
         for (const Topic& topic : {partly, partlyOne}) {
-            for (const QString& said :
-                 {MessageListView::emptyTexts(topic, moment, {{0, -1}, {1, -1}}).second,
-                  MessageListView::emptyTexts(topic, BrokerSession::Position::atBeginning(), {}).second}) {
+            for (const QString& said : {EmptyReadTexts::of(topic, moment, {{0, -1}, {1, -1}}).detail,
+                                        EmptyReadTexts::of(topic, BrokerSession::Position::atBeginning(), {}).detail}) {
                 QVERIFY2(said.contains(topic.retained() == 1 ? QString("at least 1 message,")
                                                              : QString("at least 6,250 messages"))
                              && !said.contains(QChar(0x2265)),
@@ -243,8 +243,8 @@ private slots:
         unreadTwo.partitions[1].uncounted = true;
         unreadTwo.partitions[0].error = QString("leader not available");
         const auto fromStart = BrokerSession::Position::atBeginning();
-        QVERIFY(MessageListView::emptyTexts(unreadOne, fromStart, {}).second.startsWith("Its one partition's figures"));
-        QVERIFY(MessageListView::emptyTexts(unreadTwo, fromStart, {}).second.startsWith("Some partitions' figures"));
+        QVERIFY(EmptyReadTexts::of(unreadOne, fromStart, {}).detail.startsWith("Its one partition's figures"));
+        QVERIFY(EmptyReadTexts::of(unreadTwo, fromStart, {}).detail.startsWith("Some partitions' figures"));
 
         stage.open("empty");
         QCOMPARE(view.body(), BrowserBody::nothingRetained);
@@ -599,8 +599,7 @@ private slots:
         QCOMPARE(view.header()->tileTexts(), (QStringList{"… messages", "… consumers"}));
         QVERIFY2(!view.header()->remark().startsWith("Empty"), qPrintable(view.header()->remark()));
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
-        const auto [title, detail] =
-            MessageListView::emptyTexts(*stage.session->currentTopic(), BrokerSession::Position::atTail(), {});
+        const auto [title, detail] = EmptyReadTexts::of(*stage.session->currentTopic(), ReadPosition::atTail(), {});
         UserDefaults::standard().remove(Prefs::language);
         QCOMPARE(title, QString("Ainda não contada"));
         QVERIFY2(detail.contains("ainda não contou esta fila"), qPrintable(detail));

@@ -1,7 +1,8 @@
 // The message browser's screens: a drifting Kafka topic with its outliers, exhibits of every
 // payload kind, the position menu, popover and calendar, a search with no match, the lag strip,
 // "Read further" under way and after it, a RabbitMQ queue before and after the consent, one not
-// counted yet, a refused queue, an empty topic and the working state.
+// counted yet, a refused queue, an empty topic, reads whose partitions would not read and the working
+// state.
 #include "ScreenShooter.h"
 
 #include "Tessaron/browser/BrowserFixtures.h"
@@ -313,9 +314,35 @@ void shootBrowser(ScreenShooter& shooter)
         Topic unread = fakes::topic("audit-log", {{0, 0}});
         unread.partitions[0].error = QStringLiteral("broker 3 did not answer within 5 s");
         Stage stage = kafkaStage({unread});
-        stage.kafka().pageErrors.insert(0, KafkaError(6, "reading audit-log/0: Broker: Not leader for partition"));
+        stage.kafka().pageErrors.insert(
+            0,
+            KafkaError(6, LocalText::of("%@: the request failed", LocalText::of("reading %@", "audit-log/0")),
+                       QStringLiteral("Broker: Not leader for partition")));
         stage.open("audit-log");
         shootPane(shooter, "browser", "uncounted-one", stage);
+    }
+    {
+        // A topic of one partition, counted before its node went, whose partition would not read; and
+        // a topic one of whose partitions would not read while the others held nothing from there.
+        const auto leaderless = [](const QString& topic) {
+            const QString at = topic + QStringLiteral("/0");
+            return KafkaError(5,
+                              LocalText::of("%@: no broker leads %@ now: %@, which holds it, has left the cluster",
+                                            LocalText::of("locating the tail of %@", at), L10n::isolated(at),
+                                            LocalText::of("broker %d at %@", 3, L10n::isolated("127.0.0.1:38093"))));
+        };
+        Stage lone = kafkaStage({fakes::topic("c6solo", {{0, 33}})});
+        lone.kafka().pageErrors.insert(0, leaderless("c6solo"));
+        lone.open("c6solo");
+        shootPane(shooter, "browser", "lone-unread", lone);
+        Stage some = kafkaStage({fakes::topic("orders", {{0, 5}, {0, 5}, {0, 5}})});
+        some.kafka().pageErrors.insert(
+            2,
+            KafkaError(6, LocalText::of("%@: the request failed", LocalText::of("reading %@", "orders/2")),
+                       QStringLiteral("Broker: Not leader for partition")));
+        some.session->setSelectedTopic(QString("orders"));
+        syncWait(some.session->read(BrokerSession::Position::atOffset(5), 100, false));
+        shootPane(shooter, "browser", "some-unread-empty", some);
     }
     {
         // A partition the listing could not count, read to its end: the count is exact, no "≥".

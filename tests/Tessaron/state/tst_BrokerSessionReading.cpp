@@ -192,12 +192,20 @@ private slots:
         QCOMPARE(f.ids(), (QStringList{"orders/0/9", "orders/0/8", "orders/0/7", "orders/0/6"}));
         QCOMPARE(f.session->position(), moment);
 
-        // A failing lookup stops a fresh read with an empty list.
+        // A lookup one partition failed (short of a lost connection) costs the others nothing: each
+        // looks up its own start as it is read, and one that cannot is named with its own reason.
         f.clients->kafka->timeError = KafkaError(-1, "looking up offsets: broken");
+        f.clients->kafka->pageErrors.insert(1, KafkaError(5, "locating orders/1: no broker leads it now"));
+        f.clients->kafka->calls.clear();
         syncWait(f.session->read(moment, 4, false));
-        QVERIFY(f.session->messages().isEmpty());
+        QCOMPARE(f.pageCalls(), (QStringList{"page orders 0 time limit 2", "page orders 1 time limit 2"}));
+        QCOMPARE(f.session->messages().size(), 2);
         QVERIFY(!f.session->isLoadingMessages());
-        QCOMPARE(f.session->unobservable().last(), (Unobservable{"orders", "looking up offsets: broken"}));
+        QCOMPARE(f.session->unreadReasons(),
+                 (BrokerSession::UnreadReasons{{1, LocalText("locating orders/1: no broker leads it now")}}));
+        QCOMPARE(f.session->unobservable(),
+                 (QList<Unobservable>{
+                     {L10n::isolated("orders") + " partition 1", "locating orders/1: no broker leads it now"}}));
     }
 
     void aFailingPartitionIsLeftOut()

@@ -1,0 +1,178 @@
+#include "Tessaron/browser/EmptyReadTexts.h"
+
+#include "Tessaron/kit/TopicQuip.h"
+#include "Tessaron/state/BrokerSession.h"
+#include "Tessaron/state/SessionReading.h"
+#include "TessaronCore/l10n/InterfaceLocale.h"
+#include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/l10n/MomentStyles.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tessaron {
+
+EmptyReadTexts EmptyReadTexts::of(const BrokerSession& session, const Topic& topic)
+{
+    // An empty list of a read the broker stopped answering is no verdict on what the topic holds;
+    // the read says so itself, whatever came of the banner since.
+    if (session.cutRead())
+        return {loc("The read was cut off"),
+                loc("The broker stopped answering before this read came back, so nothing "
+                    "of it is shown. Try again once it answers.")};
+    return of(topic, session.position(), session.timeAnswer(), session.readRefused(), session.unreadReasons());
+}
+
+EmptyReadTexts EmptyReadTexts::of(const Topic& topic, const ReadPosition& position,
+                                  const QMap<int32_t, int64_t>& timeAnswer, bool refused,
+                                  const QMap<int32_t, LocalText>& unread)
+{
+    if (refused)
+        return {loc("Not yours to read"), SessionReading::refusedReadReason()};
+    if (topic.depthUncounted)
+        return {loc("Not counted yet"),
+                loc("Nothing came back from this read, and RabbitMQ hasn't counted this queue yet, so what it "
+                    "holds is not known until it does.")};
+    if (!unread.isEmpty())
+        return unreadTexts(topic, unread);
+    return countedTexts(topic, position, timeAnswer);
+}
+
+QString EmptyReadTexts::withTheRestCounted(QStringList parts, qsizetype rest)
+{
+    if (rest == 1)
+        parts << loc("1 more partition");
+    else if (rest > 1)
+        parts << L10n::t("%d more partitions", rest);
+    return parts.join(QStringLiteral(", "));
+}
+
+EmptyReadTexts EmptyReadTexts::unreadTexts(const Topic& topic, const QMap<int32_t, LocalText>& unread)
+{
+    const bool every = std::all_of(topic.partitions.cbegin(), topic.partitions.cend(),
+                                   [&](const Partition& partition) { return unread.contains(partition.id); });
+    EmptyReadTexts said;
+    if (every && topic.partitions.size() == 1) {
+        said = {loc("Its one partition wouldn't read"),
+                loc("The read failed, so nothing of it is shown: that says nothing of what this topic holds from "
+                    "there.")};
+    } else if (every) {
+        said = {loc("No partition would read"),
+                loc("The read failed for every partition, so nothing of it is shown: that says nothing of what this "
+                    "topic holds from there.")};
+    } else {
+        said = unread.size() == 1
+            ? EmptyReadTexts{L10n::t("p%d wouldn't read", unread.firstKey()),
+                             loc("Nothing came back from the other partitions, and the read failed for this one: what "
+                                 "it holds from there is not known.")}
+            : EmptyReadTexts{L10n::t("%d partitions wouldn't read", unread.size()),
+                             loc("Nothing came back from the other partitions, and the read failed for these: what "
+                                 "they hold from there is not known.")};
+    }
+    // Why, as the facts say it: partitions that failed alike share a line, the first few lines of many.
+    QStringList reasons;
+    QList<QList<int32_t>> sharing;
+    for (auto it = unread.cbegin(); it != unread.cend(); ++it) {
+        const QString reason = it->text();
+        const qsizetype at = reasons.indexOf(reason);
+        if (at >= 0) {
+            sharing[at].append(it.key());
+        } else {
+            reasons << reason;
+            sharing.append(QList<int32_t>{it.key()});
+        }
+    }
+    // Set apart from the sentence before them.
+    said.detail += QLatin1Char('\n');
+    constexpr qsizetype lines = 3;
+    constexpr qsizetype named = 4;
+    qsizetype told = 0;
+    for (qsizetype i = 0; i < std::min(lines, reasons.size()); ++i) {
+        QStringList partitions;
+        for (qsizetype p = 0; p < std::min(named, sharing[i].size()); ++p)
+            partitions << QStringLiteral("p%1").arg(sharing[i][p]);
+        said.detail += QLatin1Char('\n')
+            + L10n::t("%@: %@", withTheRestCounted(partitions, sharing[i].size() - partitions.size()), reasons[i]);
+        told += sharing[i].size();
+    }
+    if (told < unread.size())
+        said.detail += QLatin1Char('\n') + withTheRestCounted({}, unread.size() - told);
+    return said;
+}
+
+EmptyReadTexts EmptyReadTexts::countedTexts(const Topic& topic, const ReadPosition& position,
+                                            const QMap<int32_t, int64_t>& timeAnswer)
+{
+    // The watermarks say whether the topic holds anything; a read that found nothing from its
+    // start says only that nothing is there from that start.
+    const int64_t retained = topic.retained();
+    if (retained <= 0 && topic.figures() != Topic::Figures::exact)
+        return {loc("No count to go by"),
+                topic.partitions.size() == 1
+                    ? loc("Its one partition's figures couldn't be read, or aren't counted yet: what this topic holds "
+                          "is not known, and nothing came back from this read.")
+                    : loc("Some partitions' figures couldn't be read, or aren't counted yet: what this topic holds is "
+                          "not known, and nothing came back from this read.")};
+    if (retained <= 0)
+        return {loc("Nothing retained"),
+                loc("Either nothing was ever produced here, or retention aged it out. "
+                    "Tessaron can't tell which — and won't pretend to.")};
+    // "…" while counting. A lower bound reads "at least" in a sentence: "≥" is for badges and figures.
+    const bool atLeast = topic.figures() == Topic::Figures::lowerBound;
+    const QString count = markedCount(topic, L10n::interfaceLocale().toString(qint64(retained)));
+    const QString figure = L10n::interfaceLocale().toString(qint64(retained));
+    if (position.which() == ReadPosition::time && !timeAnswer.isEmpty()) {
+        // Only a lookup that answered "none" for every partition says the messages are older.
+        const bool noneAfter = std::all_of(topic.partitions.begin(), topic.partitions.end(),
+                                           [&](const Partition& p) { return timeAnswer.value(p.id, 0) == -1; });
+        if (noneAfter)
+            return {
+                loc("Nothing from that moment on"),
+                atLeast && retained == 1
+                    ? loc("This topic retains at least 1 message, and the one Tessaron can see is from before "
+                          "that moment. Pick an earlier moment, or read the latest.")
+                    : atLeast ? L10n::t("This topic retains at least %@ messages, and those Tessaron can see are all "
+                                        "from before that moment. Pick an earlier moment, or read the latest.",
+                                        figure)
+                    : retained == 1 ? loc("This topic retains 1 message, and it is from before that moment. Pick an "
+                                          "earlier moment, or read the latest.")
+                                    : L10n::t("This topic retains %@ messages, all from before it. Pick an earlier "
+                                              "moment, or read the latest.",
+                                              count)};
+        // The lookup pointed somewhere and the read found nothing there: tell both, claim neither.
+        return {
+            loc("Nothing read from that moment on"),
+            L10n::t(
+                "Asked for the first message at or after %@, the broker answered %@, yet nothing came back from there.",
+                MomentStyles::shortened(position.moment(), L10n::interfaceLocale()), answerText(topic, timeAnswer))};
+    }
+    return {loc("Nothing read from there"),
+            atLeast && retained == 1
+                ? loc("This topic retains at least 1 message, but none came back from where this read started.")
+                : atLeast
+                ? L10n::t("This topic retains at least %@ messages, but none came back from where this read started.",
+                          figure)
+                : retained == 1
+                ? loc("This topic retains 1 message, but it did not come back from where this read started.")
+                : L10n::t("This topic retains %@ messages, but none came back from where this read started.", count)};
+}
+
+QString EmptyReadTexts::answerText(const Topic& topic, const QMap<int32_t, int64_t>& timeAnswer)
+{
+    constexpr qsizetype shown = 4;
+    QStringList parts;
+    for (qsizetype i = 0; i < std::min(shown, topic.partitions.size()); ++i) {
+        const int32_t id = topic.partitions[i].id;
+        const auto it = timeAnswer.constFind(id);
+        if (it == timeAnswer.constEnd())
+            parts << L10n::t("nothing for p%d", id);
+        else if (*it < 0)
+            parts << L10n::t("none in p%d", id);
+        else
+            parts << L10n::t("p%d at offset %@", id, L10n::interfaceLocale().toString(qint64(*it)));
+    }
+    return withTheRestCounted(parts, topic.partitions.size() - shown);
+}
+
+} // namespace tessaron
