@@ -91,8 +91,8 @@ void FinishingQuit::check()
 void FinishingQuit::finish()
 {
     m_timer.stop();
+    // What the window says stays as it is until the program has ended.
     m_stage = Stage::ended;
-    emit noticeChanged();
     m_end();
 }
 
