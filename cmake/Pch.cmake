@@ -2,7 +2,8 @@
 # the libraries, parses QtCore (<QtTest> includes all of it) and most widget sources a good part of
 # QtGui and QtWidgets. They are parsed once per build instead, into two headers: one for what builds
 # without QtWidgets, one for what links it. Every C++ target of the tree reuses one of the two, the
-# one matching what it links, so code without widgets never sees a widget header.
+# one matching what it links (but those that opt out, below), so code without widgets never sees a
+# widget header.
 #
 # Only headers that never change with the work tree go in (Qt's, QCoro's, the standard library's):
 # a change to a header of the project compiles again only what includes it, and the compiler cache

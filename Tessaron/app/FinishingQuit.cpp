@@ -73,8 +73,11 @@ void FinishingQuit::check()
     for (const PendingWrites::Write& write : m_writes.running())
         m_unfinished.append(Unfinished{write, std::nullopt, true});
     const QStringList said = unfinished();
-    for (const QString& sentence : said)
+    for (QString sentence : said) {
+        // A terminal shows the isolates around names as they are; only a window reads them.
+        sentence.remove(QChar(0x2068)).remove(QChar(0x2069));
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(sentence));
+    }
     std::fflush(stderr);
     if (!said.isEmpty() && m_noticeShown && m_noticeShown()) {
         m_stage = Stage::saying;
@@ -88,8 +91,8 @@ void FinishingQuit::check()
 void FinishingQuit::finish()
 {
     m_timer.stop();
+    // What the window says stays as it is until the program has ended.
     m_stage = Stage::ended;
-    emit noticeChanged();
     m_end();
 }
 

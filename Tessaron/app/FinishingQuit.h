@@ -14,8 +14,8 @@ namespace tessaron {
 
 // A quit asked while writes the user asked for still run (PendingWrites): the program goes on, its
 // window responsive and saying what it is finishing, until each write has ended or its own
-// time-outs must have ended it; then it ends, having said on standard error (and, for a moment, on
-// the window) what did not finish. Reads are no reason to wait. Widget-free; the application binds
+// time-outs must have ended it; then it ends, having said on standard error (and, for a moment and
+// until the process has ended, on the window) what did not finish. Reads are no reason to wait. Widget-free; the application binds
 // it to the quit and the window.
 class FinishingQuit : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace tessaron {
 
@@ -24,6 +25,21 @@ MainWindow::MainWindow(AppState* app, AppCommands* commands, const ViewFactories
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::retire()
+{
+    if (m_root) {
+        m_root->retire();
+        delete takeCentralWidget();
+    }
+    // Its menus hold the commands, which go with the application.
+    menuBar()->clear();
+    // No event loop paints any more. Where the foot says something (a quit that waited), the
+    // window is painted now, that foot in sight where a sheet stood; else it stays as last shown.
+    const auto* foot = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (foot && foot->isVisible())
+        repaint();
+}
 
 void MainWindow::rebuild()
 {

@@ -64,7 +64,10 @@ int TessaronApplication::execAndEnd(QApplication& app, std::unique_ptr<TessaronA
     const int code = app.exec();
     // The writes the user asked for have ended, or outlived their own time-outs, before the loop
     // ended. The windows and sessions go next, with what they store on the way out; their
-    // clients' requests still running are left to end on their own.
+    // clients' requests still running are left to end on their own. The main window stays on
+    // screen until the process ends, with what its foot and title last said: ending may still
+    // wait a few seconds below.
+    const std::unique_ptr<MainWindow> shown = application->retireMainWindow();
     application.reset();
     Preferences::standard().flush();
     // The brokers file is written whole at every change. What may still run is a file write, which
@@ -188,6 +191,15 @@ bool TessaronApplication::closesLastWindow() const
 
 QLabel* TessaronApplication::quitNotice() const { return m_notice; }
 
+std::unique_ptr<MainWindow> TessaronApplication::retireMainWindow()
+{
+    MainWindow* window = m_main;
+    m_main = nullptr;
+    if (window)
+        window->retire();
+    return std::unique_ptr<MainWindow>(window);
+}
+
 void TessaronApplication::showQuitNotice()
 {
     if (!m_main)
@@ -205,11 +217,12 @@ void TessaronApplication::showQuitNotice()
     }
     m_notice->setText(text);
     bar->setVisible(!text.isEmpty());
-    // A sheet over the window may cover its foot; the title bar stays in sight.
+    // Also in the title bar, which nothing covers; ending with the product's name, to which the
+    // window system adds nothing.
     QString title = QStringLiteral("Tessaron MQ");
     if (!text.isEmpty())
-        title = m_finishing->isSayingUnfinished() ? L10n::t("Tessaron MQ — quitting without finishing")
-                                                  : L10n::t("Tessaron MQ — finishing before quitting…");
+        title = m_finishing->isSayingUnfinished() ? L10n::t("Quitting without finishing — Tessaron MQ")
+                                                  : L10n::t("Finishing before quitting… — Tessaron MQ");
     m_main->setWindowTitle(title);
 }
 

@@ -50,6 +50,10 @@ public:
     FinishingQuit* finishingQuit() const { return m_finishing; }
     // What the main window says while the quit waits for writes; null until it first says something.
     QLabel* quitNotice() const;
+    // The main window without its views, handed over to stay on screen while the program ends after
+    // its event loop (see MainWindow::retire); null when there is none. The application no longer
+    // has a main window.
+    std::unique_ptr<MainWindow> retireMainWindow();
 
     // Rebuilds the windows in the language in force (also done on its own after a change of the
     // language preference).

@@ -1,15 +1,27 @@
 #include "Tessaron/kit/SheetFit.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QScrollArea>
 
 #include <QEvent>
 #include <QPointer>
+#include <QStatusBar>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tessaron::SheetFit {
 
 namespace {
+
+// What the window says at its foot (a quitting program says what it finishes there): the sheet
+// leaves it in sight.
+int footHeight(const QWidget* host)
+{
+    const auto* bar = host->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return bar && bar->isVisibleTo(host) ? std::max(0, host->height() - bar->geometry().top()) : 0;
+}
 
 // Watches the sheet (shown, re-parented) and the window under it (resized) and fits the sheet.
 class Follower : public QObject {
@@ -36,6 +48,9 @@ protected:
             }
         } else if (watched == m_host && event->type() == QEvent::Resize) {
             fit();
+        } else if (watched == m_host && event->type() == QEvent::LayoutRequest) {
+            // A foot shown, hidden or grown: fitted once the window has laid it out.
+            QMetaObject::invokeMethod(this, &Follower::fit, Qt::QueuedConnection);
         }
         return false;
     }
@@ -62,7 +77,8 @@ private:
             m_sheet->setFixedSize(size);
         // A sheet on screen stays centred over its window as that window changes size.
         if (m_host && m_sheet->isWindow() && m_sheet->isVisible()) {
-            const QRect over = m_host->frameGeometry();
+            QRect over = m_host->frameGeometry();
+            over.setBottom(over.bottom() - footHeight(m_host));
             m_sheet->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
         }
     }
@@ -78,7 +94,8 @@ QSize fitted(QSize ideal, const QWidget* host)
 {
     if (!host)
         return ideal;
-    const QSize room = (host->size() - QSize(2 * margin, 2 * margin)).expandedTo(smallest.boundedTo(ideal));
+    const QSize room =
+        (host->size() - QSize(2 * margin, 2 * margin + footHeight(host))).expandedTo(smallest.boundedTo(ideal));
     return ideal.boundedTo(room);
 }
 

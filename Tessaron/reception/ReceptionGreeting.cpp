@@ -13,6 +13,10 @@ QString greetingForHour(const QDateTime& moment)
     const int hour = local.time().hour();
     if (hour < 5) {
         const QString time = QLocale().toString(local.time(), MomentStyles::shortTimeFormat(QLocale()));
+        // Portuguese counts the hours: "É" before midnight's and one o'clock's, "São" before the rest.
+        if (hour < 2)
+            return L10n::t("It's %@, past midnight. A queue filled up, didn't it? Come on. I don't judge. I sniff.",
+                           time);
         return L10n::t("It's %@. A queue filled up, didn't it? Come on. I don't judge. I sniff.", time);
     }
     if (hour < 12)

@@ -208,6 +208,7 @@ public:
     // ended): once the cluster answers, the topics are listed again, which clears it, and a read the
     // loss cut is read again, as "Try again" does, or the group shown if it is due (see SessionGroups).
     const std::optional<QString>& lostConnection() const { return m_facts->lostConnection(); }
+    const std::optional<LocalText>& lostSaid() const { return m_facts->lostSaid(); }
     void setLostConnection(const std::optional<LocalText>& reason) { m_facts->setLostConnection(reason); }
     const std::optional<QueueReadCost>& queueReadCost() const { return m_consent->cost(); }
     // The sentence refusing a read of `queue` (a stream; a quorum queue with a delivery limit),

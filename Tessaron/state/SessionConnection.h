@@ -14,28 +14,28 @@ public:
     enum Kind { kafka, rabbit };
     static SessionConnection ofKafka(std::shared_ptr<KafkaReading> client)
     {
-        return SessionConnection(kafka, std::move(client), nullptr);
+        return SessionConnection(std::move(client), nullptr);
     }
     static SessionConnection ofRabbit(std::shared_ptr<RabbitClient> client)
     {
-        return SessionConnection(rabbit, nullptr, std::move(client));
+        return SessionConnection(nullptr, std::move(client));
     }
-    Kind kind() const { return m_kind; }
+    // Told by the client it holds, which is never null: a kind kept beside the clients is a field
+    // GCC 14 takes for uninitialised when a copy comes out of a std::optional.
+    Kind kind() const { return m_rabbit ? rabbit : kafka; }
     const std::shared_ptr<KafkaReading>& kafkaClient() const { return m_kafka; }
     const std::shared_ptr<RabbitClient>& rabbitClient() const { return m_rabbit; }
     // Which client this is, to tell a report of the current one from a late one of a replaced one.
     const void* identity() const
     {
-        return m_kind == kafka ? static_cast<const void*>(m_kafka.get()) : static_cast<const void*>(m_rabbit.get());
+        return m_rabbit ? static_cast<const void*>(m_rabbit.get()) : static_cast<const void*>(m_kafka.get());
     }
 
 private:
-    SessionConnection(Kind kind, std::shared_ptr<KafkaReading> k, std::shared_ptr<RabbitClient> r)
-        : m_kind(kind)
-        , m_kafka(std::move(k))
+    SessionConnection(std::shared_ptr<KafkaReading> k, std::shared_ptr<RabbitClient> r)
+        : m_kafka(std::move(k))
         , m_rabbit(std::move(r))
     { }
-    Kind m_kind;
     std::shared_ptr<KafkaReading> m_kafka;
     std::shared_ptr<RabbitClient> m_rabbit;
 };

@@ -44,6 +44,8 @@ public:
     void replaceNoted(std::optional<Fact>& noted, std::optional<Fact> now);
     // The reason the connection was lost, drawn in the language in force.
     const std::optional<QString>& lostConnection() const { return m_lostConnection; }
+    // That reason as what it means.
+    const std::optional<LocalText>& lostSaid() const { return m_lostSaid; }
     void setLostConnection(const std::optional<LocalText>& reason);
     // The client the session asks through now. A client it replaced can still answer late: its
     // loss is only its own request's, and neither raises the banner nor spends the new client.

@@ -1,4 +1,5 @@
 #include "Tessaron/workspace/LostConnectionBanner.h"
+#include "Tessaron/workspace/LostConnectionSaid.h"
 #include "VelkinUI/PaintedText.h"
 #include "Tessaron/kit/FocusRing.h"
 #include "Tessaron/kit/PlainText.h"
@@ -73,9 +74,10 @@ QCoro::Task<> tryAgain(QPointer<BrokerSession> session)
 
 } // namespace
 
-LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const QString& reason, QWidget* parent)
+LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const LocalText& reason, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
+    , m_headline(PlainText::label(QString(), KitFont::font(12, QFont::DemiBold, FontDesign::rounded), ink(), this))
     , m_detail(PlainText::label(QString(), KitFont::font(10.5), white(0.6), this, true))
     , m_tryAgain(new CapsuleButton(L10n::t("Try again"), this))
 {
@@ -85,8 +87,7 @@ LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const QString
     row->addWidget(new SymbolView(QStringLiteral("bolt.horizontal.circle.fill"), 13, amber(), this), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(PlainText::label(L10n::t("The broker stopped answering."),
-                                      KitFont::font(12, QFont::DemiBold, FontDesign::rounded), ink(), this));
+    texts->addWidget(m_headline);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
     row->addSpacing(8);
@@ -103,10 +104,14 @@ LostConnectionBanner::LostConnectionBanner(BrokerSession* session, const QString
     });
 }
 
-void LostConnectionBanner::setReason(const QString& reason)
+void LostConnectionBanner::setReason(const LocalText& reason)
 {
-    m_detail->setText(L10n::t("What is on screen is what it last said. %@", L10n::isolated(reason)));
+    const LostConnectionSaid said = LostConnectionSaid::of(reason);
+    m_headline->setText(said.headline);
+    m_detail->setText(said.detail);
 }
+
+QString LostConnectionBanner::headlineText() const { return m_headline->text(); }
 
 QString LostConnectionBanner::detailText() const { return m_detail->text(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessaronCore/l10n/LocalText.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
@@ -16,9 +18,10 @@ class BrokerSession;
 class LostConnectionBanner : public QWidget {
     Q_OBJECT
 public:
-    LostConnectionBanner(BrokerSession* session, const QString& reason, QWidget* parent = nullptr);
+    LostConnectionBanner(BrokerSession* session, const LocalText& reason, QWidget* parent = nullptr);
 
-    void setReason(const QString& reason);
+    void setReason(const LocalText& reason);
+    QString headlineText() const;
     QString detailText() const;
     QAbstractButton* tryAgainButton() const { return m_tryAgain; }
 
@@ -27,6 +30,7 @@ protected:
 
 private:
     QPointer<BrokerSession> m_session;
+    QLabel* m_headline;
     QLabel* m_detail;
     QAbstractButton* m_tryAgain;
 };

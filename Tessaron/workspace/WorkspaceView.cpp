@@ -35,7 +35,7 @@ WorkspaceView::WorkspaceView(AppState* app, BrokerSession* session, const ViewFa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_banner = new LostConnectionBanner(session, session->lostConnection().value_or(QString()), this);
+    m_banner = new LostConnectionBanner(session, session->lostSaid().value_or(LocalText()), this);
     column->addWidget(m_banner);
 
     auto* row = new QHBoxLayout;
@@ -99,7 +99,7 @@ void WorkspaceView::followLostConnection()
 {
     if (!m_session)
         return;
-    const std::optional<QString>& reason = m_session->lostConnection();
+    const std::optional<LocalText>& reason = m_session->lostSaid();
     if (reason)
         m_banner->setReason(*reason);
     m_banner->setVisible(reason.has_value());

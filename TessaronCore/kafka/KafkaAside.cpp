@@ -43,8 +43,8 @@ qint64 steadyMs()
 int seconds(int32_t ms) { return (ms + 999) / 1000; }
 
 // The broker the lookup asked did not answer: it is named, with the address the cluster gave for it.
-std::optional<KafkaError> askedUnanswered(const LocalText& context, int32_t timeoutMs, const QString& topic,
-                                          int32_t partition, const AsideLookup& look)
+std::optional<KafkaError> askedUnanswered(const LocalText& context, const QString& topic, int32_t partition,
+                                          const AsideLookup& look)
 {
     if (!look.looked || look.asked < 0 || !noAnswer(look.error))
         return std::nullopt;
@@ -180,7 +180,7 @@ std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const LocalText& con
         noteUnanswered(rk);
         return looked.offsets;
     }
-    if (std::optional<KafkaError> named = askedUnanswered(context, timeoutMs, topic, partition, looked)) {
+    if (std::optional<KafkaError> named = askedUnanswered(context, topic, partition, looked)) {
         noteUnanswered(rk);
         throw *named;
     }
@@ -201,7 +201,7 @@ std::optional<KafkaError> silentRead(rd_kafka_t* rk, const QString& topic, int32
                           LocalText::of("%@: nothing came within %d s, though the cluster holds more of it", context,
                                         seconds(timeoutMs)));
     }
-    if (std::optional<KafkaError> named = askedUnanswered(context, timeoutMs, topic, partition, looked)) {
+    if (std::optional<KafkaError> named = askedUnanswered(context, topic, partition, looked)) {
         noteUnanswered(rk);
         return named;
     }

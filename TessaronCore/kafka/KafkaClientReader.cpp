@@ -27,7 +27,7 @@ Message toMessage(const rd_kafka_message_t* source, const QString& topic)
     rd_kafka_timestamp_type_t type = RD_KAFKA_TIMESTAMP_NOT_AVAILABLE;
     const int64_t ms = rd_kafka_message_timestamp(source, &type);
     if (ms > 0 && type != RD_KAFKA_TIMESTAMP_NOT_AVAILABLE)
-        timestamp = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        timestamp = Message::utcMoment(ms);
 
     QList<Message::Header> headers;
     rd_kafka_headers_t* list = nullptr;

@@ -17,8 +17,8 @@ std::span<const L10nRow> rowsApp()
         {"About Tessaron MQ", "Sobre o Tessaron MQ"},
         {"Check for Updates…", "Procurar atualizações…"},
         // Quitting while writes the user asked for finish.
-        {"Tessaron MQ — finishing before quitting…", "Tessaron MQ — terminando antes de sair…"},
-        {"Tessaron MQ — quitting without finishing", "Tessaron MQ — saindo sem terminar"},
+        {"Finishing before quitting… — Tessaron MQ", "Terminando antes de sair… — Tessaron MQ"},
+        {"Quitting without finishing — Tessaron MQ", "Saindo sem terminar — Tessaron MQ"},
         {"Finishing before quitting: %@.", "Terminando antes de sair: %@."},
         {"filing a message on %@", "protocolando uma mensagem em %@"},
         {"moving the position of %@", "movendo a posição de %@"},

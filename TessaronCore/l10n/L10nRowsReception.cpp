@@ -73,7 +73,10 @@ std::span<const L10nRow> rowsReception()
          "não."},
         {"Pick a broker. I'll get the leash.", "Escolha um broker. Eu pego a coleira."},
         {"It's %@. A queue filled up, didn't it? Come on. I don't judge. I sniff.",
-         "É %@. Uma fila encheu, né? Pode falar. Eu não julgo. Eu farejo."},
+         "São %@. Uma fila encheu, né? Pode falar. Eu não julgo. Eu farejo."},
+        // Midnight's hour and one o'clock take the singular in Portuguese.
+        {"It's %@, past midnight. A queue filled up, didn't it? Come on. I don't judge. I sniff.",
+         "É %@, passou da meia-noite. Uma fila encheu, né? Pode falar. Eu não julgo. Eu farejo."},
         {"Morning. Already read the paper. It was all Kafka.", "Bom dia. Já li o jornal. Era tudo Kafka."},
         {"Lunchtime. I don't eat. But I accept.", "Hora do almoço. Eu não como. Mas aceito."},
         {"Afternoon. Any queue need a lawyer?", "Boa tarde. Alguma fila precisando de advogado?"},

@@ -37,6 +37,8 @@ std::span<const L10nRow> rowsWorkspace()
         {"File…", "Protocolar…"},
         {"The broker stopped answering.", "O broker parou de responder."},
         {"What is on screen is what it last said. %@", "O que está na tela é o que ele disse por último. %@"},
+        {"The brokers stopped answering.", "Os brokers pararam de responder."},
+        {"What is on screen is what they last said. %@", "O que está na tela é o que eles disseram por último. %@"},
         {"Try again", "Tentar de novo"},
         {"Pinned", "Fixado"},
         {"Copy Name", "Copiar nome"},

@@ -60,6 +60,20 @@ public:
                 argument = argument.value<LocalText>().text();
         return L10nFormat::apply(L10n::t(m_text), drawn);
     }
+    // Drawn as a sentence of its own: a capital where the table's words open it (a name or a
+    // library's words keep theirs, whatever their case) and a full stop unless one ends it.
+    QString sentence() const
+    {
+        QString drawn = text();
+        if (drawn.isEmpty())
+            return drawn;
+        if (opensWithOwnWord())
+            drawn[0] = drawn.at(0).toUpper();
+        static const QString ends = QStringLiteral(".!?…");
+        if (!ends.contains(drawn.back()))
+            drawn += QLatin1Char('.');
+        return drawn;
+    }
     bool isKey() const { return m_key; }
     // Whether it is the text of this key, and its arguments as kept.
     bool isOf(const char* key) const { return m_key && m_text == QLatin1String(key); }
@@ -71,6 +85,19 @@ public:
     friend size_t qHash(const LocalText& said, size_t seed = 0) { return qHashMulti(seed, said.m_key, said.m_text); }
 
 private:
+    // Whether its first letter, drawn, is the table's: arguments are filled left to right, so a
+    // text that opens with a placeholder opens with its first argument.
+    bool opensWithOwnWord() const
+    {
+        if (!m_key)
+            return false;
+        const QString format = L10n::t(m_text);
+        if (!format.startsWith(QLatin1Char('%')) || format.startsWith(QLatin1String("%%")))
+            return true;
+        const QVariant first = m_arguments.value(0);
+        return first.metaType() == QMetaType::fromType<LocalText>() && first.value<LocalText>().opensWithOwnWord();
+    }
+
     template <typename T> static QVariant argument(const T& value)
     {
         if constexpr (std::is_same_v<T, LocalText>)

@@ -16,14 +16,24 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes)
     return text;
 }
 
+QDateTime Message::utcMoment(qint64 msecsSinceEpoch)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // Newer Qt deprecates the overloads taking a Qt::TimeSpec; this zone is the same light UTC.
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, QTimeZone::UTC);
+#else
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
+#endif
+}
+
 namespace {
 
-// A moment in the UTC zone object keeps a heap-held zone with every message; Qt::UTC
-// holds the same instant inline and shows the same UTC text.
+// A moment in the UTC zone object keeps a heap-held zone with every message; UTC held
+// inline is the same instant and shows the same UTC text.
 std::optional<QDateTime> compactTimestamp(std::optional<QDateTime> moment)
 {
     if (moment && moment->timeSpec() == Qt::TimeZone && moment->timeZone().id() == "UTC")
-        return QDateTime::fromMSecsSinceEpoch(moment->toMSecsSinceEpoch(), Qt::UTC);
+        return Message::utcMoment(moment->toMSecsSinceEpoch());
     return moment;
 }
 

@@ -38,6 +38,9 @@ public:
     Message(QString topic, int32_t partition, int64_t offset, std::optional<QByteArray> key,
             std::optional<QByteArray> payload, std::optional<QDateTime> timestamp, QList<Header> headers);
 
+    // The moment in UTC, held inline (Qt::UTC), as the timestamps are kept.
+    static QDateTime utcMoment(qint64 msecsSinceEpoch);
+
     const QString& topic() const { return m_topic; }
     int32_t partition() const { return m_partition; }
     int64_t offset() const { return m_offset; }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -204,9 +205,11 @@ private slots:
     }
 
     // "File it" in the produce sheet while the broker holds the message, then Quit: the window stays
-    // up and responsive, saying in its language what it finishes (on its foot, and in its title,
-    // which a sheet never covers); closing it does not end the program either. Pictures of both
-    // languages go to quit-finishing-<language>.png beside the test.
+    // up and responsive, saying in its language what it finishes (on its foot, which the sheet
+    // leaves in sight however small the window, and in its title); closing it does not end the
+    // program either. Then what did not finish, said whole the same way and kept on the window as
+    // the program ends. Pictures go beside the test: quit-finishing-<language>.png,
+    // quit-unfinished.png and quit-ended.png.
     void theWindowSaysWhatItFinishesInItsLanguage()
     {
         auto clients = std::make_shared<fakes::FakeFactory>();
@@ -215,6 +218,7 @@ private slots:
         clients->writer = writer;
         auto app = std::make_unique<TessaronApplication>(clients, TessaronApplication::standardViews());
         MainWindow* window = app->mainWindow();
+        window->resize(MainWindow::minimumContentSize + QSize(0, window->menuBar()->sizeHint().height()));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         BrokerSession* session = apptest::openSettled(*app->state(), fakes::kafkaBroker());
@@ -237,6 +241,13 @@ private slots:
         QLabel* notice = app->quitNotice();
         QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible());
+        // Every line of it, clear of the sheet.
+        const auto shownWhole = [&] {
+            const QRect said(notice->mapToGlobal(QPoint(0, 0)), notice->size());
+            return notice->isVisible() && !sheet->frameGeometry().intersects(said)
+                && notice->height() >= notice->heightForWidth(notice->width());
+        };
+        QTRY_VERIFY(shownWhole());
         QVERIFY(notice->text().contains(QStringLiteral("\u2068orders\u2069")));
         QCOMPARE(notice->textFormat(), Qt::PlainText);
         QVERIFY(window->rootView()->geometry().bottom() < window->statusBar()->geometry().top());
@@ -263,11 +274,31 @@ private slots:
         QTest::qWait(300);
         QVERIFY(withSheet(window, sheet).save(folder.filePath(QStringLiteral("quit-finishing-pt.png"))));
 
-        // Ended before the write, so that the quit it holds does not end the test's loop.
-        app.reset();
+        QTRY_VERIFY(shownWhole());
+
+        // The write refused at length: what did not finish, on two lines if need be, for a moment.
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
+        writer->produceError =
+            KafkaError(-185,
+                       LocalText::of("%@: the broker at %@ did not answer within %d s", LocalText::of("listing topics"),
+                                     QStringLiteral("kafka-1.staging.example.com:9092"), 10),
+                       QStringLiteral("Local: Timed out"));
         writer->gate->release();
+        QTRY_VERIFY(app->finishingQuit()->isSayingUnfinished());
+        QTRY_VERIFY(shownWhole());
+        QVERIFY(sheet->isVisible());
+        QVERIFY(withSheet(window, sheet).save(folder.filePath(QStringLiteral("quit-unfinished.png"))));
+
+        // Ended as the program ends once its event loop has (before the saying does, so that the
+        // quit does not end the test's loop): the window stays as it was while the rest goes.
+        const QString said = notice->text();
+        const std::unique_ptr<MainWindow> shown = app->retireMainWindow();
+        app.reset();
+        QVERIFY(shown->isVisible() && notice->isVisible());
+        QCOMPARE(notice->text(), said);
+        QVERIFY(shown->grab().save(folder.filePath(QStringLiteral("quit-ended.png"))));
         QTRY_COMPARE(PendingWrites::standard().running().size(), running);
-        QCOMPARE(writer->produced.size(), 1);
+        QVERIFY(writer->produced.isEmpty());
     }
 };
 

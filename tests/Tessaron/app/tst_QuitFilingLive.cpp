@@ -282,9 +282,8 @@ private slots:
         QVERIFY2(run.ended, told(run).constData());
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("quitting\nnot filed: "), told(run).constData());
-        QVERIFY2(
-            run.err.contains("Quitting without finishing filing a message on \u2068" + topic.toUtf8() + "\u2069: "),
-            told(run).constData());
+        QVERIFY2(run.err.contains("Quitting without finishing filing a message on " + topic.toUtf8() + ": "),
+                 told(run).constData());
         QCOMPARE(live->watermarks(topic, 0).second, 0);
         qInfo("ended %lld ms after quitting", run.quitToEndMs);
         live->deleteTopic(topic);

@@ -16,6 +16,7 @@
 #include "VelkinUI/KitButton.h"
 #include "VelkinUI/ManualAnimationClock.h"
 #include "VelkinUI/TransformEffect.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -253,6 +254,13 @@ private slots:
         QCOMPARE(greetingForHour(at(17, 59)), QString("Afternoon. Any queue need a lawyer?"));
         QCOMPARE(greetingForHour(at(18, 0)), QString("Evening. Brought the ball, just in case."));
         QCOMPARE(greetingForHour(at(23, 59)), QString("Evening. Brought the ball, just in case."));
+        // Portuguese counts the hours the night greeting names.
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        QVERIFY(greetingForHour(at(0, 30)).startsWith("É "));
+        QVERIFY(greetingForHour(at(1, 59)).startsWith("É "));
+        QVERIFY(greetingForHour(at(2, 0)).startsWith("São "));
+        QVERIFY(greetingForHour(at(4, 59)).startsWith("São "));
+        UserDefaults::standard().remove(Prefs::language);
 
         auto app = stateWith({kafkaBroker()});
         ReceptionView view(app.get());

@@ -1,6 +1,7 @@
 #include "WorkspaceFixture.h"
 
 #include "Tessaron/workspace/LostConnectionBanner.h"
+#include "Tessaron/workspace/LostConnectionSaid.h"
 #include "Tessaron/workspace/SidebarDivider.h"
 #include "Tessaron/workspace/SidebarLogic.h"
 #include "Tessaron/workspace/TopicListView.h"
@@ -219,8 +220,9 @@ private slots:
         m_clients->kafka->topicsError = KafkaError(-195, "broker transport failure");
         syncWait(session->loadTopics());
         QVERIFY(workspace.banner()->isVisible());
+        QCOMPARE(workspace.banner()->headlineText(), QString("The broker stopped answering."));
         QCOMPARE(workspace.banner()->detailText(),
-                 QString("What is on screen is what it last said. \u2068broker transport failure\u2069"));
+                 QString("What is on screen is what it last said. \u2068broker transport failure.\u2069"));
         QCOMPARE(session->topics().size(), 2); // what was listed stays
 
         // Still unreachable: the banner goes at once and comes back with the new reason.
@@ -233,7 +235,7 @@ private slots:
         gate->release();
         QTRY_VERIFY(workspace.banner()->isVisible());
         QCOMPARE(workspace.banner()->detailText(),
-                 QString("What is on screen is what it last said. \u2068timed out\u2069"));
+                 QString("What is on screen is what it last said. \u2068timed out.\u2069"));
         QCOMPARE(m_clients->kafka->calls.count("topics"), before + 1);
 
         // Reachable again: one more listing, and the banner stays away.
@@ -242,6 +244,60 @@ private slots:
         QTRY_VERIFY(!session->isLoadingTopics());
         QCOMPARE(m_clients->kafka->calls.count("topics"), before + 2);
         QVERIFY(!workspace.banner()->isVisible());
+    }
+
+    // One broker or several, as the reason names them; the reason a sentence of its own whose
+    // capital is never a name's; in both languages.
+    void theBannerSaysHowManyBrokersStoppedAndWhyInASentence()
+    {
+        const LocalText listing = LocalText::of("listing topics");
+        const LocalText cluster = LocalText::of("%@: none of the brokers at %@ answered within %d s", listing,
+                                                QStringLiteral("10.0.4.17:9092, 10.0.4.18:9092"), 10);
+        const LocalText three = LocalText::of("broker %d at %@", 3, L10n::isolated(QStringLiteral("h3:9092")));
+        const LocalText two =
+            LocalText::of("%@: the cluster could not list every group, %@", LocalText::of("listing consumer groups"),
+                          LocalText::of("%@ did not answer within %d s",
+                                        LocalText::joined({LocalText::of("broker %d", 1), three}), 10));
+        const LocalText leader = LocalText::of("%@ did not answer within %d s", three, 10);
+        const LocalText single =
+            LocalText::of("%@: the broker at %@ did not answer within %d s", listing, QStringLiteral("h1:9092"), 10);
+        const LocalText named =
+            LocalText::of("%@ did not answer within %d s", L10n::isolated(QStringLiteral("rabbit.lan")), 10);
+        QCOMPARE(LostConnectionSaid::brokersNamed(cluster), 2);
+        QCOMPARE(LostConnectionSaid::brokersNamed(two), 2);
+        QCOMPARE(LostConnectionSaid::brokersNamed(leader), 1);
+        QCOMPARE(LostConnectionSaid::brokersNamed(single), 0);
+
+        const auto said = [](const LocalText& reason) {
+            const LostConnectionSaid s = LostConnectionSaid::of(reason);
+            return s.headline + u' ' + s.detail;
+        };
+        QCOMPARE(said(cluster),
+                 QString("The brokers stopped answering. What is on screen is what they last said. "
+                         "\u2068Listing topics: none of the brokers at 10.0.4.17:9092, 10.0.4.18:9092 "
+                         "answered within 10 s.\u2069"));
+        QVERIFY(said(two).startsWith("The brokers stopped answering. What is on screen is what they last said. "
+                                     "\u2068Listing consumer groups: "));
+        QCOMPARE(said(leader),
+                 QString("The broker stopped answering. What is on screen is what it last said. "
+                         "\u2068Broker 3 at \u2068h3:9092\u2069 did not answer within 10 s.\u2069"));
+        QVERIFY(said(single).startsWith("The broker stopped answering. What is on screen is what it last said. "
+                                        "\u2068Listing topics: "));
+        // A name keeps its case, the library's words theirs; a reason that ends a sentence gets no second stop.
+        QVERIFY(said(named).endsWith("\u2068\u2068rabbit.lan\u2069 did not answer within 10 s.\u2069"));
+        QVERIFY(said(QStringLiteral("broker transport failure")).endsWith("\u2068broker transport failure.\u2069"));
+        QVERIFY(said(LocalText::of("the connection closed before the answer")).endsWith("answer.\u2069"));
+
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        QCOMPARE(said(cluster),
+                 QString("Os brokers pararam de responder. O que está na tela é o que eles disseram por "
+                         "último. \u2068Listando os tópicos: nenhum dos brokers em 10.0.4.17:9092, "
+                         "10.0.4.18:9092 respondeu em 10 s.\u2069"));
+        QCOMPARE(said(leader),
+                 QString("O broker parou de responder. O que está na tela é o que ele disse por último. "
+                         "\u2068O broker 3 em \u2068h3:9092\u2069 não respondeu em 10 s.\u2069"));
+        QVERIFY(said(named).endsWith("\u2068\u2068rabbit.lan\u2069 não respondeu em 10 s.\u2069"));
+        UserDefaults::standard().remove(Prefs::language);
     }
 
     // "Try again" reads again the topic whose read the loss cut, once the listing answers, from
