@@ -358,13 +358,13 @@ private slots:
             for (const Topic& topic : session.topics()) {
                 if (topic.name != "fresh")
                     continue;
-                const std::optional<int64_t> consumers = session.queueConsumers().contains("fresh")
-                    ? std::optional(session.queueConsumers().value("fresh"))
-                    : std::nullopt;
+                const QString consumers = session.queueConsumers().contains("fresh")
+                    ? QString::number(session.queueConsumers().value("fresh"))
+                    : QString("uncounted");
                 drawn << QString("%1 %2 consumers %3")
                              .arg(topic.depthUncounted ? QString("uncounted") : QString::number(topic.retained()))
                              .arg(topic.figures() == Topic::Figures::exact ? "exact" : "counting")
-                             .arg(consumers ? QString::number(*consumers) : QString("uncounted"));
+                             .arg(consumers);
             }
         };
         connect(&session, &BrokerSession::topicsChanged, this, note);
