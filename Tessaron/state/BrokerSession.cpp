@@ -281,9 +281,11 @@ QCoro::Task<> BrokerSession::refreshTopics()
     QPointer<BrokerSession> self(this);
     auto listing = loadTopics();
     co_await std::move(listing);
-    // Asked before the cluster answers again, the group would only wait out the same time-out.
+    // Asked before the cluster answers again, the group would only wait out the same time-out. Else
+    // it is read as its own Look again reads it: a load asked now, never one under way from before
+    // (asked, maybe, of a coordinator gone since).
     if (self && m_selection->group() && !lostConnection()) {
-        auto loading = m_groups->refresh(requestConnection());
+        auto loading = loadGroupDetail();
         co_await std::move(loading);
     }
 }

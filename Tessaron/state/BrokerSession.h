@@ -234,8 +234,8 @@ public:
     [[nodiscard]] QCoro::Task<> connectBroker();
     void disconnectBroker();
     [[nodiscard]] QCoro::Task<> loadTopics();
-    // What Refresh does: the listing, then, once it answered, the open group, unless a load of it
-    // begun since it was last moved is under way.
+    // What Refresh does: the listing, then, once it answered, the open group, loaded as its own
+    // Look again (loadGroupDetail) loads it, unless the listing found the cluster gone.
     [[nodiscard]] QCoro::Task<> refreshTopics();
     void noteUnobservable(const QString& subject, const QString& reason) { m_facts->noteUnobservable(subject, reason); }
     void togglePin(const QString& topic) { m_listing->togglePin(topic); }

@@ -94,7 +94,6 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
         co_return;
     }
     const quint64 generation = ++m_generation;
-    m_loadingGroup = *group;
     const std::shared_ptr<KafkaReading> kafka = connection->kafkaClient();
     setIsLoadingGroup(true);
     setGroupFailure(std::nullopt);
@@ -126,14 +125,6 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     answered(generation, *group);
     auto hiding = noteHiddenTopics(kafka, *group, *answers, generation);
     co_await std::move(hiding);
-}
-
-QCoro::Task<> SessionGroups::refresh(std::optional<SessionConnection> connection)
-{
-    if (m_isLoadingGroup && m_generation >= m_freshFrom && m_selection.group() == m_loadingGroup)
-        co_return;
-    auto loading = load(std::move(connection));
-    co_await std::move(loading);
 }
 
 void SessionGroups::noteWritten(const QString& group)

@@ -46,12 +46,10 @@ public:
     quint64 generation() const { return m_generation; }
 
     // Loads the selected group over `connection`; without a group or a Kafka connection the detail goes.
+    // A load supersedes any still in flight: what it shows was asked for when it began.
     [[nodiscard]] QCoro::Task<> load(std::optional<SessionConnection> connection);
-    // A load, unless one of the selected group begun since its last write is under way: that one
-    // answers for this too (returning at once), rather than another queueing behind it.
-    [[nodiscard]] QCoro::Task<> refresh(std::optional<SessionConnection> connection);
     // `group`'s committed offsets were moved, or may have been: what was read of it before is
-    // behind, and a load still in flight began too early to answer for a refresh.
+    // behind, and a load still in flight began too early to answer for it.
     void noteWritten(const QString& group);
     // The selected group's detail is known to be behind (see the class): it is to be read again
     // once the cluster answers.
@@ -130,8 +128,6 @@ private:
     QList<Unobservable> m_groupBlindSpots;
     QHash<QString, Hidden> m_hidden;
     quint64 m_generation = 0;
-    // The group the newest load reads.
-    QString m_loadingGroup;
     // Loads of an older generation began before the last write.
     quint64 m_freshFrom = 0;
     // The newest load a lost connection cut.
