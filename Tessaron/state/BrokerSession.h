@@ -219,7 +219,7 @@ public:
     bool isConnected() const { return m_connection && !m_isConnecting && topicsListed() && !lostConnection(); }
     bool needsReadConsent() const;
     std::optional<Topic> currentTopic() const;
-    std::optional<Message> currentMessage() const;
+    std::optional<Message> currentMessage() const { return m_reading->selectedMessage(); }
     QList<Topic> visibleTopics() const { return m_listing->visibleTopics(); }
     TopicFilter::Sections topicSections() const { return m_listing->topicSections(); }
     QList<Message> searchResults() const { return m_reading->searchResults(); }
@@ -302,10 +302,6 @@ signals:
     void queueReadCostChanged();
 
 private:
-    // After a move: how long the group is read again while it still shows offsets from before it.
-    static constexpr qint64 moveSettleMs = SessionTimeouts::clientMs;
-    // Whether the group shown holds any of the topic's moved partitions at another offset.
-    bool showsBefore(const QString& topic, const QMap<int32_t, int64_t>& movedTo) const;
     void setConnection(std::optional<Connection> connection);
     void setIsConnecting(bool value);
     void setConnectionError(const std::optional<QString>& value);
