@@ -7,16 +7,11 @@
 #include "Tessaron/state/SessionWriting.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
-#include "TessaronCore/model/MessageAddress.h"
 #include "TessaronCore/prefs/Preferences.h"
 
-#include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace tessaron {
@@ -203,16 +198,6 @@ std::optional<Topic> BrokerSession::currentTopic() const
     return m_selection->topic() ? m_listing->topic(*m_selection->topic()) : std::nullopt;
 }
 
-std::optional<Message> BrokerSession::currentMessage() const
-{
-    const std::optional<QString>& selected = m_selection->message();
-    const std::optional<MessageAddress> address = selected ? MessageAddress::of(*selected) : std::nullopt;
-    const qsizetype at = address ? address->indexIn(messages()) : -1;
-    if (at < 0)
-        return std::nullopt;
-    return messages()[at];
-}
-
 QCoro::Task<> BrokerSession::connectBroker()
 {
     QPointer<BrokerSession> self(this);
@@ -281,9 +266,11 @@ QCoro::Task<> BrokerSession::refreshTopics()
     QPointer<BrokerSession> self(this);
     auto listing = loadTopics();
     co_await std::move(listing);
-    // Asked before the cluster answers again, the group would only wait out the same time-out.
+    // Asked before the cluster answers again, the group would only wait out the same time-out. Else
+    // it is read as its own Look again reads it: a load asked now, never one under way from before
+    // (asked, maybe, of a coordinator gone since).
     if (self && m_selection->group() && !lostConnection()) {
-        auto loading = m_groups->refresh(requestConnection());
+        auto loading = loadGroupDetail();
         co_await std::move(loading);
     }
 }
@@ -316,12 +303,9 @@ QCoro::Task<AppOutcome> BrokerSession::produce(QString topic, std::optional<QStr
     auto current = [&] { return self && generation == m_writing->generation(); };
     auto refreshing = refreshCounts(topic);
     co_await std::move(refreshing);
-    // The listing may predate the node's next count; ask again until the filing shows.
-    if (current() && m_connection && m_connection->kind() == Connection::rabbit) {
-        const std::optional<Topic> listed = m_listing->topic(topic);
-        if ((listed ? listed->declaredDepth : std::nullopt) == written.depthBefore)
-            startDetached(m_writing->followDepth(*m_connection, topic, written.depthBefore));
-    }
+    // The listing may predate the node's next count.
+    if (current() && m_connection && m_connection->kind() == Connection::rabbit)
+        startDetached(m_writing->followDepth(*m_connection, topic, written.depthBefore));
     if (current()) {
         auto reading = readLatest();
         co_await std::move(reading);
@@ -335,43 +319,13 @@ QCoro::Task<AppOutcome> BrokerSession::resetOffsets(QString group, std::optional
     const std::optional<Topic> moving = topic ? topic : currentTopic();
     auto writing = m_writing->resetOffsets(m_connection, m_broker.kind, group, moving, target, reason);
     const SessionWriting::Written written = co_await std::move(writing);
-    // What was read of the group before a move that happened or may have happened is behind: the
-    // group shown is read again now, or once the cluster answers again (SessionRecovery).
+    // What was read of the group before a move that happened or may have happened is behind.
     if (self && written.readAgain) {
-        m_groups->noteWritten(group);
-        if (m_selection->group() == group && !lostConnection()) {
-            auto loading = loadGroupDetail();
-            co_await std::move(loading);
-        }
-    }
-    // A coordinator elected a moment ago may answer with the offsets from before a move it holds
-    // (what it shows lags what it acknowledged): the group is read again for a while, until it
-    // shows the move or says it can't read it. A consumer may commit over the move meanwhile, so
-    // what it shows at the end stands.
-    const auto behind = [&] {
-        return self && m_selection->group() == group && !lostConnection() && showsBefore(moving->name, written.movedTo);
-    };
-    QElapsedTimer settling;
-    settling.start();
-    while (!written.movedTo.isEmpty() && behind() && settling.elapsed() < moveSettleMs) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(500));
-        if (!behind())
-            break;
-        auto loading = loadGroupDetail();
-        co_await std::move(loading);
+        auto following = m_groups->followMove(group, moving ? moving->name : QString(), written.movedTo,
+                                              [this] { return loadGroupDetail(); });
+        co_await std::move(following);
     }
     co_return written.outcome;
-}
-
-bool BrokerSession::showsBefore(const QString& topic, const QMap<int32_t, int64_t>& movedTo) const
-{
-    const std::optional<ConsumerGroupDetail>& detail = groupDetail();
-    if (!detail || detail->positionsUnknown || detail->unreadPositions > 0)
-        return false;
-    const QList<GroupPosition> positions = detail->positionsOn(topic);
-    return std::any_of(positions.cbegin(), positions.cend(), [&](const GroupPosition& position) {
-        return movedTo.contains(position.partition) && position.committed != movedTo.value(position.partition);
-    });
 }
 
 QCoro::Task<AppOutcome> BrokerSession::ask(QString question)

@@ -224,7 +224,7 @@ public:
     bool isConnected() const { return m_connection && !m_isConnecting && topicsListed() && !lostConnection(); }
     bool needsReadConsent() const;
     std::optional<Topic> currentTopic() const;
-    std::optional<Message> currentMessage() const;
+    std::optional<Message> currentMessage() const { return m_reading->selectedMessage(); }
     QList<Topic> visibleTopics() const { return m_listing->visibleTopics(); }
     TopicFilter::Sections topicSections() const { return m_listing->topicSections(); }
     QList<Message> searchResults() const { return m_reading->searchResults(); }
@@ -239,8 +239,8 @@ public:
     [[nodiscard]] QCoro::Task<> connectBroker();
     void disconnectBroker();
     [[nodiscard]] QCoro::Task<> loadTopics();
-    // What Refresh does: the listing, then, once it answered, the open group, unless a load of it
-    // begun since it was last moved is under way.
+    // What Refresh does: the listing, then, once it answered, the open group, loaded as its own
+    // Look again (loadGroupDetail) loads it, unless the listing found the cluster gone.
     [[nodiscard]] QCoro::Task<> refreshTopics();
     void noteUnobservable(const QString& subject, const QString& reason) { m_facts->noteUnobservable(subject, reason); }
     void togglePin(const QString& topic) { m_listing->togglePin(topic); }
@@ -307,10 +307,6 @@ signals:
     void queueReadCostChanged();
 
 private:
-    // After a move: how long the group is read again while it still shows offsets from before it.
-    static constexpr qint64 moveSettleMs = SessionTimeouts::clientMs;
-    // Whether the group shown holds any of the topic's moved partitions at another offset.
-    bool showsBefore(const QString& topic, const QMap<int32_t, int64_t>& movedTo) const;
     void setConnection(std::optional<Connection> connection);
     void setIsConnecting(bool value);
     void setConnectionError(const std::optional<QString>& value);

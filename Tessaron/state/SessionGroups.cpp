@@ -9,10 +9,13 @@
 #include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace tessaron {
@@ -94,7 +97,6 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
         co_return;
     }
     const quint64 generation = ++m_generation;
-    m_loadingGroup = *group;
     const std::shared_ptr<KafkaReading> kafka = connection->kafkaClient();
     setIsLoadingGroup(true);
     setGroupFailure(std::nullopt);
@@ -128,18 +130,42 @@ QCoro::Task<> SessionGroups::load(std::optional<SessionConnection> connection)
     co_await std::move(hiding);
 }
 
-QCoro::Task<> SessionGroups::refresh(std::optional<SessionConnection> connection)
-{
-    if (m_isLoadingGroup && m_generation >= m_freshFrom && m_selection.group() == m_loadingGroup)
-        co_return;
-    auto loading = load(std::move(connection));
-    co_await std::move(loading);
-}
-
 void SessionGroups::noteWritten(const QString& group)
 {
     m_due = group;
     m_freshFrom = m_generation + 1;
+}
+
+QCoro::Task<> SessionGroups::followMove(QString group, QString topic, QMap<int32_t, int64_t> movedTo,
+                                        std::function<QCoro::Task<>()> reload)
+{
+    QPointer<SessionGroups> self(this);
+    noteWritten(group);
+    const auto shown = [&] { return self && m_selection.group() == group && !m_facts.lostConnection(); };
+    if (shown()) {
+        auto loading = reload();
+        co_await std::move(loading);
+    }
+    const auto behind = [&] { return shown() && showsBefore(topic, movedTo); };
+    QElapsedTimer settling;
+    settling.start();
+    while (!movedTo.isEmpty() && behind() && settling.elapsed() < moveSettleMs) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+        if (!behind())
+            break;
+        auto loading = reload();
+        co_await std::move(loading);
+    }
+}
+
+bool SessionGroups::showsBefore(const QString& topic, const QMap<int32_t, int64_t>& movedTo) const
+{
+    if (!m_groupDetail || m_groupDetail->positionsUnknown || m_groupDetail->unreadPositions > 0)
+        return false;
+    const QList<GroupPosition> positions = m_groupDetail->positionsOn(topic);
+    return std::any_of(positions.cbegin(), positions.cend(), [&](const GroupPosition& position) {
+        return movedTo.contains(position.partition) && position.committed != movedTo.value(position.partition);
+    });
 }
 
 bool SessionGroups::isDue() const { return m_due && m_due == m_selection.group(); }

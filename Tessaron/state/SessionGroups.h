@@ -3,6 +3,7 @@
 #include "Tessaron/state/SessionConnection.h"
 #include "Tessaron/state/SessionFacts.h"
 #include "Tessaron/state/SessionText.h"
+#include "Tessaron/state/SessionTimeouts.h"
 #include "TessaronCore/model/ConsumerGroupDetail.h"
 #include "TessaronCore/model/KafkaError.h"
 #include "TessaronCore/model/Topic.h"
@@ -10,11 +11,13 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,13 +49,19 @@ public:
     quint64 generation() const { return m_generation; }
 
     // Loads the selected group over `connection`; without a group or a Kafka connection the detail goes.
+    // A load supersedes any still in flight: what it shows was asked for when it began.
     [[nodiscard]] QCoro::Task<> load(std::optional<SessionConnection> connection);
-    // A load, unless one of the selected group begun since its last write is under way: that one
-    // answers for this too (returning at once), rather than another queueing behind it.
-    [[nodiscard]] QCoro::Task<> refresh(std::optional<SessionConnection> connection);
     // `group`'s committed offsets were moved, or may have been: what was read of it before is
-    // behind, and a load still in flight began too early to answer for a refresh.
+    // behind, and a load still in flight began too early to answer for it.
     void noteWritten(const QString& group);
+    // After a move of `group` that happened or may have happened: noted written, and the group, if
+    // shown, read again by `reload` (as Look again reads it) unless the connection is lost (then
+    // once the cluster answers). A coordinator elected a moment ago may answer with the offsets from
+    // before a move it holds, so while the group shows any of `topic`'s partitions elsewhere than
+    // the move put them (`movedTo`), it is read again for a while; a consumer may commit over the
+    // move meanwhile, so what it shows at the end stands.
+    [[nodiscard]] QCoro::Task<> followMove(QString group, QString topic, QMap<int32_t, int64_t> movedTo,
+                                           std::function<QCoro::Task<>()> reload);
     // The selected group's detail is known to be behind (see the class): it is to be read again
     // once the cluster answers.
     bool isDue() const;
@@ -70,6 +79,8 @@ signals:
 
 private:
     using Positions = QHash<TopicPartitionRef, int64_t>;
+    // How long a group shown is read again after a move while it still shows offsets from before it.
+    static constexpr qint64 moveSettleMs = SessionTimeouts::clientMs;
     // What the broker said of the group and its positions.
     struct Answers {
         Attempt<GroupDescription> description;
@@ -94,6 +105,8 @@ private:
     void setIsLoadingGroup(bool value);
     void setGroupBlindSpots(const QList<SessionFacts::Fact>& value);
     void drawBlindSpots();
+    // Whether the group shown holds any of the topic's moved partitions at another offset.
+    bool showsBefore(const QString& topic, const QMap<int32_t, int64_t>& movedTo) const;
     // A load of `generation` published what it read of `group`: it is current unless it began
     // before the last write or the lost connection cut it.
     void answered(quint64 generation, const QString& group);
@@ -130,8 +143,6 @@ private:
     QList<Unobservable> m_groupBlindSpots;
     QHash<QString, Hidden> m_hidden;
     quint64 m_generation = 0;
-    // The group the newest load reads.
-    QString m_loadingGroup;
     // Loads of an older generation began before the last write.
     quint64 m_freshFrom = 0;
     // The newest load a lost connection cut.

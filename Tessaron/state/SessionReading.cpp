@@ -6,6 +6,7 @@
 #include "Tessaron/state/SessionSelection.h"
 #include "TessaronCore/analysis/MessageSearch.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/model/MessageAddress.h"
 #include "TessaronCore/prefs/Preferences.h"
 #include "TessaronCore/prefs/Prefs.h"
 
@@ -162,6 +163,16 @@ void SessionReading::setBindings(const QList<QueueBinding>& value, const QString
     m_bindingsQueue = queue;
     m_bindingsFailed = failed;
     emit bindingsChanged();
+}
+
+std::optional<Message> SessionReading::selectedMessage() const
+{
+    const std::optional<QString>& selected = m_selection.message();
+    const std::optional<MessageAddress> address = selected ? MessageAddress::of(*selected) : std::nullopt;
+    const qsizetype at = address ? address->indexIn(m_messages) : -1;
+    if (at < 0)
+        return std::nullopt;
+    return m_messages[at];
 }
 
 QList<Message> SessionReading::searchResults() const

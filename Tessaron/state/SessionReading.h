@@ -47,6 +47,8 @@ public:
     ~SessionReading() override;
 
     const QList<Message>& messages() const { return m_messages; }
+    // The selected message, while the messages shown hold it.
+    std::optional<Message> selectedMessage() const;
     // When the latest change of `messages` only merged a further page in, where its messages went;
     // absent after any other change.
     const std::optional<InsertedRuns>& insertedRuns() const { return m_insertedRuns; }

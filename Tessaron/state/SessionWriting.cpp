@@ -129,7 +129,8 @@ QCoro::Task<> SessionWriting::followDepth(SessionConnection connection, QString 
 {
     QPointer<SessionWriting> self(this);
     const std::shared_ptr<RabbitClient> rabbit = connection.rabbitClient();
-    if (!rabbit)
+    const std::optional<Topic> listed = m_listing.topic(queue);
+    if (!rabbit || (listed ? listed->declaredDepth : std::nullopt) != before)
         co_return;
     const quint64 generation = m_generation;
     auto current = [&] { return self && generation == m_generation; };

@@ -47,9 +47,9 @@ public:
     [[nodiscard]] QCoro::Task<Written> resetOffsets(std::optional<SessionConnection> connection, BrokerKind kind,
                                                     QString group, std::optional<Topic> topic,
                                                     std::optional<int64_t> target, QString reason);
-    // After a filing on a queue whose listing still shows `before`: its depth asked again until the
-    // server's statistics, counted every few seconds, differ from it, for a bounded time, and no
-    // longer once the connection closed.
+    // After a filing on a queue whose depth was `before`: while its listing still shows that, its
+    // depth asked again until the server's statistics, counted every few seconds, differ from it,
+    // for a bounded time, and no longer once the connection closed.
     [[nodiscard]] QCoro::Task<> followDepth(SessionConnection connection, QString queue, std::optional<int64_t> before);
     // Advanced by a reset: a write answered after it reads nothing again.
     quint64 generation() const { return m_generation; }

@@ -312,8 +312,9 @@ void TopicListView::paintEvent(QPaintEvent*)
 
 void TopicListView::startRefresh()
 {
+    // The same command as the menu's Refresh Topics: the listing, then the open group.
     if (m_session)
-        startDetached(m_session->loadTopics());
+        startDetached(m_session->refreshTopics());
 }
 
 void TopicListView::refreshHeader()

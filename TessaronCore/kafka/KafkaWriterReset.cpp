@@ -139,25 +139,38 @@ MoveError answered(int32_t code, const LocalText& sentence, const QString& libra
                      sentence, libraryWords);
 }
 
-// The brokers the cluster lists that do not answer when each is asked alone for a moment: which
-// of them a request to every broker missed.
-QList<LocalText> silentBrokers(const WriterState& state, int32_t timeoutMs)
+// The brokers the cluster names now, by id, as "host:port"; none when the look fails.
+QMap<int32_t, QString> namedBrokers(rd_kafka_t* rk, int32_t timeoutMs)
+{
+    constexpr int32_t lookMs = 2000;
+    const rd_kafka_metadata_t* raw = nullptr;
+    if (rd_kafka_metadata(rk, 0, nullptr, &raw, std::min(lookMs, timeoutMs)) != RD_KAFKA_RESP_ERR_NO_ERROR)
+        return {};
+    OwnedMetadata metadata(raw);
+    QMap<int32_t, QString> named;
+    for (int b = 0; b < metadata->broker_cnt; ++b) {
+        const rd_kafka_metadata_broker_t& broker = metadata->brokers[b];
+        named.insert(broker.id, QString::fromUtf8(broker.host) + QLatin1Char(':') + QString::number(broker.port));
+    }
+    return named;
+}
+
+// Of the brokers a request to every broker went to (`asked`), those that do not answer when each
+// is asked alone for a moment: which of them the request missed, also once the cluster has dropped
+// it. Without `asked` (the look before the request failed), of the brokers the cluster names now.
+QList<LocalText> silentBrokers(const WriterState& state, QMap<int32_t, QString> asked, int32_t timeoutMs)
 {
     constexpr int32_t lookMs = 2000;
     const int32_t waitMs = std::min(lookMs, timeoutMs);
-    const rd_kafka_metadata_t* raw = nullptr;
-    if (rd_kafka_metadata(state.raw, 0, nullptr, &raw, waitMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
-        return {};
-    OwnedMetadata metadata(raw);
+    if (asked.isEmpty())
+        asked = namedBrokers(state.raw, timeoutMs);
     QList<LocalText> silent;
-    for (int b = 0; b < metadata->broker_cnt; ++b) {
-        const rd_kafka_metadata_broker_t& broker = metadata->brokers[b];
-        const QString address = QString::fromUtf8(broker.host) + QLatin1Char(':') + QString::number(broker.port);
+    for (auto broker = asked.cbegin(); broker != asked.cend(); ++broker) {
         KafkaPairs pairs;
         for (const auto& [key, value] : state.pairs)
             if (key != QLatin1String("bootstrap.servers") && key != QLatin1String("enable.idempotence"))
                 pairs.append({key, value});
-        pairs.append({QStringLiteral("bootstrap.servers"), address});
+        pairs.append({QStringLiteral("bootstrap.servers"), broker.value()});
         bool answered = false;
         try {
             OwnedHandle alone(createHandle(RD_KAFKA_PRODUCER, pairs));
@@ -166,7 +179,7 @@ QList<LocalText> silentBrokers(const WriterState& state, int32_t timeoutMs)
             OwnedMetadata owned(answer);
         } catch (const KafkaError&) { }
         if (!answered)
-            silent.append(LocalText::of("broker %d at %@", broker.id, L10n::isolated(address)));
+            silent.append(LocalText::of("broker %d at %@", broker.key(), L10n::isolated(broker.value())));
     }
     return silent;
 }
@@ -176,6 +189,9 @@ QString stateOnQueue(const WriterState& writer, const QString& group, int32_t ti
     rd_kafka_t* rk = writer.raw;
     const LocalText context = LocalText::of("checking whether %@ is running", group);
     const int seconds = (timeoutMs + 999) / 1000;
+    // The listing goes to every broker the handle knows: looked at just before, to name one that
+    // does not answer though the cluster has dropped it by then.
+    const QMap<int32_t, QString> asked = namedBrokers(rk, timeoutMs);
     KafkaAdminCall call(rk, RD_KAFKA_ADMIN_OP_LISTCONSUMERGROUPS, timeoutMs, false);
     rd_kafka_ListConsumerGroups(rk, call.options(), call.queue());
     const rd_kafka_event_t* event = nullptr;
@@ -184,7 +200,7 @@ QString stateOnQueue(const WriterState& writer, const QString& group, int32_t ti
     } catch (const KafkaError& error) {
         // The rest of the cluster answers: the broker that does not is named when it can be told.
         const QList<LocalText> silent =
-            error.code() == KafkaError::partlyUnanswered ? silentBrokers(writer, timeoutMs) : QList<LocalText>();
+            error.code() == KafkaError::partlyUnanswered ? silentBrokers(writer, asked, timeoutMs) : QList<LocalText>();
         if (silent.isEmpty())
             throw;
         throw KafkaError(error.code(),
@@ -215,7 +231,7 @@ QString stateOnQueue(const WriterState& writer, const QString& group, int32_t ti
             throw KafkaError(code, LocalText::of("%@: the cluster could not list every group", context),
                              QString::fromUtf8(rd_kafka_error_string(errors[0])));
         // The library's account names no broker.
-        const QList<LocalText> silent = silentBrokers(writer, timeoutMs);
+        const QList<LocalText> silent = silentBrokers(writer, asked, timeoutMs);
         throw KafkaError(code,
                          LocalText::of("%@: the cluster could not list every group, %@", context,
                                        silent.isEmpty() ? LocalText::of("a broker did not answer within %d s", seconds)

@@ -593,9 +593,10 @@ private slots:
                                  3 * BrokerSession::recoveryIntervalMs);
     }
 
-    // Refresh lists again, then reads the open group, once: a second Refresh while that load runs
-    // adds none behind it. A listing that finds the broker gone asks nothing of the group.
-    void refreshReadsTheOpenGroupOnce()
+    // Refresh lists again, then reads the open group as its own Look again does: a load asked then,
+    // never one still under way from before it (asked, maybe, of a coordinator gone since). A
+    // listing that finds the broker gone asks nothing of the group.
+    void refreshReadsTheOpenGroupAfresh()
     {
         const TopicPartitionRef p0{"orders", 0};
         Fixture f;
@@ -607,22 +608,29 @@ private slots:
         const qsizetype before = described();
         const qsizetype listed = f.clients->kafka->calls.count("topics");
 
-        f.clients->kafka->commits.insert("audit", {{p0, 8}});
+        // A load held on the group's old coordinator while the cluster hands the group to another.
         const std::shared_ptr<Gate> held = f.clients->kafka->gates.hold("describe audit");
-        auto first = f.session->refreshTopics();
+        auto older = f.session->loadGroupDetail();
         QTRY_VERIFY(f.session->isLoadingGroup());
+        GroupDescription moved = description("audit");
+        moved.coordinator = QString("broker-2:9092");
+        f.clients->kafka->descriptions.insert("audit", moved);
+        f.clients->kafka->commits.insert("audit", {{p0, 8}});
+        f.clients->kafka->gates.hold("describe audit")->release();
         syncWait(f.session->refreshTopics());
-        QCOMPARE(f.clients->kafka->calls.count("topics"), listed + 2);
-        QCOMPARE(described(), before + 1);
-        held->release();
-        syncWait(std::move(first));
+        QCOMPARE(f.clients->kafka->calls.count("topics"), listed + 1);
+        QCOMPARE(described(), before + 2);
         QVERIFY(!f.session->isLoadingGroup());
+        QCOMPARE(f.session->groupDetail()->coordinator, std::optional<QString>("broker-2:9092"));
         QCOMPARE(f.session->groupDetail()->positions.first().committed, int64_t(8));
+        held->release();
+        syncWait(std::move(older));
+        QCOMPARE(f.session->groupDetail()->coordinator, std::optional<QString>("broker-2:9092"));
 
         f.clients->kafka->topicsError = KafkaError(-185, "the broker stopped answering");
         syncWait(f.session->refreshTopics());
         QVERIFY(f.session->lostConnection());
-        QCOMPARE(described(), before + 1);
+        QCOMPARE(described(), before + 2);
     }
 
     // A typed offset is checked against the starts read when the move is made, not the sheet's last look.

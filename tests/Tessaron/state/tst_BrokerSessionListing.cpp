@@ -190,22 +190,22 @@ private slots:
         QVERIFY(!session.lostConnection());
         QVERIFY(!session.reachedEnd());
 
-        // A group look likewise: its own answer says what it could not see, and the fresh client
-        // serves the next request.
+        // A group look likewise: "Try again" reads the group afresh on the fresh client, and the
+        // look still waiting on the old one, failing late, changes nothing.
         session.setSelectedGroup(QStringLiteral("billing"));
         stopped = clients->kafka;
         auto describe = stopped->gates.hold("describe billing");
         auto look = session.loadGroupDetail();
         recover();
         QCOMPARE(clients->kafkasMade, 3);
+        QVERIFY(session.groupDetail() && !session.isLoadingGroup());
         stopped->describeErrors.insert(QStringLiteral("billing"), KafkaError(-185, "describing: timed out"));
         describe->release();
         syncWait(std::move(look));
         QVERIFY(!session.lostConnection());
-        QVERIFY(!session.groupBlindSpots().isEmpty() || session.groupFailure());
+        QVERIFY(session.groupDetail() && session.groupBlindSpots().isEmpty() && !session.groupFailure());
         syncWait(session.loadGroupDetail());
         QCOMPARE(clients->kafkasMade, 3);
-        QVERIFY(session.groupBlindSpots().isEmpty() && !session.groupFailure());
     }
 
     void anUnreachableBrokerIsLostNeverConnectedAndEmpty()

@@ -135,35 +135,6 @@ private slots:
         QCOMPARE(f.groups.groupDetail()->id, QString("audit"));
     }
 
-    // A refresh joins a load of the selected group under way rather than queueing another behind
-    // it, unless the group was written to since that load began: then the newer load answers.
-    void aRefreshJoinsTheLoadUnderWayUnlessAWriteCameSince()
-    {
-        Fixture f;
-        f.selection.setGroup(QString("audit"));
-        const std::shared_ptr<Gate> before = f.kafka->gates.hold("committed audit");
-        auto older = f.groups.load(f.connection);
-        syncWait(f.groups.refresh(f.connection));
-        QCOMPARE(f.kafka->calls.count("describe audit"), 1);
-
-        // Moved while the first load waits on the offsets it may already have read.
-        f.groups.noteWritten("audit");
-        QVERIFY(f.groups.isDue());
-        f.kafka->gates.hold("committed audit")->release();
-        f.kafka->commits.insert("audit", {{{"orders", 0}, 0}});
-        syncWait(f.groups.refresh(f.connection));
-        QCOMPARE(f.kafka->calls.count("describe audit"), 2);
-        QCOMPARE(f.groups.groupDetail()->positions.first().committed, int64_t(0));
-        QVERIFY(!f.groups.isDue());
-        before->release();
-        syncWait(std::move(older));
-        QCOMPARE(f.groups.groupDetail()->positions.first().committed, int64_t(0));
-
-        // Nothing under way: a refresh loads.
-        syncWait(f.groups.refresh(f.connection));
-        QCOMPARE(f.kafka->calls.count("describe audit"), 3);
-    }
-
     // Shown figures stay due until a load begun after the write answers without a lost
     // connection; another group's selection or a closed connection owes nothing.
     void aWrittenOrCutGroupIsDueUntilALaterLoadAnswers()

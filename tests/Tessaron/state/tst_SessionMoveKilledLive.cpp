@@ -6,6 +6,7 @@
 #include "support/SyncWait.h"
 
 #include "Tessaron/state/BrokerSession.h"
+#include "TessaronCore/async/Detached.h"
 #include "TessaronCore/kafka/KafkaWriter.h"
 
 #include <QDeadlineTimer>
@@ -327,6 +328,82 @@ private slots:
               exact, shownMoves);
         qInfo("prepared in %lld ms, judged at %lld ms, restarted at %lld ms, refreshed at %lld ms", preparedMs,
               judgedMs, restartedMs, phases.elapsed());
+    }
+
+    // The group shown while its coordinator is killed under a move, its Look again asked as the node
+    // dies: once the cluster names another coordinator, every Refresh (what Ctrl+R, the menu and the
+    // sidebar ask) shows the one a fresh client finds, never the node that died.
+    void refreshShowsTheCoordinatorTheClusterNamesOnceTheOldOneIsKilled()
+    {
+        const QString group = sharingACoordinator(LiveKafka::uniqueName(QStringLiteral("tessaron-refresh-"))).first();
+        cluster->kafka().commitAsSimple(group, anchor, {{0, 0}});
+        const int coordinator = cluster->coordinator(group);
+        QVERIFY2(coordinator > 0, qPrintable(group));
+        const int keeper = coordinator % LiveCluster::nodeCount + 1;
+        topicName = LiveKafka::uniqueName(QStringLiteral("tessaron-refresh-"));
+        cluster->createTopicOn(keeper, topicName, partitions, LiveCluster::seeds(partitions, seeded));
+        cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
+
+        BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        QVERIFY(session.isConnected());
+        session.setSelectedGroup(group);
+        QTRY_VERIFY_WITH_TIMEOUT(session.groupDetail() && !session.isLoadingGroup(), 30000);
+        const auto shown = [&] {
+            return session.groupDetail() ? session.groupDetail()->coordinator.value_or(QStringLiteral("none"))
+                                         : QStringLiteral("no detail");
+        };
+        QCOMPARE(shown(), QString::fromUtf8(cluster->address(coordinator)));
+        std::optional<Topic> topic;
+        for (const Topic& t : session.topics())
+            if (t.name == topicName)
+                topic = t;
+        QVERIFY(topic);
+
+        std::optional<QCoro::Task<AppOutcome>> moving;
+        QTimer::singleShot(0, Qt::PreciseTimer,
+                           [&] { moving = session.resetOffsets(group, topic, 0, QStringLiteral("replaying")); });
+        QTimer::singleShot(8, Qt::PreciseTimer, [&] {
+            cluster->kill(coordinator);
+            startDetached(session.loadGroupDetail());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(moving && !cluster->isUp(coordinator), 20000);
+        const AppOutcome outcome = syncWait(std::move(*moving));
+        QElapsedTimer clock;
+        clock.start();
+        int named = -1;
+        for (QDeadlineTimer patience(60000); !patience.hasExpired() && (named <= 0 || named == coordinator);)
+            if ((named = cluster->coordinator(group)) <= 0 || named == coordinator)
+                QTest::qWait(500);
+        QVERIFY2(named > 0 && named != coordinator, qPrintable(QString::number(named)));
+        const qint64 electedMs = clock.elapsed();
+
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            syncWait(session.refreshTopics());
+            QTRY_VERIFY_WITH_TIMEOUT(!session.isLoadingGroup(), 30000);
+            const int judged = cluster->coordinator(group);
+            QStringList spots;
+            for (const Unobservable& spot : session.groupBlindSpots())
+                spots << spot.subject + QStringLiteral(": ") + spot.reason;
+            QVERIFY2(shown() == QString::fromUtf8(cluster->address(judged)),
+                     qPrintable(QStringLiteral("refresh %1 at %2 ms shows %3, the cluster names node %4 at %5 | lost: "
+                                               "%6, failure: %7, blind spots: %8")
+                                    .arg(refresh)
+                                    .arg(clock.elapsed())
+                                    .arg(shown())
+                                    .arg(judged)
+                                    .arg(QString::fromUtf8(cluster->address(judged)),
+                                         session.lostConnection().value_or(QStringLiteral("no")),
+                                         session.groupFailure().value_or(QStringLiteral("none")),
+                                         spots.join(QStringLiteral("; ")))));
+            QTest::qWait(1000);
+        }
+        qInfo("the move was told %s; node %d named %lld ms after, three refreshes showed it by %lld ms",
+              outcome.which() == AppOutcome::done          ? "moved"
+                  : outcome.which() == AppOutcome::refused ? "refused"
+                                                           : "unconfirmed",
+              named, electedMs, clock.elapsed());
+        cluster->restart(coordinator);
     }
 
     // Two rounds, each with a coordinator of its own choosing (the groups' names decide).

@@ -657,6 +657,11 @@ private slots:
         again->release();
         QTRY_VERIFY(!session->isLoadingTopics());
         QCOMPARE(m_clients->kafka->calls.count("topics"), 2);
+        // With a group open it is the menu's Refresh Topics: the open group is read again too.
+        session->setSelectedGroup(QString("audit"));
+        QTRY_VERIFY(m_clients->kafka->calls.count("describe audit") == 1 && !session->isLoadingGroup());
+        QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_clients->kafka->calls.count("describe audit"), 2);
 
         QCOMPARE(TessaronWorking::stage(3.9, 4), 0);
         QCOMPARE(TessaronWorking::stage(4, 4), 1);

@@ -5,6 +5,7 @@
 #include "support/SyncWait.h"
 
 #include "TessaronCore/kafka/KafkaClient.h"
+#include "TessaronCore/kafka/KafkaWriter.h"
 
 #include <QTest>
 
@@ -140,6 +141,25 @@ private slots:
         cluster->awaitLeaders(single);
         QCOMPARE(listed(single).retained(), perPartition);
         verifyWhole(readWhole(listed(single)), 1, perPartition);
+    }
+
+    // A move's check of the group's state asked as a node dies: the listing of groups goes to every
+    // broker, and the refusal names the one that did not answer, though by the time it is told the
+    // cluster no longer lists it.
+    void aGroupCheckCutByAKilledNodeNamesIt()
+    {
+        KafkaWriter writer(cluster->broker(), std::nullopt, std::nullopt, 10000);
+        const QString group = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-nobody-"));
+        QCOMPARE(syncWait(writer.groupState(group, 10000)), QString("Empty"));
+        cluster->kill(doomed);
+        const KafkaError refused = failureOf(writer.groupState(group, 10000));
+        const QString named =
+            QStringLiteral("broker %1 at \u2068%2\u2069").arg(doomed).arg(QString::fromUtf8(cluster->address(doomed)));
+        QVERIFY2(refused.message().startsWith(QStringLiteral("checking whether %1 is running: ").arg(group))
+                     && refused.message().contains(named),
+                 qPrintable(refused.message()));
+        cluster->restart(doomed);
+        cluster->awaitLeaders(replicated, true);
     }
 
     // Last, for it moves leaders and coordinators about. A group whose coordinator hangs, then is
