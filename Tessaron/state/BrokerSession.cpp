@@ -91,6 +91,7 @@ void BrokerSession::forwardSignals()
     forward(reading, &SessionReading::timeAnswerChanged, &BrokerSession::timeAnswerChanged);
     forward(reading, &SessionReading::reachedEndChanged, &BrokerSession::reachedEndChanged);
     forward(reading, &SessionReading::unreadPartitionsChanged, &BrokerSession::unreadPartitionsChanged);
+    forward(reading, &SessionReading::unreadReasonsChanged, &BrokerSession::unreadReasonsChanged);
     forward(reading, &SessionReading::pagesReadChanged, &BrokerSession::pagesReadChanged);
     forward(reading, &SessionReading::messageSearchChanged, &BrokerSession::messageSearchChanged);
     const SessionGroups* groups = m_groups.get();

@@ -87,7 +87,7 @@ class BrokerSession : public QObject {
     Q_PROPERTY(PartitionOffsets timeAnswer READ timeAnswer NOTIFY timeAnswerChanged)
     Q_PROPERTY(bool reachedEnd READ reachedEnd NOTIFY reachedEndChanged)
     Q_PROPERTY(QList<int32_t> unreadPartitions READ unreadPartitions NOTIFY unreadPartitionsChanged)
-    Q_PROPERTY(UnreadReasons unreadReasons READ unreadReasons NOTIFY unreadPartitionsChanged)
+    Q_PROPERTY(UnreadReasons unreadReasons READ unreadReasons NOTIFY unreadReasonsChanged)
     Q_PROPERTY(int pagesRead READ pagesRead NOTIFY pagesReadChanged)
     Q_PROPERTY(QString messageSearch READ messageSearch WRITE setMessageSearch NOTIFY messageSearchChanged)
     Q_PROPERTY(
@@ -300,6 +300,7 @@ signals:
     void timeAnswerChanged();
     void reachedEndChanged();
     void unreadPartitionsChanged();
+    void unreadReasonsChanged();
     void pagesReadChanged();
     void messageSearchChanged();
     void lostConnectionChanged();

@@ -143,11 +143,14 @@ void SessionReading::setUnread(const QList<int32_t>& partitions, const UnreadRea
     // Qt 6.4 compares an empty list that holds no storage with one that does through memcmp of a null
     // pointer (undefined): two empty lists are the same without comparing them.
     const bool samePartitions = partitions.isEmpty() ? m_unreadPartitions.isEmpty() : partitions == m_unreadPartitions;
-    if (samePartitions && reasons == m_unreadReasons)
-        return;
+    const bool sameReasons = reasons == m_unreadReasons;
     m_unreadPartitions = partitions;
     m_unreadReasons = reasons;
-    emit unreadPartitionsChanged();
+    // Both are set before either signal, so a view redrawn on the first sees both.
+    if (!samePartitions)
+        emit unreadPartitionsChanged();
+    if (!sameReasons)
+        emit unreadReasonsChanged();
 }
 void SessionReading::setPagesRead(int value) { publish(this, m_pagesRead, value, &SessionReading::pagesReadChanged); }
 void SessionReading::setMessageSearch(const QString& term)

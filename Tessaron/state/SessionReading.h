@@ -75,7 +75,7 @@ public:
     // The partitions the read shown has not read: it could not, and no listing has found them led since.
     const QList<int32_t>& unreadPartitions() const { return m_unreadPartitions; }
     // Why the read shown could not read each partition it could not: what the read met, whatever a
-    // later listing finds. Changes with unreadPartitionsChanged.
+    // later listing finds.
     const UnreadReasons& unreadReasons() const { return m_unreadReasons; }
     int pagesRead() const { return m_pagesRead; }
     const QString& messageSearch() const { return m_messageSearch; }
@@ -103,6 +103,7 @@ signals:
     void timeAnswerChanged();
     void reachedEndChanged();
     void unreadPartitionsChanged();
+    void unreadReasonsChanged();
     void pagesReadChanged();
     void messageSearchChanged();
 
