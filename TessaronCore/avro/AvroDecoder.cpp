@@ -535,36 +535,4 @@ void AvroDecoder::logical(const AvroSchema::Node& node, int depth)
     out.push_back('"');
 }
 
-AvroDecoder::DecodeError::DecodeError(Kind kind, int64_t index, QString name)
-    : m_kind(kind)
-    , m_index(index)
-    , m_name(std::move(name))
-    , m_utf8(text().toUtf8())
-{ }
-
-QString AvroDecoder::DecodeError::text() const
-{
-    switch (m_kind) {
-    case Kind::BadUnionIndex:
-        return QStringLiteral("badUnionIndex(%1)").arg(m_index);
-    case Kind::BadEnumIndex:
-        return QStringLiteral("badEnumIndex(%1)").arg(m_index);
-    case Kind::UnknownNamedType:
-        return QStringLiteral("unknownNamedType(\"%1\")").arg(m_name);
-    case Kind::Truncated:
-        return QStringLiteral("truncated");
-    case Kind::NegativeLength:
-        return QStringLiteral("negativeLength");
-    case Kind::TooDeep:
-        return QStringLiteral("tooDeep");
-    case Kind::TooManyItems:
-        return QStringLiteral("tooManyItems");
-    case Kind::DecimalTooLarge:
-        return QStringLiteral("decimalTooLarge");
-    case Kind::DecimalScaleTooLarge:
-        return QStringLiteral("decimalScaleTooLarge");
-    }
-    return {};
-}
-
 } // namespace tessaron

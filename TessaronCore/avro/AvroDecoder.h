@@ -14,6 +14,8 @@
 
 namespace tessaron {
 
+class LocalText;
+
 // Reads one Avro binary value with its writer's schema and writes it straight out as compact JSON
 // text: object members sorted by name, unions without a wrapper, logical types rendered as text.
 // The bytes come from the network, so every length is checked against the bytes left before
@@ -124,8 +126,10 @@ public:
     Kind kind() const { return m_kind; }
     int64_t index() const { return m_index; }
     const QString& name() const { return m_name; }
-    // truncated, badUnionIndex(5), unknownNamedType("a.B")
+    // truncated, badUnionIndex(5), unknownNamedType("a.B"): the form logs and stored data keep.
     QString text() const;
+    // What it means, for the window: a sentence of the table with the case name after it as the term.
+    LocalText said() const;
     const char* what() const noexcept override { return m_utf8.constData(); }
 
     friend bool operator==(const DecodeError& a, const DecodeError& b)

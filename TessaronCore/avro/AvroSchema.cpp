@@ -2,6 +2,8 @@
 
 #include "TessaronCore/avro/AvroJSONWriter.h"
 #include "TessaronCore/avro/AvroSchemaNode.h"
+#include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/l10n/LocalText.h"
 
 #include <algorithm>
 
@@ -256,6 +258,36 @@ QString AvroSchema::ParseError::text() const
         return QStringLiteral("unknownType(\"%1\")").arg(m_detail);
     }
     return {};
+}
+
+LocalText AvroSchema::ParseError::said() const
+{
+    switch (m_kind) {
+    case Kind::NotJSON:
+        return LocalText::of("its text is not JSON (notJSON)");
+    case Kind::UnknownType:
+        return LocalText::of("it names a type it does not define, %@ (unknownType)", L10n::isolated(m_detail));
+    case Kind::Malformed:
+        break;
+    }
+    // The parser's reasons, each a sentence of the table.
+    static const QLatin1String fieldIn("field without name or type in ");
+    if (m_detail.startsWith(fieldIn))
+        return LocalText::of("a field without a name or a type in %@ (malformed)",
+                             L10n::isolated(m_detail.sliced(fieldIn.size())));
+    if (m_detail == QLatin1String("expected a type"))
+        return LocalText::of("something other than a type where a type belongs (malformed)");
+    if (m_detail == QLatin1String("array without items"))
+        return LocalText::of("an array without items (malformed)");
+    if (m_detail == QLatin1String("map without values"))
+        return LocalText::of("a map without values (malformed)");
+    if (m_detail == QLatin1String("fixed size out of range"))
+        return LocalText::of("a fixed type whose size is out of range (malformed)");
+    if (m_detail == QLatin1String("named type without a name"))
+        return LocalText::of("a named type without a name (malformed)");
+    if (m_detail == QLatin1String("decimal scale out of range"))
+        return LocalText::of("a decimal whose scale is out of range (malformed)");
+    return LocalText(text());
 }
 
 } // namespace tessaron

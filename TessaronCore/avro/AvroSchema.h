@@ -12,6 +12,8 @@
 
 namespace tessaron {
 
+class LocalText;
+
 // An Avro writer schema as the decoder and the shape walk follow it. Nested schemas are shared,
 // immutable boxes, so copies are cheap; references to named types stay unresolved (`Named`) and are
 // looked up in `Parsed::names` when used.
@@ -125,8 +127,10 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& detail() const { return m_detail; }
-    // notJSON, malformed("reason"), unknownType("name")
+    // notJSON, malformed("reason"), unknownType("name"): the form logs and stored data keep.
     QString text() const;
+    // What it means, for the window: a sentence of the table with the case name after it as the term.
+    LocalText said() const;
     const char* what() const noexcept override { return m_utf8.constData(); }
 
     friend bool operator==(const ParseError& a, const ParseError& b)

@@ -180,7 +180,7 @@ QCoro::Task<AvroSchema::Parsed> SchemaRegistryClient::fetch(int32_t id)
         try {
             co_return AvroSchema::parse(schemaText.toString().toUtf8());
         } catch (const AvroSchema::ParseError& error) {
-            throw Failure::badSchema(id, error.text());
+            throw Failure::badSchema(id, error.said());
         }
     }
     if (status == 401 || status == 403)
@@ -237,7 +237,7 @@ QCoro::Task<SchemaRegistryClient::Result> SchemaRegistryClient::decode(QByteArra
     try {
         json = AvroDecoder::decode(frame->body, *parsed);
     } catch (const AvroDecoder::DecodeError& error) {
-        co_return Failure::badSchema(id, error.text());
+        co_return Failure::undecodable(id, error.said());
     }
     // A document is an object or an array; any other root is wrapped as {"value": ...}.
     if (!json.startsWith('{') && !json.startsWith('['))

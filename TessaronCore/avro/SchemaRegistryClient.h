@@ -88,7 +88,7 @@ private:
 // words for a transport failure stay apart, marked as Qt's.
 class SchemaRegistryClient::Failure : public std::exception {
 public:
-    enum class Kind { Unreachable, NotFound, BadSchema, Unexpected, NotConfigured, Unauthorized };
+    enum class Kind { Unreachable, NotFound, BadSchema, Undecodable, Unexpected, NotConfigured, Unauthorized };
 
     // `sentence` says the whole of it ("asking the registry: nothing accepts connections at …").
     static Failure unreachable(LocalText sentence, QString qtWords = QString())
@@ -102,6 +102,11 @@ public:
     static Failure badSchema(int32_t schemaID, LocalText detail)
     {
         return Failure(Kind::BadSchema, schemaID, 0, std::move(detail));
+    }
+    // The schema is fine; the message's body is not a value of it.
+    static Failure undecodable(int32_t schemaID, LocalText detail)
+    {
+        return Failure(Kind::Undecodable, schemaID, 0, std::move(detail));
     }
     static Failure unexpected(int status, LocalText text)
     {

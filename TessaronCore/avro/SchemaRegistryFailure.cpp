@@ -22,6 +22,8 @@ LocalText SchemaRegistryClient::Failure::said() const
         return LocalText::of("the registry has no schema %d", m_schemaID);
     case Kind::BadSchema:
         return LocalText::of("schema %d could not be parsed: %@", m_schemaID, m_detail);
+    case Kind::Undecodable:
+        return LocalText::of("the message does not fit schema %d: %@", m_schemaID, m_detail);
     case Kind::Unexpected:
         return LocalText::of("the registry answered %d: %@", m_status, m_detail);
     case Kind::NotConfigured:

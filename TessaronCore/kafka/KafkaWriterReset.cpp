@@ -187,7 +187,7 @@ QList<LocalText> silentBrokers(const WriterState& state, QMap<int32_t, QString> 
 QString stateOnQueue(const WriterState& writer, const QString& group, int32_t timeoutMs)
 {
     rd_kafka_t* rk = writer.raw;
-    const LocalText context = LocalText::of("checking whether %@ is running", group);
+    const LocalText context = LocalText::of("checking whether %@ is running", L10n::isolated(group));
     const int seconds = (timeoutMs + 999) / 1000;
     // The listing goes to every broker the handle knows: looked at just before, to name one that
     // does not answer though the cluster has dropped it by then.

@@ -2,6 +2,7 @@
 #include "TessaronCore/prefs/Prefs.h"
 #include "support/SyncWait.h"
 
+#include "TessaronCore/avro/AvroDecoder.h"
 #include "TessaronCore/avro/SchemaRegistryClient.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tessaron;
@@ -53,6 +55,15 @@ QByteArray orderBody(double amount)
 SchemaRegistryClient::Result decode(SchemaRegistryClient& client, const QByteArray& payload)
 {
     return syncWait(client.decode(payload));
+}
+
+QByteArray zigzag(int64_t value)
+{
+    uint64_t n = (uint64_t(value) << 1) ^ uint64_t(value >> 63);
+    QByteArray out;
+    for (; n >= 0x80; n >>= 7)
+        out += char((n & 0x7F) | 0x80);
+    return out + char(n);
 }
 
 QString failureMessage(const SchemaRegistryClient::Result& result)
@@ -114,9 +125,10 @@ private slots:
         QCOMPARE(peer.requests.first().headers.value("accept"), QByteArray("application/vnd.schemaregistry.v1+json"));
         QVERIFY(!peer.requests.first().headers.contains("authorization"));
 
-        // A short body is a decode error of that schema.
+        // A short body does not fit the schema, which stays known.
         result = decode(*client, framed(7, QByteArray("\x54", 1)));
-        QCOMPARE(failureMessage(result), QStringLiteral("schema 7 could not be parsed: truncated"));
+        QCOMPARE(failureMessage(result),
+                 QStringLiteral("the message does not fit schema 7: the data ends inside a value (truncated)"));
         QCOMPARE(peer.count("/registry/schemas/ids/7"), 1);
     }
 
@@ -154,7 +166,9 @@ private slots:
         QVERIFY2(std::holds_alternative<Message::Decoded>(result), qPrintable(failureMessage(result)));
         QCOMPARE(std::get<Message::Decoded>(result).json, QByteArray(R"({"value":null})"));
         QCOMPARE(failureMessage(decode(*client, framed(5, QByteArray(1, 4)))),
-                 QStringLiteral("schema 5 could not be parsed: badUnionIndex(2)"));
+                 QStringLiteral(
+                     "the message does not fit schema 5: the data picks union branch 2, which the schema does not have "
+                     "(badUnionIndex)"));
         QCOMPARE(peer.count("/schemas/ids/5"), 1);
     }
 
@@ -195,7 +209,7 @@ private slots:
             {9, "the registry has no schema 9"},
             {12, "schema 12 could not be parsed: PROTOBUF is not supported yet \u2014 only Avro"},
             {13, "schema 13 could not be parsed: the registry's answer had no schema field"},
-            {14, "schema 14 could not be parsed: notJSON"},
+            {14, "schema 14 could not be parsed: its text is not JSON (notJSON)"},
             {15, "the registry refused these credentials"},
             {16, "the registry refused these credentials"},
             {17, "the registry answered 503: \u00e9" + QString(longBody.left(199))},
@@ -351,6 +365,95 @@ private slots:
         // Ended at once, though newer Qt tells the awaiting request on the next turn of the loop.
         QTRY_VERIFY_WITH_TIMEOUT(outcome, 1000);
         QCOMPARE(std::get<Failure>(*outcome).kind(), Failure::Kind::Unreachable);
+    }
+
+    // Each way a schema or a body can fail is a sentence of the table, wholly in the language in
+    // force but for its technical term, and drawn again in the other after a switch.
+    void parseAndDecodeFailuresFollowTheLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("english");
+        const auto row = [](const char* name, const QByteArray& schema, const QByteArray& body, const char* english) {
+            QTest::newRow(name) << schema << body << QString::fromUtf8(english);
+        };
+        const QByteArray nulls = R"({"type":"array","items":"null"})";
+        row("notJSON", "{", {}, "schema 7 could not be parsed: its text is not JSON (notJSON)");
+        row("expected a type", "5", {},
+            "schema 7 could not be parsed: something other than a type where a type belongs (malformed)");
+        row("array", R"({"type":"array"})", {}, "schema 7 could not be parsed: an array without items (malformed)");
+        row("map", R"({"type":"map"})", {}, "schema 7 could not be parsed: a map without values (malformed)");
+        row("fixed", R"({"type":"fixed","name":"F","size":-1})", {},
+            "schema 7 could not be parsed: a fixed type whose size is out of range (malformed)");
+        row("nameless", R"({"type":"record","fields":[]})", {},
+            "schema 7 could not be parsed: a named type without a name (malformed)");
+        row("field", R"({"type":"record","name":"R","namespace":"n","fields":[{"name":"a"}]})", {},
+            "schema 7 could not be parsed: a field without a name or a type in \u2068n.R\u2069 (malformed)");
+        row("decimal scale", R"({"type":"bytes","logicalType":"decimal","scale":-1e19})", {},
+            "schema 7 could not be parsed: a decimal whose scale is out of range (malformed)");
+        row("truncated", "\"long\"", {}, "the message does not fit schema 7: the data ends inside a value (truncated)");
+        row("negativeLength", "\"string\"", zigzag(-1),
+            "the message does not fit schema 7: the data gives a negative length (negativeLength)");
+        row("badUnionIndex", R"(["null","int"])", zigzag(3),
+            "the message does not fit schema 7: the data picks union branch 3, which the schema does not have "
+            "(badUnionIndex)");
+        row("badEnumIndex", R"({"type":"enum","name":"E","symbols":["A"]})", zigzag(4),
+            "the message does not fit schema 7: the data picks enum symbol 4, which the schema does not have "
+            "(badEnumIndex)");
+        row("unknownNamedType", R"({"type":"nowhere.Thing"})", {},
+            "the message does not fit schema 7: the schema refers to a type it does not define, "
+            "\u2068nowhere.Thing\u2069 (unknownNamedType)");
+        row("tooDeep", R"({"type":"record","name":"R","fields":[{"name":"r","type":"R"}]})", {},
+            "the message does not fit schema 7: its values nest more than 256 levels deep (tooDeep)");
+        row("tooManyItems", nulls, zigzag(int64_t(1) << 62),
+            "the message does not fit schema 7: it holds more than 1000000 values (tooManyItems)");
+        row("decimalTooLarge", R"({"type":"bytes","logicalType":"decimal","scale":2})",
+            zigzag(4000) + QByteArray(4000, char(0x7F)),
+            "the message does not fit schema 7: a decimal is longer than 128 bytes (decimalTooLarge)");
+        row("decimalScaleTooLarge", R"({"type":"bytes","logicalType":"decimal","scale":2000000000})",
+            zigzag(1) + "\x05",
+            "the message does not fit schema 7: a decimal's scale is above 1000 (decimalScaleTooLarge)");
+    }
+
+    void parseAndDecodeFailuresFollowTheLanguage()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, english);
+        // Made as the client makes them.
+        std::optional<Failure> failure;
+        try {
+            const AvroSchema::Parsed parsed = AvroSchema::parse(schema);
+            AvroDecoder::decode(body, parsed);
+        } catch (const AvroSchema::ParseError& error) {
+            failure = Failure::badSchema(7, error.said());
+        } catch (const AvroDecoder::DecodeError& error) {
+            failure = Failure::undecodable(7, error.said());
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), english);
+        const QString term = english.sliced(english.lastIndexOf(QLatin1Char('(')));
+
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+        const QString portuguese = failure->message();
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
+        QVERIFY2(portuguese.endsWith(term), qPrintable(portuguese));
+        // Names and the technical term aside, not one English word.
+        static const QRegularExpression name(QStringLiteral("\u2068[^\u2069]*\u2069"));
+        static const QRegularExpression englishWord(
+            QStringLiteral(
+                "\\b(the|could|parsed|message|does|not|fit|data|value|values|ends|inside|picks|which|have|"
+                "refers|gives|negative|length|nest|levels|deep|holds|more|than|longer|scale|above|its|it|is|"
+                "text|"
+                "names?|field|without|or|something|other|where|belongs|items|whose|size|out|range|named|union|branch|"
+                "symbol|type|an|of|in)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString words = portuguese.chopped(term.size()).remove(name);
+        QVERIFY2(!words.contains(englishWord), qPrintable(portuguese));
+        QVERIFY2(portuguese.startsWith(english.startsWith("schema") ? "o schema 7 " : "a mensagem "),
+                 qPrintable(portuguese));
+        // And back.
+        QCOMPARE(failure->message(), english);
     }
 
     void sentencesFollowTheLanguage()

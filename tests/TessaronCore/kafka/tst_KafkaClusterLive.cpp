@@ -155,7 +155,7 @@ private slots:
         const KafkaError refused = failureOf(writer.groupState(group, 10000));
         const QString named =
             QStringLiteral("broker %1 at \u2068%2\u2069").arg(doomed).arg(QString::fromUtf8(cluster->address(doomed)));
-        QVERIFY2(refused.message().startsWith(QStringLiteral("checking whether %1 is running: ").arg(group))
+        QVERIFY2(refused.message().startsWith(QStringLiteral("checking whether \u2068%1\u2069 is running: ").arg(group))
                      && refused.message().contains(named),
                  qPrintable(refused.message()));
         cluster->restart(doomed);

@@ -306,12 +306,13 @@ private slots:
         KafkaWriter writer(cluster->broker(), std::nullopt, std::nullopt, 10000);
         const KafkaError state = failureOf(writer.groupState("nobody", 5000));
         QVERIFY(state.code() != 0);
-        QVERIFY2(state.message().startsWith("checking whether nobody is running"), qPrintable(state.message()));
+        QVERIFY2(state.message().startsWith("checking whether \u2068nobody\u2069 is running"),
+                 qPrintable(state.message()));
 
         cluster->commit("billing", "orders", {{0, 0}});
         const KafkaError reset = failureOf(writer.resetOffsets("billing", "orders", {{0, 5}}, reason, false, 5000));
         QVERIFY(reset.code() != 0);
-        QVERIFY(reset.message().startsWith("checking whether billing is running"));
+        QVERIFY(reset.message().startsWith("checking whether \u2068billing\u2069 is running"));
         // Nothing moved.
         const QList<GroupOffset> offsets =
             syncWait(reader->offsets(QStringLiteral("billing"), topicWithWatermarks("orders"), 5000));
