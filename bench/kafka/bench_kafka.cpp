@@ -5,6 +5,7 @@
 #include "bench/BenchFigures.h"
 #include "support/MockKafkaCluster.h"
 #include "support/SyncWait.h"
+#include "TessaronCore/model/Message.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -332,7 +333,7 @@ static void heldMessageOverhead(benchmark::State& state)
         for (int i = 0; i < count; ++i) {
             QByteArray payload(body.constData(), body.size()); // a copy of its own, as a read makes
             held.append(Message(topicName, 0, i, std::nullopt, std::move(payload),
-                                QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + i, Qt::UTC), {}));
+                                Message::utcMoment(1'700'000'000'000 + i), {}));
         }
         direct = double(heapInUse() - before) / count - body.size();
         benchmark::DoNotOptimize(held);

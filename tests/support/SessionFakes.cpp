@@ -1,4 +1,5 @@
 #include "support/SessionFakes.h"
+#include "TessaronCore/model/Message.h"
 
 namespace tessaron::fakes {
 
@@ -39,7 +40,7 @@ Message message(const QString& topic, int32_t partition, int64_t offset, std::op
 {
     std::optional<QDateTime> ts;
     if (timeMs)
-        ts = QDateTime::fromMSecsSinceEpoch(*timeMs, Qt::UTC);
+        ts = Message::utcMoment(*timeMs);
     return Message(topic, partition, offset, std::nullopt, payload, ts, {});
 }
 

@@ -473,8 +473,8 @@ private slots:
         const QString hostile = FaceAudit::hostileTexts().at(0);
         auto clients = std::make_shared<fakes::FakeFactory>();
         clients->kafka->listed = QList<Topic>{fakes::topic("orders", {{0, 1}})};
-        clients->kafka->held["orders"][0] = {Message("orders", 0, 0, hostile.toUtf8(), QByteArray("{\"a\":1}"),
-                                                     QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), {})};
+        clients->kafka->held["orders"][0] = {
+            Message("orders", 0, 0, hostile.toUtf8(), QByteArray("{\"a\":1}"), Message::utcMoment(0), {})};
         clients->kafka->listedGroups = QList<ConsumerGroup>{{hostile, "Stable", false}};
         GroupDescription group{hostile, "Stable", "range", std::nullopt, {}};
         group.members = {{hostile, hostile, "/10.0.0.1", hostile, {{"orders", 0}}}};
@@ -658,3 +658,4 @@ int main(int argc, char** argv)
 }
 
 #include "tst_Face.moc"
+#include "TessaronCore/model/Message.h"

@@ -19,7 +19,7 @@ using fakes::queue;
 using testing::syncWait;
 
 // Every age in the browser's tests and screens is measured from this moment.
-inline QDateTime fixedNow() { return QDateTime(QDate(2026, 12, 9), QTime(10, 0), Qt::UTC); }
+inline QDateTime fixedNow() { return QDateTime(QDate(2026, 12, 9), QTime(10, 0), QTimeZone::utc()); }
 inline void useFixedClock()
 {
     RelativeTime::setClock([] { return fixedNow(); });

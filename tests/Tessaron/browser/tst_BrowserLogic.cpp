@@ -3,6 +3,7 @@
 #include "Tessaron/browser/RelativeTime.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace tessaron;
 
@@ -107,7 +108,7 @@ private slots:
         QFETCH(int, secondsAgo);
         QFETCH(QString, english);
         QFETCH(QString, portuguese);
-        const QDateTime now(QDate(2026, 12, 9), QTime(10, 0), Qt::UTC);
+        const QDateTime now(QDate(2026, 12, 9), QTime(10, 0), QTimeZone::utc());
         const QDateTime then = now.addSecs(-secondsAgo);
         QCOMPARE(RelativeTime::format(then, now, AppLanguage::en), english);
         QCOMPARE(RelativeTime::format(then, now, AppLanguage::pt), portuguese);
@@ -115,7 +116,7 @@ private slots:
 
     void theClockIsInjectable()
     {
-        const QDateTime fixed(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+        const QDateTime fixed(QDate(2030, 1, 1), QTime(0, 0), QTimeZone::utc());
         RelativeTime::setClock([&] { return fixed; });
         QCOMPARE(RelativeTime::now(), fixed);
         QCOMPARE(RelativeTime::format(fixed.addSecs(-120), RelativeTime::now(), AppLanguage::en), QString("2 min ago"));

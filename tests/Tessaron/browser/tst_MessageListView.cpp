@@ -185,7 +185,7 @@ private slots:
         Stage stage = kafkaStage({fakes::topic("orders", {{0, 200}, {0, 40}}), fakes::topic("empty", {{0, 0}})});
         MessageListView view(stage.app.get(), stage.session.get());
         stage.session->setSelectedTopic(QString("orders"));
-        const auto moment = BrokerSession::Position::atTime(QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC));
+        const auto moment = BrokerSession::Position::atTime(Message::utcMoment(5000));
 
         // After the last message: no partition has one at or after the moment.
         stage.kafka().timeOffsets = {{0, -1}, {1, -1}};
@@ -956,3 +956,4 @@ private slots:
 
 QTEST_MAIN(TestMessageListView)
 #include "tst_MessageListView.moc"
+#include "TessaronCore/model/Message.h"

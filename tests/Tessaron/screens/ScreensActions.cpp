@@ -8,6 +8,7 @@
 #include "Tessaron/actions/ResetOffsetsSheet.h"
 #include "Tessaron/state/BrokerSession.h"
 #include "support/SessionFakes.h"
+#include "TessaronCore/model/Message.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ Topic sized(const QString& name, QList<std::pair<int64_t, int64_t>> marks) { ret
 Message jsonMessage(int64_t offset, const QByteArray& payload)
 {
     return Message(QStringLiteral("orders.events"), 1, offset, QByteArray("order-48213"), payload,
-                   QDateTime::fromMSecsSinceEpoch(1765270000000 + offset * 1000, Qt::UTC),
+                   Message::utcMoment(1765270000000 + offset * 1000),
                    {{QStringLiteral("content-type"), "application/json"}});
 }
 

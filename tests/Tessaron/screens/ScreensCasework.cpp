@@ -17,6 +17,7 @@
 #include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/AccessibilitySettings.h"
 #include "VelkinUI/Brand.h"
+#include "TessaronCore/model/Message.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -59,7 +60,7 @@ void settle(QWidget* widget)
 Message keyed(const QString& topic, int32_t partition, int64_t offset, const QByteArray& key, const QByteArray& payload)
 {
     return Message(topic, partition, offset, key.isEmpty() ? std::nullopt : std::optional<QByteArray>(key), payload,
-                   QDateTime::fromMSecsSinceEpoch(1765000000000 + offset * 1000, Qt::UTC), {});
+                   Message::utcMoment(1765000000000 + offset * 1000), {});
 }
 
 struct Scene : Rig {

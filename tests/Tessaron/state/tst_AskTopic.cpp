@@ -21,8 +21,7 @@ Topic orders()
 
 Message json(int64_t offset, QByteArray payload = "{\"a\":1}")
 {
-    return Message("orders.dlq", 0, offset, QByteArray("k"), payload,
-                   QDateTime::fromMSecsSinceEpoch(1700000000000 + offset, Qt::UTC), {});
+    return Message("orders.dlq", 0, offset, QByteArray("k"), payload, Message::utcMoment(1700000000000 + offset), {});
 }
 
 QStringList lines(const QString& prompt) { return prompt.split('\n'); }
@@ -137,3 +136,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestAskTopic)
 #include "tst_AskTopic.moc"
+#include "TessaronCore/model/Message.h"

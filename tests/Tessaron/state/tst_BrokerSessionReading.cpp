@@ -179,7 +179,7 @@ private slots:
             held[0].append(message("orders", 0, i, 1000 + i));
         f.clients->kafka->timeOffsets = {{0, 6}, {1, -1}};
         f.session->setSelectedTopic(QString("orders"));
-        const auto moment = BrokerSession::Position::atTime(QDateTime::fromMSecsSinceEpoch(1006, Qt::UTC));
+        const auto moment = BrokerSession::Position::atTime(Message::utcMoment(1006));
         syncWait(f.session->read(moment, 2, false));
         QCOMPARE(f.clients->kafka->calls, (QStringList{"time orders", "page orders 0 offset 6 limit 2"}));
         QCOMPARE(f.ids(), (QStringList{"orders/0/7", "orders/0/6"}));
@@ -588,3 +588,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestBrokerSessionReading)
 #include "tst_BrokerSessionReading.moc"
+#include "TessaronCore/model/Message.h"

@@ -152,8 +152,8 @@ private slots:
     // whatever zone object the reader stamped the message with.
     void timestampTexts()
     {
-        for (const QDateTime& stamp : {QDateTime::fromMSecsSinceEpoch(1700000000123, QTimeZone::utc()),
-                                       QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC)}) {
+        for (const QDateTime& stamp :
+             {QDateTime::fromMSecsSinceEpoch(1700000000123, QTimeZone::utc()), Message::utcMoment(1700000000123)}) {
             const Message m(QStringLiteral("orders"), 0, 1, std::nullopt, QByteArray("{}"), stamp, {});
             QCOMPARE(m.timestamp()->toMSecsSinceEpoch(), 1700000000123);
             QCOMPARE(*m.timestamp(), stamp);
@@ -165,10 +165,10 @@ private slots:
                      QStringLiteral("2023-11-14 22:13:20.123 UTC"));
             QCOMPARE(m.timestamp()->toString(Qt::RFC2822Date), QStringLiteral("14 Nov 2023 22:13:20 +0000"));
         }
-        const QDateTime local = QDateTime::fromMSecsSinceEpoch(5000, Qt::OffsetFromUTC, 3600);
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(5000, QTimeZone(3600));
         const Message offset(QStringLiteral("orders"), 0, 1, std::nullopt, std::nullopt, local, {});
         QCOMPARE(offset.timestamp()->toString(Qt::ISODate), QStringLiteral("1970-01-01T01:00:05+01:00"));
-        QCOMPARE(offset.timestamp()->timeSpec(), Qt::OffsetFromUTC);
+        QCOMPARE(offset.timestamp()->offsetFromUtc(), 3600);
     }
 
     void shapes()
