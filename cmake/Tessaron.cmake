@@ -28,7 +28,14 @@ function(tessaron_test name)
   # loading the precompiled header (cmake/Pch.cmake) would cost more than compiling it.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  add_test(NAME ${name} COMMAND ${name})
+  # Under the sanitizers, Qt Test's own crash handler would take a fault (a SIGSEGV the sanitizer
+  # did not see coming: a stack overflow, a library's null pointer) from the sanitizer, and print no
+  # stack: the sanitizer reports it instead.
+  if(TESSARON_SANITIZE)
+    add_test(NAME ${name} COMMAND ${name} -nocrashhandler)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
