@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace tessaron::kafka {
 
 // Library chatter is for developers only: debug level, off unless the category is enabled.
@@ -23,6 +26,24 @@ void logToCategory(const rd_kafka_t* rk, int level, const char* facility, const 
 {
     // Failures reach callers through the operations; the library's own account is for developers.
     qCDebug(lcLibrary, "%s %d %s: %s", rd_kafka_name(rk), level, facility, text);
+}
+
+// The library starts its threads with every signal blocked. A fault on one of them would then end
+// the process at once, past every handler (a sanitizer's, a crash report's) and without a word: they
+// take the fault signals as the program's own threads do.
+rd_kafka_resp_err_t takeFaultSignals(rd_kafka_t*, rd_kafka_thread_type_t, const char*, void*)
+{
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        sigaddset(&faults, signal);
+    pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+    return RD_KAFKA_RESP_ERR_NO_ERROR;
+}
+
+rd_kafka_resp_err_t watchThreads(rd_kafka_t* rk, const rd_kafka_conf_t*, void*, char*, size_t)
+{
+    return rd_kafka_interceptor_add_on_thread_start(rk, "tessaron-faults", takeFaultSignals, nullptr);
 }
 
 bool isConnectionFailure(int code)
@@ -458,6 +479,7 @@ rd_kafka_t* createHandle(rd_kafka_type_t type, const KafkaPairs& pairs,
     }
     rd_kafka_conf_set_log_cb(conf, logToCategory);
     rd_kafka_conf_set_error_cb(conf, errorToCategory);
+    rd_kafka_conf_interceptor_add_on_new(conf, "tessaron-faults", watchThreads, nullptr);
     if (deliveryReport)
         rd_kafka_conf_set_dr_msg_cb(conf, deliveryReport);
     if (opaque)

@@ -5,9 +5,13 @@
 #include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
+
+#include <csignal>
 
 using namespace tessaron;
 
@@ -266,6 +270,39 @@ private slots:
         QCOMPARE(error.code(), -1);
         QVERIFY(!error.message().isEmpty());
         QVERIFY2(!error.message().startsWith("ssl.ca.location: "), qPrintable(error.message()));
+    }
+
+    // A fault on one of the library's threads must reach the process's handlers (a sanitizer's
+    // report): none of its threads blocks the fault signals.
+    void theLibrarysThreadsTakeFaultSignals()
+    {
+        rd_kafka_t* rk = kafka::createHandle(RD_KAFKA_CONSUMER, {{"bootstrap.servers", "127.0.0.1:1"}});
+        const auto destroy = qScopeGuard([rk] { rd_kafka_destroy(rk); });
+        QString blocking;
+        const auto libraryThreads = [&] {
+            int seen = 0;
+            blocking.clear();
+            const QDir tasks(QStringLiteral("/proc/self/task"));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+                QFile status(tasks.filePath(task + QStringLiteral("/status")));
+                if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("rdk:")
+                    || !status.open(QIODevice::ReadOnly))
+                    continue;
+                ++seen;
+                for (const QByteArray& line : status.readAll().split('\n')) {
+                    if (!line.startsWith("SigBlk:"))
+                        continue;
+                    const quint64 blocked = line.mid(7).trimmed().toULongLong(nullptr, 16);
+                    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+                        if (blocked & (quint64(1) << (signal - 1)))
+                            blocking += task + QStringLiteral(" blocks ") + QString::number(signal) + QLatin1Char(' ');
+                }
+            }
+            return seen;
+        };
+        QTRY_VERIFY(libraryThreads() >= 2);
+        QVERIFY2(blocking.isEmpty(), qPrintable(blocking));
     }
 
     // A broker that took the connection and never answered (its process stopped) is said to be
