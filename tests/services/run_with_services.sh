@@ -75,6 +75,11 @@ interrupt() {
   done
   if kill -0 "$run_pid" 2>/dev/null; then
     fail "$what: still running $limit s after Ctrl+C twice"
+    # What the run was doing, and what of it still ran, so that a slow end says where it was slow.
+    local left
+    left=$(left_behind)
+    [ -z "$left" ] || ps -o pid=,stat=,etime=,args= -p "$(paste -sd, <<<"$left")" >&2
+    tail -n 5 "$work/err" >&2
     kill -KILL -- "-$run_pid" 2>/dev/null
   fi
   wait "$run_pid"
