@@ -46,9 +46,11 @@ function(tessaron_test name)
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${scratch};XDG_CONFIG_HOME=${scratch}/config;XDG_DATA_HOME=${scratch}/data;XDG_CACHE_HOME=${scratch}/cache;XDG_RUNTIME_DIR=${scratch}/run;TESSARON_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;${ARG_ENV}")
-  # The tests of the services' cluster of three kill its nodes: one of them at a time.
+  # The tests of the services' cluster of three kill its nodes: one of them at a time. One after
+  # another they take longer than the rest of the suite on two cores, so ctest starts them first
+  # (descending COST; a fresh build has no timings of its own) and the next as soon as the lock frees.
   if("kafka-cluster" IN_LIST ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kafka-cluster)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kafka-cluster COST 1000)
   endif()
 endfunction()
 
