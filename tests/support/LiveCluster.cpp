@@ -112,15 +112,18 @@ LiveCluster::LiveCluster(QByteArray bootstrap, QMap<int, QByteArray> addresses, 
     , m_kafka(m_bootstrap)
 {
     // A test that died with a node down left it so.
-    restartAll();
+    for (int node = 1; node <= nodeCount; ++node)
+        restart(node);
 }
 
 LiveCluster::~LiveCluster()
 {
-    try {
-        restartAll();
-    } catch (const std::exception& e) {
-        qWarning("the cluster did not come back whole: %s", e.what());
+    for (int node = 1; node <= nodeCount; ++node) {
+        try {
+            restart(node);
+        } catch (const std::exception& e) {
+            qWarning("node %d of the cluster did not come back: %s", node, e.what());
+        }
     }
 }
 
@@ -154,33 +157,12 @@ void LiveCluster::restart(int node)
 {
     if (isUp(node))
         return;
-    askToStart(node);
-    awaitRejoined(node);
-}
-
-void LiveCluster::restartAll()
-{
-    // Every node that is down at once: one alone finds no quorum of controllers to rejoin.
-    QList<int> down;
-    for (int node = 1; node <= nodeCount; ++node)
-        if (!isUp(node))
-            down.append(node);
-    for (int node : std::as_const(down))
-        askToStart(node);
-    for (int node : std::as_const(down))
-        awaitRejoined(node);
-}
-
-void LiveCluster::askToStart(int node)
-{
-    QFile request(nodeFile(node, "start"));
-    if (!request.open(QIODevice::WriteOnly))
-        throw std::runtime_error("node " + std::to_string(node) + " could not be asked to start");
-    request.close();
-}
-
-void LiveCluster::awaitRejoined(int node)
-{
+    // Every node that is down at once: with two down, one alone finds no quorum to rejoin.
+    for (int other = 1; other <= nodeCount; ++other) {
+        QFile request(nodeFile(other, "start"));
+        if (!isUp(other) && !request.open(QIODevice::WriteOnly))
+            throw std::runtime_error("node " + std::to_string(other) + " could not be asked to start");
+    }
     awaitTrue(15000, "node " + std::to_string(node) + " was not started again", [&] { return isUp(node); });
     // Back once it answers itself and knows the other two again. A handle of its own each time: one
     // that has learnt the other nodes may ask them instead.

@@ -73,12 +73,9 @@ public:
     bool isUp(int node) const { return pid(node) > 0; }
     // SIGKILL: no orderly shutdown, no leadership handed on. Returns once the process has ended.
     void kill(int node);
-    // Starts a node that is down and returns once it answers and the cluster lists all three nodes
-    // again; a node that is up is left alone.
+    // Starts a node that is down (and every other that is down with it) and returns once it answers
+    // and the cluster lists all three nodes again; a node that is up is left alone.
     void restart(int node);
-    // Starts every node that is down, all at once (with two or three down, one alone has no quorum
-    // to rejoin), and returns once each answers and the cluster lists all three.
-    void restartAll();
 
     // Whether the cluster lists the node now (a node killed stays listed until it is fenced).
     bool inCluster(int node);
@@ -125,8 +122,6 @@ public:
 
 private:
     void create(const QString& topic, int partitions, int node, const QList<LiveKafka::Seed>& messages);
-    void askToStart(int node);
-    void awaitRejoined(int node);
     QString nodeFile(int node, const char* name) const;
 
     QByteArray m_bootstrap;

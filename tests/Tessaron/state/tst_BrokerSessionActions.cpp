@@ -627,8 +627,7 @@ private slots:
         syncWait(std::move(older));
         QCOMPARE(f.session->groupDetail()->coordinator, std::optional<QString>("broker-2:9092"));
 
-        // The cluster answered the listing, and its counts then met no broker: the group is read all
-        // the same, never left as shown before.
+        // The cluster answered the listing, then its counts met no broker: the group is read all the same.
         moved.coordinator = QString("broker-3:9092");
         f.clients->kafka->descriptions.insert("audit", moved);
         f.clients->kafka->watermarkErrors.insert("orders", KafkaError(-185, "no broker answered"));

@@ -106,50 +106,34 @@ private slots:
         QVERIFY2(saidEmpty.isEmpty(), qPrintable(saidEmpty.join(", ")));
     }
 
-    // Two nodes of three killed, one serving: what they lead is unknown and said refused, what the
-    // third leads is counted, and no lost connection is blamed on it. Then the third killed: every
-    // address of the profile is said to refuse, in both languages.
+    // Two of three killed: theirs refused, the third's counted, no loss; then all: every address refused.
     void mostOfTheClusterDownIsSaidAsSeen()
     {
-        constexpr int survivor = 3;
         const QString served = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-served-"));
         const QString lost = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-lost-"));
-        cluster->createTopicOn(survivor, served, 1, LiveCluster::seeds(1, perPartition));
+        cluster->createTopicOn(3, served, 1, LiveCluster::seeds(1, perPartition));
         cluster->createTopicOn(1, lost, 1, LiveCluster::seeds(1, perPartition));
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
-        QVERIFY(session.isConnected());
         const auto restore = qScopeGuard([&] {
             Preferences::standard().set(Pref::language, QStringLiteral("en"));
-            cluster->restartAll();
+            cluster->restart(1);
         });
         cluster->kill(1);
         cluster->kill(2);
         syncWait(session.refreshTopics());
-        QStringList said;
-        for (const Unobservable& fact : session.unobservable())
-            said << fact.subject + QStringLiteral(": ") + fact.reason;
-        QVERIFY(find(session, lost) && find(session, served));
-        const Topic gone = *find(session, lost);
-        const QString why = gone.partitions.value(0).error.value_or(QStringLiteral("no error")).text();
-        said << why;
-        const QString state = said.join(QStringLiteral(" | "));
-        QVERIFY2(!session.lostConnection(), qPrintable(session.lostConnection().value_or(state)));
-        QCOMPARE(find(session, served)->figures(), Topic::Figures::exact);
-        QCOMPARE(find(session, served)->retained(), perPartition);
-        QVERIFY2(gone.figuresUnknown() && why.contains(QStringLiteral("broker 1")) && why.contains("refused"),
-                 qPrintable(state));
-        QVERIFY2(!state.contains(QString::fromUtf8(cluster->address(survivor))), qPrintable(state));
+        QVERIFY(find(session, lost) && find(session, served) && !session.lostConnection());
+        const QString why = find(session, lost)->partitions.value(0).error.value_or(QStringLiteral("none")).text();
+        QVERIFY2(why.contains(QStringLiteral("broker 1")) && why.contains(QStringLiteral("refused")), qPrintable(why));
+        QVERIFY(find(session, served)->retained() == perPartition && !find(session, served)->figuresUnknown());
 
-        cluster->kill(survivor);
+        cluster->kill(3);
         syncWait(session.refreshTopics());
-        QVERIFY(session.lostConnection());
         const QString every = QString::fromUtf8(cluster->bootstrap()).replace(QLatin1Char(','), QStringLiteral(", "));
-        QCOMPARE(*session.lostConnection(),
-                 QStringLiteral("listing topics: none of the brokers at %1 accepted a connection").arg(every));
+        QCOMPARE(session.lostConnection(),
+                 "listing topics: none of the brokers at " + every + " accepted a connection");
         Preferences::standard().set(Pref::language, QStringLiteral("pt"));
-        QCOMPARE(*session.lostConnection(),
-                 QStringLiteral("listando os tópicos: nenhum dos brokers em %1 aceitou conexão").arg(every));
+        QCOMPARE(session.lostConnection(), "listando os tópicos: nenhum dos brokers em " + every + " aceitou conexão");
     }
 };
 

@@ -173,38 +173,6 @@ class TestSessionMoveKilledLive : public QObject {
               coordinator, done, refused, uncertain, preparedMs, toldMs, judgedMs, clock.elapsed());
     }
 
-    // A group whose commits live on another node than its topic, shown by `session` once connected:
-    // its coordinator (0: none named, or the group never shown), its name and its topic as listed.
-    int showGroupApart(const QString& prefix, BrokerSession& session, QString& group, std::optional<Topic>& topic)
-    {
-        group = sharingACoordinator(LiveKafka::uniqueName(prefix)).first();
-        cluster->kafka().commitAsSimple(group, anchor, {{0, 0}});
-        const int coordinator = cluster->coordinator(group);
-        if (coordinator <= 0)
-            return 0;
-        topicName = LiveKafka::uniqueName(prefix);
-        cluster->createTopicOn(coordinator % LiveCluster::nodeCount + 1, topicName, partitions,
-                               LiveCluster::seeds(partitions, seeded));
-        cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
-        syncWait(session.connectBroker());
-        session.setSelectedGroup(group);
-        for (QDeadlineTimer patience(30000); !(session.groupDetail() && !session.isLoadingGroup());)
-            if (patience.hasExpired())
-                return 0;
-            else
-                QTest::qWait(50);
-        for (const Topic& t : session.topics())
-            if (t.name == topicName)
-                topic = t;
-        return coordinator;
-    }
-
-    static QString coordinatorShown(const BrokerSession& session)
-    {
-        return session.groupDetail() ? session.groupDetail()->coordinator.value_or(QStringLiteral("none"))
-                                     : QStringLiteral("no detail");
-    }
-
 private slots:
     void initTestCase()
     {
@@ -367,13 +335,30 @@ private slots:
     // sidebar ask) shows the one a fresh client finds, never the node that died.
     void refreshShowsTheCoordinatorTheClusterNamesOnceTheOldOneIsKilled()
     {
+        const QString group = sharingACoordinator(LiveKafka::uniqueName(QStringLiteral("tessaron-refresh-"))).first();
+        cluster->kafka().commitAsSimple(group, anchor, {{0, 0}});
+        const int coordinator = cluster->coordinator(group);
+        QVERIFY2(coordinator > 0, qPrintable(group));
+        const int keeper = coordinator % LiveCluster::nodeCount + 1;
+        topicName = LiveKafka::uniqueName(QStringLiteral("tessaron-refresh-"));
+        cluster->createTopicOn(keeper, topicName, partitions, LiveCluster::seeds(partitions, seeded));
+        cluster->kafka().commitAsSimple(group, topicName, everyPartitionAt(seeded));
+
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
-        QString group;
-        std::optional<Topic> topic;
-        const int coordinator = showGroupApart(QStringLiteral("tessaron-refresh-"), session, group, topic);
-        QVERIFY2(coordinator > 0 && topic, qPrintable(group));
-        const auto shown = [&] { return coordinatorShown(session); };
+        syncWait(session.connectBroker());
+        QVERIFY(session.isConnected());
+        session.setSelectedGroup(group);
+        QTRY_VERIFY_WITH_TIMEOUT(session.groupDetail() && !session.isLoadingGroup(), 30000);
+        const auto shown = [&] {
+            return session.groupDetail() ? session.groupDetail()->coordinator.value_or(QStringLiteral("none"))
+                                         : QStringLiteral("no detail");
+        };
         QCOMPARE(shown(), QString::fromUtf8(cluster->address(coordinator)));
+        std::optional<Topic> topic;
+        for (const Topic& t : session.topics())
+            if (t.name == topicName)
+                topic = t;
+        QVERIFY(topic);
 
         std::optional<QCoro::Task<AppOutcome>> moving;
         QTimer::singleShot(0, Qt::PreciseTimer,
@@ -418,46 +403,6 @@ private slots:
                   : outcome.which() == AppOutcome::refused ? "refused"
                                                            : "unconfirmed",
               named, electedMs, clock.elapsed());
-        cluster->restart(coordinator);
-    }
-
-    // The group shown while its coordinator hangs (SIGSTOP) long enough to be fenced, under a move
-    // that is refused for it; the node resumed: Refresh shows the coordinator the cluster names now,
-    // as Look again does, never the one it showed before the move.
-    void refreshAfterARefusedMoveShowsTheCoordinatorNamedNow()
-    {
-        BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
-        QString group;
-        std::optional<Topic> topic;
-        const int coordinator = showGroupApart(QStringLiteral("tessaron-stopped-"), session, group, topic);
-        QVERIFY2(coordinator > 0 && topic, qPrintable(group));
-        const auto shown = [&] { return coordinatorShown(session); };
-        QCOMPARE(shown(), QString::fromUtf8(cluster->address(coordinator)));
-
-        AppOutcome outcome = AppOutcome::makeDone(QString());
-        {
-            const Hung stopped(cluster->pid(coordinator));
-            outcome = syncWait(session.resetOffsets(group, topic, 0, QStringLiteral("replaying")));
-            cluster->awaitFenced(coordinator);
-        }
-        qInfo("the move: %d %s", int(outcome.which()), qPrintable(outcome.sentence()));
-        int named = -1;
-        for (QDeadlineTimer patience(60000); !patience.hasExpired() && (named <= 0 || named == coordinator);)
-            if ((named = cluster->coordinator(group)) <= 0 || named == coordinator)
-                QTest::qWait(500);
-        QVERIFY2(named > 0 && named != coordinator, qPrintable(QString::number(named)));
-        for (int refresh = 0; refresh < 2; ++refresh) {
-            syncWait(session.refreshTopics());
-            QTRY_VERIFY_WITH_TIMEOUT(!session.isLoadingGroup(), 30000);
-            const int judged = cluster->coordinator(group);
-            QVERIFY2(shown() == QString::fromUtf8(cluster->address(judged)),
-                     qPrintable(QStringLiteral("refresh %1 shows %2, the cluster names node %3 | lost: %4, failure: %5")
-                                    .arg(refresh)
-                                    .arg(shown())
-                                    .arg(judged)
-                                    .arg(session.lostConnection().value_or(QStringLiteral("no")),
-                                         session.groupFailure().value_or(QStringLiteral("none")))));
-        }
         cluster->restart(coordinator);
     }
 

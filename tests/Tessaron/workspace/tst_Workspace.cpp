@@ -267,7 +267,6 @@ private slots:
         QCOMPARE(LostConnectionSaid::brokersNamed(two), 2);
         QCOMPARE(LostConnectionSaid::brokersNamed(leader), 1);
         QCOMPARE(LostConnectionSaid::brokersNamed(single), 0);
-        // Every address refused, whichever the library named last.
         QCOMPARE(LostConnectionSaid::brokersNamed(LocalText::of("%@: none of the brokers at %@ accepted a connection",
                                                                 listing, QStringLiteral("h1:9092, h2:9092, h3:9092"))),
                  3);

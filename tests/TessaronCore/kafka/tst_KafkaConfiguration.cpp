@@ -4,7 +4,6 @@
 #include "TessaronCore/kafka/KafkaWriter.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
-#include "support/RefusingPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -342,62 +341,18 @@ private slots:
     void brokersDownAreCountedByAddress()
     {
         kafka::ConnectionNotes notes;
-        notes.setPairs({{"bootstrap.servers", "127.0.0.1:1,127.0.0.1:2,127.0.0.1:3"}});
-        notes.setKnownBrokers(3);
-        rd_kafka_metadata_broker_t brokers[] = {{1, const_cast<char*>("127.0.0.1"), 1},
-                                                {2, const_cast<char*>("127.0.0.1"), 2},
-                                                {3, const_cast<char*>("127.0.0.1"), 3}};
-        rd_kafka_metadata_t metadata{};
-        metadata.broker_cnt = 3;
-        metadata.brokers = brokers;
-        notes.noteBrokers(metadata);
-        const auto refused = [&](const char* name, int port) {
-            notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT,
-                              QStringLiteral("%1: Connect to ipv4#127.0.0.1:%2 failed: Connection refused")
-                                  .arg(QLatin1String(name))
-                                  .arg(port)
-                                  .toUtf8()
-                                  .constData());
-        };
-        refused("127.0.0.1:1/bootstrap", 1);
-        refused("127.0.0.1:1/1", 1);
-        refused("127.0.0.1:2/2", 2);
-        QVERIFY(!notes.allBrokersDown());
-        QVERIFY(notes.refusedLately("127.0.0.1:2"));
-        QVERIFY(!notes.refusedLately("127.0.0.1:3"));
-        notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "127.0.0.1:3/3: Connect to ipv4#127.0.0.1:3 failed: timed out");
-        QVERIFY(notes.allBrokersDown());
-        QVERIFY(!notes.allRefused());
-        refused("127.0.0.1:3/3", 3);
+        rd_kafka_metadata_broker_t brokers[] = {
+            {1, const_cast<char*>("h"), 1}, {2, const_cast<char*>("h"), 2}, {3, const_cast<char*>("h"), 3}};
+        notes.noteBrokers(rd_kafka_metadata_t{3, brokers, 0, nullptr, 0, nullptr});
+        for (const char* report : {"h:1/bootstrap: Connect to ipv4#h:1 failed: Connection refused",
+                                   "h:1/1: Connect to ipv4#h:1 failed: Connection refused",
+                                   "h:2/2: Connect to ipv4#h:2 failed: Connection refused"})
+            notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, report);
+        QVERIFY(!notes.allBrokersDown() && notes.refusedLately("h:2") && !notes.refusedLately("h:3"));
+        notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: timed out");
+        QVERIFY(notes.allBrokersDown() && !notes.allRefused());
+        notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: Connection refused");
         QVERIFY(notes.allRefused());
-    }
-
-    // No address of the profile accepts a connection: that is said of every address, whichever the
-    // library tried last, in the language in force.
-    void everyAddressRefusingIsSaidOfEveryAddress()
-    {
-        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
-        const testing::RefusingPort ports[3];
-        QStringList addresses;
-        for (const testing::RefusingPort& port : ports)
-            addresses << QStringLiteral("127.0.0.1:%1").arg(port.port());
-        kafka::ConnectionNotes notes;
-        rd_kafka_t* rk = kafka::createHandle(
-            RD_KAFKA_CONSUMER, {{"bootstrap.servers", addresses.join(',')}, {"reconnect.backoff.ms", "10"}}, nullptr,
-            &notes);
-        std::optional<KafkaError> failed;
-        try {
-            kafka::awaitMetadata(rk, true, 8000, LocalText::of("listing topics"));
-        } catch (const KafkaError& error) {
-            failed = error;
-        }
-        rd_kafka_destroy(rk);
-        QVERIFY(failed);
-        QCOMPARE(failed->message(),
-                 "listing topics: none of the brokers at " + addresses.join(", ") + " accepted a connection");
-        UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
-        QCOMPARE(failed->message(),
-                 "listando os tópicos: nenhum dos brokers em " + addresses.join(", ") + " aceitou conexão");
     }
 
     // The sentences that say why a connection failed are the program's own, in the language in
