@@ -267,10 +267,11 @@ QCoro::Task<> BrokerSession::refreshTopics()
     QPointer<BrokerSession> self(this);
     auto listing = loadTopics();
     co_await std::move(listing);
-    // Asked before the cluster answers again, the group would only wait out the same time-out. Else
+    // Asked while the cluster answers nothing, the group would only wait out the same time-out. Else
     // it is read as its own Look again reads it: a load asked now, never one under way from before
-    // (asked, maybe, of a coordinator gone since).
-    if (self && m_selection->group() && !lostConnection()) {
+    // (asked, maybe, of a coordinator gone since), nor the one shown before a loss a later step of
+    // the listing met.
+    if (self && m_selection->group() && (!lostConnection() || m_listing->clusterAnswered())) {
         auto loading = loadGroupDetail();
         co_await std::move(loading);
     }

@@ -311,6 +311,7 @@ QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, qui
     auto [listed, failure] = co_await std::move(listedAttempt);
     if (!self || generation != m_generation)
         co_return;
+    m_clusterAnswered = listed.has_value();
     if (listed) {
         m_facts.setLostConnection(std::nullopt);
         m_facts.replaceNoted(m_topicsFailureFact, std::nullopt);

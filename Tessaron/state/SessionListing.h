@@ -55,6 +55,9 @@ public:
     QList<Unobservable> aclFacts() const;
     bool isLoadingTopics() const { return m_isLoadingTopics; }
     bool topicsListed() const { return m_topicsListed; }
+    // Whether the cluster answered the last listing's request for the topics (what follows it may
+    // still have found the connection lost).
+    bool clusterAnswered() const { return m_clusterAnswered; }
     const ConsumerCounts& queueConsumers() const { return m_queueConsumers; }
     const QString& search() const { return m_search; }
     void setSearch(const QString& search);
@@ -158,6 +161,7 @@ private:
     std::optional<SessionFacts::Fact> m_groupsFailureFact;
     bool m_isLoadingTopics = false;
     bool m_topicsListed = false;
+    bool m_clusterAnswered = false;
     ConsumerCounts m_queueConsumers;
     QString m_search;
     std::optional<QString> m_namespace;

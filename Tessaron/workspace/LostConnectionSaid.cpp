@@ -15,7 +15,9 @@ LostConnectionSaid LostConnectionSaid::of(const LocalText& reason)
 
 int LostConnectionSaid::brokersNamed(const LocalText& reason)
 {
-    if (reason.isOf("%@: none of the brokers at %@ answered within %d s"))
+    if (reason.isOf("%@: none of the brokers at %@ answered within %d s")
+        || reason.isOf("%@: none of the brokers at %@ accepted a connection")
+        || reason.isOf("%@: none of the brokers at %@ could be reached"))
         return int(reason.argumentAt(1).toString().split(QLatin1Char(','), Qt::SkipEmptyParts).size());
     if (reason.isOf("broker %d at %@") || reason.isOf("broker %d"))
         return 1;

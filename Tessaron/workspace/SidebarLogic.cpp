@@ -28,8 +28,8 @@ QString retainedLine(int64_t retained, Topic::Figures figures)
     case Topic::Figures::counting:
         return loc("counting…");
     case Topic::Figures::lowerBound:
-        // As the badges mark it, where the footer has little room.
-        return L10n::t("≥%d retained", retained);
+        // As the badges mark it, where the footer has little room; a bound of nothing is no figure.
+        return retained > 0 ? L10n::t("≥%d retained", retained) : L10n::t("— retained");
     }
     return L10n::t("%d retained", retained);
 }

@@ -1,24 +1,104 @@
 #include "TessaronCore/kafka/ConnectionNotes.h"
 
+#include "TessaronCore/kafka/ConnectionCause.h"
+
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <chrono>
 
 namespace tessaron::kafka {
 
+namespace {
+
+qint64 steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// "sasl_ssl://127.0.0.1:9092/1" or "127.0.0.1:9092/bootstrap": the library's name for a broker, as
+// "127.0.0.1:9092".
+QString addressOf(QString name)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z_]+://"));
+    static const QRegularExpression tail(QStringLiteral("/[^/]*$"));
+    name.remove(scheme);
+    name.remove(tail);
+    return name;
+}
+
+} // namespace
+
 void ConnectionNotes::noteFailure(int32_t code, const char* text)
 {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    m_failure.code = code;
-    m_failure.text = QString::fromUtf8(text ? text : "");
-    ++m_failure.count;
+    Failure failure{code, QString::fromUtf8(text ? text : ""), 0};
     // "127.0.0.1:9092/1: Connect to … failed": the library names the broker before the account.
-    const qsizetype colon = m_failure.text.indexOf(QStringLiteral(": "));
-    m_failing.insert(colon > 0 ? m_failure.text.left(colon) : QString());
+    const qsizetype colon = failure.text.indexOf(QStringLiteral(": "));
+    const QString address = colon > 0 ? addressOf(failure.text.left(colon)) : QString();
+    const bool refused =
+        connectionCause(code, failure.text).sentence.isOf("nothing accepts connections at that address");
+    const std::lock_guard<std::mutex> hold(m_lock);
+    failure.count = m_failure.count + 1;
+    m_failure = std::move(failure);
+    m_failing.insert(address, refused);
+    if (refused)
+        m_refusedAtMs.insert(address, steadyNowMs());
+    else
+        m_refusedAtMs.remove(address);
+}
+
+namespace {
+// Longer than the library keeps quiet about a broker that fails the same way again.
+constexpr qint64 refusedLatelyMs = 60000;
+} // namespace
+
+QStringList ConnectionNotes::knownAddresses() const
+{
+    QStringList known = m_brokers.values();
+    if (known.isEmpty())
+        for (const auto& [key, value] : m_pairs)
+            if (key == QLatin1String("bootstrap.servers"))
+                for (const QString& address : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    known.append(addressOf(address.trimmed()));
+    return known;
+}
+
+bool ConnectionNotes::refusedWhileLocked(const QString& address) const
+{
+    const auto at = m_refusedAtMs.constFind(address);
+    return at != m_refusedAtMs.cend() && steadyNowMs() - *at < refusedLatelyMs;
 }
 
 bool ConnectionNotes::allBrokersDown() const
 {
     const std::lock_guard<std::mutex> hold(m_lock);
-    return m_libraryAllDown || (!m_failing.isEmpty() && m_failing.size() >= m_known);
+    if (m_libraryAllDown)
+        return true;
+    const QStringList known = knownAddresses();
+    if (known.isEmpty())
+        return !m_failing.isEmpty() && m_failing.size() >= m_known;
+    // A broker that refused lately is down still: the library reports the same refusal again only
+    // now and then.
+    return (!m_failing.isEmpty() || !m_refusedAtMs.isEmpty())
+        && std::all_of(known.cbegin(), known.cend(), [&](const QString& address) {
+               return m_failing.contains(address) || refusedWhileLocked(address);
+           });
+}
+
+bool ConnectionNotes::allRefused() const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const QStringList known = knownAddresses();
+    return !known.isEmpty() && std::all_of(known.cbegin(), known.cend(), [&](const QString& address) {
+        return m_failing.value(address) || refusedWhileLocked(address);
+    });
+}
+
+bool ConnectionNotes::refusedLately(const QString& address) const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return refusedWhileLocked(address);
 }
 
 void ConnectionNotes::noteAllBrokersDown()

@@ -2,8 +2,10 @@
 
 #include "TessaronCore/kafka/KafkaPairs.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <librdkafka/rdkafka.h>
@@ -27,8 +29,16 @@ struct ConnectionNotes {
 
     // Whether every broker the handle knows of failed since the last answer. The library says so
     // itself only now and then (from 2.10 on it re-bootstraps instead, and a handle whose brokers
-    // all refuse may never hear it), so each broker's reported failure counts as well.
+    // all refuse may never hear it), so each broker's reported failure counts as well: by its
+    // address, so that one broker the library names twice (as a bootstrap address and by its id)
+    // counts once, against the addresses the cluster last named (else the bootstrap addresses).
     bool allBrokersDown() const;
+    // Whether every broker the handle knows of refused the connection lately.
+    bool allRefused() const;
+    // Whether the broker at `address` ("host:port") refused a connection lately: a node that is
+    // down, not one that hangs. Kept across answers: the library reports a broker that is still
+    // down only now and then.
+    bool refusedLately(const QString& address) const;
     void noteAllBrokersDown();
     // A lookup was answered: what failed before says nothing any more. `brokers`, when known, is
     // how many brokers the cluster named.
@@ -55,9 +65,13 @@ struct ConnectionNotes {
     bool takeRenewWanted() { return m_renewWanted.exchange(false); }
 
 private:
+    QStringList knownAddresses() const;
+    bool refusedWhileLocked(const QString& address) const;
+
     mutable std::mutex m_lock;
     Failure m_failure;
-    QSet<QString> m_failing; // brokers (the library's names for them) failed since the last answer
+    QHash<QString, bool> m_failing;       // addresses failed since the last answer: whether they refused
+    QHash<QString, qint64> m_refusedAtMs; // on the steady clock
     int m_known = 1;
     bool m_libraryAllDown = false;
     QMap<int32_t, QString> m_brokers;

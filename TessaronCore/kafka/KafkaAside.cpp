@@ -43,14 +43,22 @@ qint64 steadyMs()
 int seconds(int32_t ms) { return (ms + 999) / 1000; }
 
 // The broker the lookup asked did not answer: it is named, with the address the cluster gave for it.
-std::optional<KafkaError> askedUnanswered(const LocalText& context, const QString& topic, int32_t partition,
-                                          const AsideLookup& look)
+std::optional<KafkaError> askedUnanswered(rd_kafka_t* rk, const LocalText& context, const QString& topic,
+                                          int32_t partition, const AsideLookup& look)
 {
     if (!look.looked || look.asked < 0 || !noAnswer(look.error))
         return std::nullopt;
     const LocalText broker = look.address.isEmpty()
         ? LocalText::of("broker %d", look.asked)
         : LocalText::of("broker %d at %@", look.asked, L10n::isolated(look.address));
+    // A node that is down refuses the connection: that is what was seen, not a wait.
+    const ConnectionNotes* notes = connectionNotes(rk);
+    if (notes)
+        rd_kafka_poll(rk, 0);
+    if (notes && notes->refusedLately(look.address))
+        return KafkaError(KafkaError::partlyUnanswered,
+                          LocalText::of("%@: %@, the leader of %@, refused the connection", context, broker,
+                                        L10n::isolated(where(topic, partition))));
     return KafkaError(KafkaError::partlyUnanswered,
                       LocalText::of("%@: %@, the leader of %@, did not answer within %d s", context, broker,
                                     L10n::isolated(where(topic, partition)), seconds(look.givenMs)));
@@ -180,7 +188,7 @@ std::optional<QList<int64_t>> askAgainAside(rd_kafka_t* rk, const LocalText& con
         noteUnanswered(rk);
         return looked.offsets;
     }
-    if (std::optional<KafkaError> named = askedUnanswered(context, topic, partition, looked)) {
+    if (std::optional<KafkaError> named = askedUnanswered(rk, context, topic, partition, looked)) {
         noteUnanswered(rk);
         throw *named;
     }
@@ -201,7 +209,7 @@ std::optional<KafkaError> silentRead(rd_kafka_t* rk, const QString& topic, int32
                           LocalText::of("%@: nothing came within %d s, though the cluster holds more of it", context,
                                         seconds(timeoutMs)));
     }
-    if (std::optional<KafkaError> named = askedUnanswered(context, topic, partition, looked)) {
+    if (std::optional<KafkaError> named = askedUnanswered(rk, context, topic, partition, looked)) {
         noteUnanswered(rk);
         return named;
     }

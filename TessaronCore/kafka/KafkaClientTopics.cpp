@@ -53,7 +53,7 @@ QList<WatermarkAsk> asksOf(const QList<Topic>& topics)
 }
 
 // The topic with the watermarks found for its partitions, which start at `first` in `marks`.
-Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype first, int32_t timeoutMs)
+Topic withMarks(rd_kafka_t* rk, const Topic& topic, const QList<Watermarks>& marks, qsizetype first, int32_t timeoutMs)
 {
     QList<Partition> partitions;
     partitions.reserve(topic.partitions.size());
@@ -66,7 +66,8 @@ Topic withMarks(const Topic& topic, const QList<Watermarks>& marks, qsizetype fi
         // topics were listed leaves no error on a partition that reads now.
         copy.error = mark.error == RD_KAFKA_RESP_ERR_NO_ERROR
             ? std::nullopt
-            : std::optional<LocalText>(partitionReason(mark.error, copy.leader, timeoutMs));
+            : std::optional<LocalText>(
+                partitionReason(mark.error, copy.leader, timeoutMs, refusedLately(rk, copy.leader)));
         copy.uncounted = false;
         partitions.append(std::move(copy));
     }
@@ -107,7 +108,9 @@ QCoro::Task<Topic> KafkaClient::watermarks(Topic topic, int32_t timeoutMs)
     auto job = onQueue(*m_queue, m_handle, [topic = std::move(topic), timeoutMs](rd_kafka_t* rk) {
         const QList<Watermarks> marks =
             queryWatermarks(rk, asksOf({topic}), timeoutMs, LocalText::of("reading the watermarks of %@", topic.name));
-        return withMarks(topic, marks, 0, timeoutMs);
+        // What the library reported of the brokers meanwhile: a leader that refused is said so.
+        rd_kafka_poll(rk, 0);
+        return withMarks(rk, topic, marks, 0, timeoutMs);
     });
     co_return co_await job;
 }
@@ -128,9 +131,10 @@ QCoro::Task<QList<KafkaReading::MarkedTopic>> KafkaClient::watermarksOf(QList<To
             marked.append({std::nullopt, lost});
             return marked;
         }
+        rd_kafka_poll(rk, 0);
         qsizetype first = 0;
         for (const Topic& topic : topics) {
-            marked.append({withMarks(topic, marks, first, timeoutMs), std::nullopt});
+            marked.append({withMarks(rk, topic, marks, first, timeoutMs), std::nullopt});
             first += topic.partitions.size();
         }
         return marked;

@@ -231,7 +231,18 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
         throw KafkaError::credentialsRefused(result, LocalText::of("%@: %@", context, why.sentence), why.libraryWords);
     }
     if (cause) {
+        // Every address failed, and the library's last line names only the one it tried last.
+        const QStringList every = everyAddress(rk);
+        const bool several = every.size() > 1 && notes->allBrokersDown();
+        if (several && notes->allRefused())
+            throw KafkaError(result,
+                             LocalText::of("%@: none of the brokers at %@ accepted a connection", context,
+                                           every.join(QStringLiteral(", "))));
         const ConnectionCause why = connectionCause(cause->code, cause->text);
+        if (several && why.sentence.isOf("the connection failed"))
+            throw KafkaError(result,
+                             LocalText::of("%@: none of the brokers at %@ could be reached", context,
+                                           every.join(QStringLiteral(", "))));
         throw KafkaError(result, LocalText::of("%@: %@", context, why.sentence), why.libraryWords);
     }
     // The whole time went by without an answer, whether the request waited at a broker or for a
@@ -243,7 +254,9 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
     throw failure(result, context);
 }
 
-KafkaError unanswered(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs)
+namespace {
+// The bootstrap addresses the user gave.
+QStringList givenAddresses(rd_kafka_t* rk)
 {
     char servers[1024] = {};
     size_t size = sizeof servers;
@@ -256,11 +269,35 @@ KafkaError unanswered(rd_kafka_t* rk, const LocalText& context, int32_t timeoutM
         for (const auto& [key, value] : notes->pairs())
             if (key == QLatin1String("bootstrap.servers"))
                 address = value;
+    QStringList given = address.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& one : given)
+        one = one.trimmed();
+    return given;
+}
+} // namespace
+
+QStringList everyAddress(rd_kafka_t* rk)
+{
+    const QStringList given = givenAddresses(rk);
+    const ConnectionNotes* notes = connectionNotes(rk);
+    // One address given for a cluster of several: the handle went on to each broker it named.
+    if (given.size() < 2 && notes && notes->brokers().size() > 1)
+        return notes->brokers().values();
+    return given;
+}
+
+bool refusedLately(rd_kafka_t* rk, int32_t broker)
+{
+    const ConnectionNotes* notes = connectionNotes(rk);
+    return notes && notes->refusedLately(notes->addresses().value(broker));
+}
+
+KafkaError unanswered(rd_kafka_t* rk, const LocalText& context, int32_t timeoutMs)
+{
+    const QStringList several = givenAddresses(rk);
+    const QString address = several.join(QLatin1Char(','));
     const int seconds = (timeoutMs + 999) / 1000;
     // A list of bootstrap addresses is several brokers, none of which answered.
-    QStringList several = address.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString& one : several)
-        one = one.trimmed();
     if (several.size() > 1)
         return KafkaError(RD_KAFKA_RESP_ERR__TIMED_OUT,
                           LocalText::of("%@: none of the brokers at %@ answered within %d s", context,
@@ -294,6 +331,8 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
         return KafkaError(code, LocalText::of("%@: %@", context, partitionReason(code, -1, timeoutMs)));
     }
     if (notes) {
+        // What the library reported of each broker meanwhile, before it is judged.
+        rd_kafka_poll(rk, 0);
         notes->answered(metadata->broker_cnt);
         notes->noteBrokers(*metadata);
         // The cluster answers a handle of its own what the reading handle's request did not get.
@@ -335,6 +374,11 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
             if (live.contains(found->leader) && !lost)
                 return KafkaError(KafkaError::partlyUnanswered,
                                   LocalText::of("%@: %@", context, partitionReason(code, found->leader, timeoutMs)));
+            // A leader the handle could not even connect to was asked, and is down.
+            if (live.contains(found->leader) && refusedLately(rk, found->leader))
+                return KafkaError(KafkaError::partlyUnanswered,
+                                  LocalText::of("%@: %@, the leader of %@, refused the connection", context,
+                                                named(found->leader), at));
             // The leader named now need not be the broker the request waited on (it may have led
             // the partition only since): nobody asked it is named.
             if (live.contains(found->leader))
@@ -368,6 +412,20 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
     // A cluster of one broker that answers the look but not the request has no other to say answers.
     if (!cluster && noAnswer(code))
         return unanswered(rk, context, timeoutMs);
+    // A broker the handle could not connect to is down, listed still or not (with most of the
+    // controllers gone the cluster goes on naming the brokers it had).
+    QList<LocalText> refused;
+    QMap<int32_t, QString> every = known;
+    every.insert(live);
+    for (auto it = every.cbegin(); it != every.cend(); ++it)
+        if (notes && notes->refusedLately(addresses.value(it.key(), it.value())))
+            refused.append(named(it.key()));
+    if (!refused.isEmpty() && refused.size() < every.size())
+        return KafkaError(KafkaError::partlyUnanswered,
+                          LocalText::of(refused.size() == 1
+                                            ? "%@: %@ refused the connection, while the rest of the cluster answers"
+                                            : "%@: %@ refused their connections, while the rest of the cluster answers",
+                                        context, LocalText::joined(refused)));
     QList<LocalText> gone;
     for (auto it = known.cbegin(); it != known.cend(); ++it)
         if (!live.contains(it.key()))
@@ -434,8 +492,10 @@ bool coordinatorElsewhere(int32_t code)
     return code == RD_KAFKA_RESP_ERR_NOT_COORDINATOR || code == RD_KAFKA_RESP_ERR_COORDINATOR_NOT_AVAILABLE;
 }
 
-LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs)
+LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs, bool refused)
 {
+    if (noAnswer(code) && leader >= 0 && refused)
+        return LocalText::of("its leader, broker %d, refused the connection", leader);
     if (noAnswer(code))
         return leader >= 0
             ? LocalText::of("its leader, broker %d, did not answer within %d s", leader, (timeoutMs + 999) / 1000)

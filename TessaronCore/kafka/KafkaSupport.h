@@ -95,8 +95,15 @@ bool whileMoving(int32_t code);
 // A coordinator's answer that the group is not its own (or that none holds it now).
 bool coordinatorElsewhere(int32_t code);
 
-// Why a partition's figures could not be read, in a plain sentence: its leader by id (-1: none).
-LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs);
+// Why a partition's figures could not be read, in a plain sentence: its leader by id (-1: none),
+// which refused the connection when `refused`.
+LocalText partitionReason(int32_t code, int32_t leader, int32_t timeoutMs, bool refused = false);
+
+// Every address the user gave; when that is one, the addresses of the brokers the cluster named.
+QStringList everyAddress(rd_kafka_t* rk);
+
+// Whether the reading handle's connection to the broker (by id) was refused lately.
+bool refusedLately(rd_kafka_t* rk, int32_t broker);
 
 // Fails with context + ": " + the cause unless some broker answers within the time-out.
 // librdkafka 2.0 aborts the whole process when a request to a group's coordinator cannot be sent

@@ -12,6 +12,8 @@ std::span<const L10nRow> rowsClients()
     static const L10nRow table[] = {
         // A request that none of several bootstrap addresses answered.
         {"%@: none of the brokers at %@ answered within %d s", "%@: nenhum dos brokers em %@ respondeu em %d s"},
+        {"%@: none of the brokers at %@ accepted a connection", "%@: nenhum dos brokers em %@ aceitou conexão"},
+        {"%@: none of the brokers at %@ could be reached", "%@: nenhum dos brokers em %@ pôde ser alcançado"},
         {"This port answers, but not like the RabbitMQ management API. Check the address and the port (15672 by "
          "default).",
          "Essa porta responde, mas não como a API de gerenciamento do RabbitMQ. Confira o endereço e a porta (15672 "
@@ -72,6 +74,12 @@ std::span<const L10nRow> rowsClients()
         {"%@: a broker did not answer within %d s, while the rest of the cluster answers",
          "%@: um broker não respondeu em %d s, enquanto o resto do cluster responde"},
         {"its leader, broker %d, did not answer within %d s", "o líder dela, o broker %d, não respondeu em %d s"},
+        {"its leader, broker %d, refused the connection", "o líder dela, o broker %d, recusou a conexão"},
+        {"%@: %@, the leader of %@, refused the connection", "%@: %@, líder de %@, recusou a conexão"},
+        {"%@: %@ refused the connection, while the rest of the cluster answers",
+         "%@: %@ recusou a conexão, enquanto o resto do cluster responde"},
+        {"%@: %@ refused their connections, while the rest of the cluster answers",
+         "%@: %@ recusaram as conexões, enquanto o resto do cluster responde"},
         {"no broker answered for it within %d s", "nenhum broker respondeu por ela em %d s"},
         {"a broker did not answer within %d s", "um broker não respondeu em %d s"},
         {"no broker leads it now", "nenhum broker a lidera agora"},

@@ -25,6 +25,7 @@ std::span<const L10nRow> rowsWorkspace()
         {"Nothing matches \"%@\".", "Nada bate com \"%@\"."},
         {"%d retained", "%d retidas"},
         {"≥%d retained", "≥%d retidas"},
+        {"— retained", "— retidas"},
         {"counting…", "contando…"},
         {"Offline: no broker leads a partition", "Fora do ar: nenhum broker lidera uma partição"},
         {"Under-replicated", "Sub-replicado"},

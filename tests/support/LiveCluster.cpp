@@ -157,10 +157,12 @@ void LiveCluster::restart(int node)
 {
     if (isUp(node))
         return;
-    QFile request(nodeFile(node, "start"));
-    if (!request.open(QIODevice::WriteOnly))
-        throw std::runtime_error("node " + std::to_string(node) + " could not be asked to start");
-    request.close();
+    // Every node that is down at once: with two down, one alone finds no quorum to rejoin.
+    for (int other = 1; other <= nodeCount; ++other) {
+        QFile request(nodeFile(other, "start"));
+        if (!isUp(other) && !request.open(QIODevice::WriteOnly))
+            throw std::runtime_error("node " + std::to_string(other) + " could not be asked to start");
+    }
     awaitTrue(15000, "node " + std::to_string(node) + " was not started again", [&] { return isUp(node); });
     // Back once it answers itself and knows the other two again. A handle of its own each time: one
     // that has learnt the other nodes may ask them instead.

@@ -73,8 +73,8 @@ public:
     bool isUp(int node) const { return pid(node) > 0; }
     // SIGKILL: no orderly shutdown, no leadership handed on. Returns once the process has ended.
     void kill(int node);
-    // Starts a node that is down and returns once it answers and the cluster lists all three nodes
-    // again; a node that is up is left alone.
+    // Starts a node that is down (and every other that is down with it) and returns once it answers
+    // and the cluster lists all three nodes again; a node that is up is left alone.
     void restart(int node);
 
     // Whether the cluster lists the node now (a node killed stays listed until it is fenced).

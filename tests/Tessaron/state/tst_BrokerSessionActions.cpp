@@ -627,10 +627,19 @@ private slots:
         syncWait(std::move(older));
         QCOMPARE(f.session->groupDetail()->coordinator, std::optional<QString>("broker-2:9092"));
 
+        // The cluster answered the listing, then its counts met no broker: the group is read all the same.
+        moved.coordinator = QString("broker-3:9092");
+        f.clients->kafka->descriptions.insert("audit", moved);
+        f.clients->kafka->watermarkErrors.insert("orders", KafkaError(-185, "no broker answered"));
+        syncWait(f.session->refreshTopics());
+        QVERIFY(f.session->lostConnection());
+        QCOMPARE(f.session->groupDetail()->coordinator, std::optional<QString>("broker-3:9092"));
+        f.clients->kafka->watermarkErrors.clear();
+
         f.clients->kafka->topicsError = KafkaError(-185, "the broker stopped answering");
         syncWait(f.session->refreshTopics());
         QVERIFY(f.session->lostConnection());
-        QCOMPARE(described(), before + 2);
+        QCOMPARE(described(), before + 3);
     }
 
     // A typed offset is checked against the starts read when the move is made, not the sheet's last look.

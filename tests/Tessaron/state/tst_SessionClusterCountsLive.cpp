@@ -7,6 +7,9 @@
 #include "Tessaron/casework/BriefingLogic.h"
 #include "Tessaron/state/BrokerSession.h"
 
+#include "TessaronCore/prefs/Preferences.h"
+
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -101,6 +104,36 @@ private slots:
         QCOMPARE(find(session, single)->figures(), Topic::Figures::exact);
         QCOMPARE(find(session, single)->retained(), perPartition);
         QVERIFY2(saidEmpty.isEmpty(), qPrintable(saidEmpty.join(", ")));
+    }
+
+    // Two of three killed: theirs refused, the third's counted, no loss; then all: every address refused.
+    void mostOfTheClusterDownIsSaidAsSeen()
+    {
+        const QString served = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-served-"));
+        const QString lost = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-lost-"));
+        cluster->createTopicOn(3, served, 1, LiveCluster::seeds(1, perPartition));
+        cluster->createTopicOn(1, lost, 1, LiveCluster::seeds(1, perPartition));
+        BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        const auto restore = qScopeGuard([&] {
+            Preferences::standard().set(Pref::language, QStringLiteral("en"));
+            cluster->restart(1);
+        });
+        cluster->kill(1);
+        cluster->kill(2);
+        syncWait(session.refreshTopics());
+        QVERIFY(find(session, lost) && find(session, served) && !session.lostConnection());
+        const QString why = find(session, lost)->partitions.value(0).error.value_or(QStringLiteral("none")).text();
+        QVERIFY2(why.contains(QStringLiteral("broker 1")) && why.contains(QStringLiteral("refused")), qPrintable(why));
+        QVERIFY(find(session, served)->retained() == perPartition && !find(session, served)->figuresUnknown());
+
+        cluster->kill(3);
+        syncWait(session.refreshTopics());
+        const QString every = QString::fromUtf8(cluster->bootstrap()).replace(QLatin1Char(','), QStringLiteral(", "));
+        QCOMPARE(session.lostConnection(),
+                 "listing topics: none of the brokers at " + every + " accepted a connection");
+        Preferences::standard().set(Pref::language, QStringLiteral("pt"));
+        QCOMPARE(session.lostConnection(), "listando os tópicos: nenhum dos brokers em " + every + " aceitou conexão");
     }
 };
 

@@ -502,6 +502,13 @@ private slots:
         QCOMPARE(badge("billing.events"), QString("≥2.5M"));
         QCOMPARE(badge("billing.retries"), QString("5"));
         QCOMPARE(view.retainedText(), QString("≥2500008 retained"));
+        // Nothing counted anywhere: no figure, never a bound of nothing.
+        for (Topic& t : topics)
+            for (Partition& p : t.partitions)
+                p.error = QStringLiteral("leader not available");
+        m_clients->kafka->listed = topics;
+        syncWait(session->loadTopics());
+        QCOMPARE(view.retainedText(), QString("— retained"));
     }
 
     void rabbitSpeaksOfQueues()

@@ -267,6 +267,9 @@ private slots:
         QCOMPARE(LostConnectionSaid::brokersNamed(two), 2);
         QCOMPARE(LostConnectionSaid::brokersNamed(leader), 1);
         QCOMPARE(LostConnectionSaid::brokersNamed(single), 0);
+        QCOMPARE(LostConnectionSaid::brokersNamed(LocalText::of("%@: none of the brokers at %@ accepted a connection",
+                                                                listing, QStringLiteral("h1:9092, h2:9092, h3:9092"))),
+                 3);
 
         const auto said = [](const LocalText& reason) {
             const LostConnectionSaid s = LostConnectionSaid::of(reason);

@@ -336,6 +336,25 @@ private slots:
                          "within 5 s"));
     }
 
+    // One broker the library names twice (by its bootstrap address and by its id) is one broker
+    // down, never two of three; the cluster is down once every address it named failed.
+    void brokersDownAreCountedByAddress()
+    {
+        kafka::ConnectionNotes notes;
+        rd_kafka_metadata_broker_t brokers[] = {
+            {1, const_cast<char*>("h"), 1}, {2, const_cast<char*>("h"), 2}, {3, const_cast<char*>("h"), 3}};
+        notes.noteBrokers(rd_kafka_metadata_t{3, brokers, 0, nullptr, 0, nullptr});
+        for (const char* report : {"h:1/bootstrap: Connect to ipv4#h:1 failed: Connection refused",
+                                   "h:1/1: Connect to ipv4#h:1 failed: Connection refused",
+                                   "h:2/2: Connect to ipv4#h:2 failed: Connection refused"})
+            notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, report);
+        QVERIFY(!notes.allBrokersDown() && notes.refusedLately("h:2") && !notes.refusedLately("h:3"));
+        notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: timed out");
+        QVERIFY(notes.allBrokersDown() && !notes.allRefused());
+        notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: Connection refused");
+        QVERIFY(notes.allRefused());
+    }
+
     // The sentences that say why a connection failed are the program's own, in the language in
     // force; the library's account stays apart from them, as its own words.
     void connectionCausesSpeakTheLanguageInForce()
