@@ -31,6 +31,7 @@
 #include "VelkinUI/TransformEffect.h"
 
 #include <QCoroTask>
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,8 +81,12 @@ void OnboardingView::finish()
     m_finishing = true;
     Preferences::standard().set(Pref::lastSeenVersion, intro::runningVersion());
     Preferences::standard().set(Pref::onboarded, true);
-    if (refreshAI && m_app)
-        refreshAI(m_app);
+    if (m_app) {
+        // The default broker stood in until the person said which broker they have, if any.
+        m_app->dropUntouchedDefault();
+        if (refreshAI)
+            refreshAI(m_app);
+    }
     accept();
 }
 
@@ -115,11 +120,18 @@ void OnboardingView::setSavedBroker(const std::optional<Broker>& broker)
 void OnboardingView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Return in a text field only ends the edit; elsewhere it is the primary button's.
+        // Return in a text field only ends the edit; on another button it presses that button, as
+        // Space does; only where nothing that acts has the focus is it the primary button's.
         if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) {
             edit->clearFocus();
             setFocus();
             event->accept();
+            return;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (button && button != m_primary && button->isEnabled()) {
+            event->accept();
+            button->click();
             return;
         }
         if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {

@@ -22,7 +22,8 @@ class KitButton;
 class WelcomeConfetti;
 
 // The first-run introduction: six chapters over the main window with a rail to jump between
-// them, Back, and a primary button that advances (Return does too) and finishes on the last.
+// them, Back, and a primary button that advances and finishes on the last. Return and Space press
+// the focused button; Return is the primary button's where no other button has the focus.
 // Finishing or skipping records the running version's notes as seen and the introduction as done.
 // A page is rebuilt each time its chapter is entered; what the chapters hand back (the case
 // solved, a saved broker, the agreement) lives here for the whole presentation.

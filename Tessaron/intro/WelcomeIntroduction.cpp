@@ -86,7 +86,7 @@ WelcomeIntroduction::WelcomeIntroduction(QWidget* parent)
     left->addWidget(new Eyebrow(L10n::t("SERIOUS QUEUES. UNSERIOUS COUNSEL.")));
     left->addWidget(new ScreenTitle(L10n::t("Your mess."), L10n::t("My case."), 58));
     left->addWidget(
-        intro::text(L10n::t("I'm Tessaron. I find the weird message,\nexplain the lag, and get a little too invested."),
+        intro::text(L10n::t("I'm Tessaron. I find the weird message, explain the lag, and get a little too invested."),
                     15, TessaronPalette::muted()));
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);

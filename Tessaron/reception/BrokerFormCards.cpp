@@ -438,6 +438,9 @@ QWidget* BrokerFormSheet::buildFoot()
     m_refusal = reception::label(QString(), KitFont::font(11, QFont::Medium, FontDesign::rounded), amber(), foot, true);
     m_refusal->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_refusal);
+    // Beside Save, since saving does not reach a tab already open.
+    m_openTabNote = reception::label(QString(), KitFont::font(11), muted(), foot, true);
+    column->addWidget(m_openTabNote);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(10);

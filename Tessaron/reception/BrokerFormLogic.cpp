@@ -174,6 +174,19 @@ bool BrokerFormLogic::showsKeyPassphrase() const
     return showsTLS() && !m_clientCertPath.isEmpty() && !m_clientKeyPath.isEmpty();
 }
 
+bool BrokerFormLogic::openTabKeepsEarlier(const AppState& app) const
+{
+    for (const BrokerSession* session : app.sessions()) {
+        if (session->id() != m_original.id)
+            continue;
+        Broker typed = assembledBroker();
+        // Being a regular is the reception's mark, no setting the tab reads.
+        typed.isFavorite = session->broker().isFavorite;
+        return typed != session->broker() || m_passwordEdited || m_keyPassphraseEdited || m_registryPasswordEdited;
+    }
+    return false;
+}
+
 QString BrokerFormLogic::fileNumber() const { return uuidText(m_original.id).left(8); }
 
 BrokerFormLogic::TestInputs BrokerFormLogic::testInputs() const

@@ -96,6 +96,9 @@ public:
     bool showsKeyPassphrase() const;
     // RabbitMQ without credentials says which account it signs in with.
     QString securitySentence() const;
+    // The broker's tab is open with other settings than the form now holds (or a password is being
+    // changed): saving changes the file, and the tab keeps what it was opened with until reopened.
+    bool openTabKeepsEarlier(const AppState& app) const;
     // "FILE" number: the identifier's first eight characters, upper case.
     QString fileNumber() const;
 

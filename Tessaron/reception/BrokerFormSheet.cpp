@@ -107,6 +107,7 @@ BrokerFormSheet::BrokerFormSheet(AppState* app, QWidget* parent)
             if (!m_app->editing() || m_app->editing()->id != m_model->original().id)
                 done(QDialog::Accepted);
         });
+        connect(m_app, &AppState::sessionsChanged, this, &BrokerFormSheet::syncOpenTabNote);
     }
     sync();
     syncTest();
@@ -268,6 +269,13 @@ void BrokerFormSheet::sync()
 
     m_save->setEnabled(m.canSave());
     syncTest();
+    syncOpenTabNote();
+}
+
+void BrokerFormSheet::syncOpenTabNote()
+{
+    m_openTabNote->setText(L10n::t("Its open tab keeps its earlier settings until you close it and open it again."));
+    m_openTabNote->setVisible(m_app && m_model->openTabKeepsEarlier(*m_app));
 }
 
 void BrokerFormSheet::syncTest()

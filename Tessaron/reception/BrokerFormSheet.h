@@ -75,6 +75,7 @@ public:
     QWidget* tlsSection() const { return m_tls; }
     QWidget* credentialsSection() const { return m_credentials; }
     QLabel* refusalLabel() const { return m_refusal; }
+    QLabel* openTabNote() const { return m_openTabNote; }
     QLabel* testLine() const { return m_testLine; }
     // The forget confirmation while it is shown.
     ConfirmSheet* confirmation() const;
@@ -107,6 +108,7 @@ private:
     void sync();
     void syncTest();
     void syncRefusal();
+    void syncOpenTabNote();
     // Scrolls the body so that the test's card, with its outcome, shows once laid out.
     void revealOutcome();
     // Brings the card into view again as the body's layout moves or grows it, while the focus is in
@@ -167,6 +169,7 @@ private:
     QLabel* m_testLine = nullptr;
     QLabel* m_testReason = nullptr;
     QLabel* m_refusal = nullptr;
+    QLabel* m_openTabNote = nullptr;
     KitButton* m_forget = nullptr;
     KitButton* m_cancel = nullptr;
     KitButton* m_save = nullptr;

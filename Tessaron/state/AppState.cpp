@@ -112,10 +112,12 @@ AppState::AppState(std::shared_ptr<ClientFactory> clients, QObject* parent)
 {
     // A stored empty list stays empty; only nothing at all gives the default broker, which is
     // not written until some change saves the list.
-    if (std::optional<QList<Broker>> loaded = m_store.load())
+    if (std::optional<QList<Broker>> loaded = m_store.load()) {
         m_brokers = std::move(*loaded);
-    else
-        m_brokers = {defaultBroker()};
+    } else {
+        m_default = defaultBroker();
+        m_brokers = {*m_default};
+    }
     // A new choice of tool takes effect among the tools already found.
     connect(&Preferences::standard(), &Preferences::changed, this, [this](Pref key) {
         if (key == Pref::aiProvider)
@@ -397,6 +399,22 @@ std::optional<QString> AppState::remove(const Broker& broker)
     startDetached(forgetSecrets(m_keyring, m_secrets, broker));
     setEditing(std::nullopt);
     return std::nullopt;
+}
+
+void AppState::dropUntouchedDefault()
+{
+    if (!m_default || !m_brokers.contains(*m_default))
+        return;
+    for (BrokerSession* session : m_sessions) {
+        if (session->id() == m_default->id)
+            return;
+    }
+    const QList<Broker> previous = m_brokers;
+    QList<Broker> brokers = m_brokers;
+    brokers.removeAll(*m_default);
+    setBrokers(brokers);
+    if (!writeBrokers())
+        setBrokers(previous);
 }
 
 QCoro::Task<AppState::TestResult> AppState::test(Broker broker, std::optional<QString> password,

@@ -163,6 +163,10 @@ public:
     std::optional<QString> toggleFavorite(const QUuid& id);
     QList<Broker> brokersFavoritesFirst() const;
     std::optional<QString> remove(const Broker& broker);
+    // The introduction ended: the default broker, as the first start made it and not open, leaves
+    // the list (written, so it does not come back), since the person never added it. A file that
+    // cannot be written keeps it listed.
+    void dropUntouchedDefault();
     // A given client-key passphrase is used as typed (empty means none); without one the keyring's is.
     [[nodiscard]] QCoro::Task<TestResult> test(Broker broker, std::optional<QString> password,
                                                std::optional<QString> clientKeyPassword = std::nullopt);
@@ -202,6 +206,8 @@ private:
     // Every keyring call, in order; jobs capture copies, never this object.
     std::shared_ptr<SerialQueue> m_keyring;
     QList<Broker> m_brokers;
+    // The default broker as the first start made it, when the list began with it.
+    std::optional<Broker> m_default;
     std::optional<Broker> m_editing;
     QList<BrokerSession*> m_sessions;
     std::optional<QUuid> m_selected;

@@ -135,6 +135,8 @@ std::span<const L10nRow> rowsReception()
         {"Encrypted, and I sign in as guest/guest, which RabbitMQ accepts only on its own machine.",
          "Criptografado, e eu entro como guest/guest, que o RabbitMQ só aceita na própria máquina dele."},
         {"Reception", "Recepção"},
+        {"Its open tab keeps its earlier settings until you close it and open it again.",
+         "A aba aberta dele fica com as configurações anteriores até você fechá-la e abri-la de novo."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

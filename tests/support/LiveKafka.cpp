@@ -403,13 +403,14 @@ void LiveKafka::forgetCommits(const QString& group, const QString& topic, int pa
     check(deleted, "deleting a group's commits");
 }
 
-rd_kafka_t* LiveKafka::join(const QString& group, const QString& topic, const QByteArray& clientId)
+rd_kafka_t* LiveKafka::join(const QString& group, const QString& topic, const QByteArray& clientId,
+                            const QList<std::pair<QByteArray, QByteArray>>& settings)
 {
-    QList<std::pair<QByteArray, QByteArray>> settings = {
+    QList<std::pair<QByteArray, QByteArray>> all = {
         {"group.id", group.toUtf8()}, {"enable.auto.commit", "false"}, {"auto.offset.reset", "earliest"}};
     if (!clientId.isEmpty())
-        settings.append({"client.id", clientId});
-    rd_kafka_t* member = handle(RD_KAFKA_CONSUMER, m_bootstrap, settings);
+        all.append({"client.id", clientId});
+    rd_kafka_t* member = handle(RD_KAFKA_CONSUMER, m_bootstrap, all + settings);
     m_members.append(member);
     rd_kafka_poll_set_consumer(member);
     rd_kafka_topic_partition_list_t* topics = rd_kafka_topic_partition_list_new(1);

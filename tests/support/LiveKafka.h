@@ -89,8 +89,9 @@ public:
     void forgetCommits(const QString& group, const QString& topic, int partitions);
 
     // A consumer in `group` subscribed to `topic`, reading from the beginning, committing only when
-    // asked. It stays in the group until leave().
-    rd_kafka_t* join(const QString& group, const QString& topic, const QByteArray& clientId = {});
+    // asked, with any further client settings. It stays in the group until leave().
+    rd_kafka_t* join(const QString& group, const QString& topic, const QByteArray& clientId = {},
+                     const QList<std::pair<QByteArray, QByteArray>>& settings = {});
     // Polls until the member has read `count` messages, then commits its position.
     void readAndCommit(rd_kafka_t* member, int count);
     // Polls the member (reading, never committing) until the group has given it partitions.

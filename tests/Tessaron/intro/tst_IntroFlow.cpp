@@ -21,6 +21,7 @@
 #include "Tessaron/state/AppState.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/prefs/Prefs.h"
+#include "TessaronCore/storage/AppSupport.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 #include "VelkinUI/AccessibilitySettings.h"
 #include "VelkinUI/KitButton.h"
@@ -32,6 +33,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -84,6 +86,8 @@ private slots:
         UserDefaults::standard().remove(Prefs::onboarded);
         UserDefaults::standard().remove(Prefs::lastSeenVersion);
         UserDefaults::standard().remove(Prefs::aiProvider);
+        UserDefaults::standard().remove(Prefs::language);
+        QFile::remove(AppSupport::url(AppState::brokersFileName));
     }
 
     void railBackAndPrimaryMoveBetweenChapters()
@@ -143,6 +147,53 @@ private slots:
                  std::optional<QString>(intro::runningVersion()));
         QCOMPARE(f.refreshes, 1);
         QVERIFY(!f.view.isVisible());
+    }
+
+    // Keys only, in both languages, on a fresh profile: Return and Space act on the focused control,
+    // Return is the primary button's only there, Escape closes the popover and stays; connecting
+    // later leaves no broker behind.
+    void theKeyboardAloneGoesThroughTheIntroduction()
+    {
+        for (const char* language : {"en", "pt"}) {
+            init();
+            UserDefaults::standard().setString(Prefs::language, QString::fromLatin1(language));
+            Flow f;
+            QVERIFY(QTest::qWaitForWindowActive(&f.view));
+            const auto press = [&](Qt::Key key) {
+                QWidget* popup = QApplication::activePopupWidget();
+                QTest::keyClick(popup ? popup : f.view.focusWidget() ? f.view.focusWidget() : &f.view, key);
+            };
+            const auto on = [&](QWidget* control, Qt::Key key) {
+                for (int i = 0; i < 30 && f.view.focusWidget() != control; ++i)
+                    press(Qt::Key_Tab);
+                QCOMPARE(f.view.focusWidget(), control);
+                press(key);
+            };
+            on(f.page<WelcomeIntroduction>()->ballButton(), Qt::Key_Return);
+            QCOMPARE(f.page<WelcomeIntroduction>()->distractions(), 1);
+            on(f.view.primaryButton(), Qt::Key_Return);
+            auto* puzzle = f.page<WelcomeCase>();
+            on(puzzle->rows().at(0), Qt::Key_Return);
+            on(puzzle->rows().at(intro::helpIndex), Qt::Key_Return);
+            QVERIFY(f.view.solved());
+            QCOMPARE(f.view.step(), 1);
+            on(f.view.primaryButton(), Qt::Key_Return);
+            auto* rules = f.page<WelcomeGroundRules>();
+            on(rules->bigfootButton(), Qt::Key_Return);
+            QVERIFY(rules->popover());
+            press(Qt::Key_Escape);
+            QTRY_VERIFY(!rules->popover());
+            QVERIFY(!onboarded() && f.view.isVisible());
+            for (int i = 0; i < 3; ++i) // on to the last chapter, leaving the broker's by "I'll connect later"
+                on(f.view.primaryButton(), Qt::Key_Return);
+            on(f.view.highFive(), Qt::Key_Space);
+            QVERIFY(f.view.isSigned());
+            on(f.view.primaryButton(), Qt::Key_Return);
+            QVERIFY(onboarded());
+            QCOMPARE(f.view.celebrations(), 2);
+            QVERIFY(f.app.brokers().isEmpty());
+            QVERIFY(AppState(f.clients).brokers().isEmpty());
+        }
     }
 
     void exploreOnMyOwnFinishesFromAnyChapter()

@@ -161,6 +161,28 @@ private slots:
         QCOMPARE(app.brokers().last().username, QString("svc"));
     }
 
+    // A change to a broker whose tab is open: the foot says the tab keeps its earlier settings,
+    // and saving changes the file only.
+    void anOpenBrokersFormSaysItsTabKeepsItsEarlierSettings()
+    {
+        AppState app(m_clients);
+        const Broker opened = app.brokers().first();
+        app.open(opened);
+        auto sheet = present(app, opened);
+        QVERIFY(!sheet->openTabNote()->isVisible());
+        type(sheet->addressField(), "localhost:9093");
+        QVERIFY(sheet->openTabNote()->isVisible());
+        QTest::keyClick(sheet->addressField()->edit(), Qt::Key_Return);
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(AppState(m_clients).brokers().first().bootstrap, QString("localhost:9093"));
+        QCOMPARE(app.sessions().first()->broker(), opened);
+        // Edited again as on file: the tab still lacks it, until it is closed.
+        auto again = present(app, app.brokers().first());
+        QVERIFY(again->openTabNote()->isVisible());
+        app.close(opened.id);
+        QVERIFY(!again->openTabNote()->isVisible());
+    }
+
     void escapeCancelsAndStoresNothing()
     {
         AppState app(m_clients);

@@ -211,6 +211,14 @@ void shootReception(ScreenShooter& shooter)
             sheet.done(QDialog::Rejected);
         }
         shootForm(shooter, app, QStringLiteral("kafka-plaintext"), app.brokers()[1]);
+        {
+            // Its tab open with the address the file held before: the foot says the tab keeps it.
+            app.open(app.brokers()[1]);
+            Broker moved = app.brokers()[1];
+            moved.bootstrap = QStringLiteral("orders.kafka.internal:9094");
+            shootForm(shooter, app, QStringLiteral("edit-open-tab"), moved);
+            app.close(moved.id);
+        }
 
         Broker tls = app.brokers()[1];
         tls.security = BrokerSecurity::ssl;

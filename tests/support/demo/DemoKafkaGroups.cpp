@@ -74,7 +74,12 @@ void DemoKafkaGroups::formOrphanedGroup()
                        "report-" + QByteArray::number(i % 10 + 1), false});
     }
     m_kafka.createTopic(deletedTopic, 2, events);
-    m_orphanedMember = m_kafka.join(orphanedGroup, deletedTopic, "legacy-reporter-1");
+    // The library's periodic metadata refresh would find the topic gone, and a member whose
+    // subscription matches no topic rejoins with nothing to join for: it would leave the group
+    // after that refresh (five minutes) and the session's time-out. Without it the member stays.
+    // What it hears every fetch, that the topic does not exist, is expected: it is not logged.
+    m_orphanedMember = m_kafka.join(orphanedGroup, deletedTopic, "legacy-reporter-1",
+                                    {{"topic.metadata.refresh.interval.ms", "-1"}, {"log_level", "2"}});
     m_kafka.readAndCommit(m_orphanedMember, 15);
     m_kafka.deleteTopic(deletedTopic);
 }
