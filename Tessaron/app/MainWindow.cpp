@@ -34,11 +34,11 @@ void MainWindow::retire()
     }
     // Its menus hold the commands, which go with the application.
     menuBar()->clear();
-    // No event loop paints any more. Where the foot says something (a quit that waited), the
-    // window is painted now, that foot in sight where a sheet stood; else it stays as last shown.
+    // Only a window whose foot says something (what a quit that waited did not finish) stays on
+    // screen while the program ends; with nothing to tell, it goes at once.
     const auto* foot = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
-    if (foot && foot->isVisible())
-        repaint();
+    if (!foot || !foot->isVisible())
+        hide();
 }
 
 void MainWindow::rebuild()

@@ -28,7 +28,8 @@ public:
     // Replaces the root view with a fresh one in the language in force.
     void rebuild();
     // Once the event loop has ended: the root view goes, with every view and sheet, which draw the
-    // sessions about to go; the window stays on screen with its title and what its foot says.
+    // sessions about to go; the window stays on screen with its title and what its foot says, and
+    // is hidden when its foot says nothing.
     void retire();
 
 signals:

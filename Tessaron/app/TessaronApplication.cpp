@@ -35,6 +35,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
 namespace tessaron {
 
 void TessaronApplication::prepare(QApplication& app)
@@ -65,17 +68,28 @@ int TessaronApplication::execAndEnd(QApplication& app, std::unique_ptr<TessaronA
     // The writes the user asked for have ended, or outlived their own time-outs, before the loop
     // ended. The windows and sessions go next, with what they store on the way out; their
     // clients' requests still running are left to end on their own. The main window stays on
-    // screen until the process ends, with what its foot and title last said: ending may still
-    // wait a few seconds below.
+    // screen only while its foot says something (what did not finish), else it goes at once:
+    // ending may still wait a few seconds below.
     const std::unique_ptr<MainWindow> shown = application->retireMainWindow();
     application.reset();
     Preferences::standard().flush();
     // The brokers file is written whole at every change. What may still run is a file write, which
     // ends, or a request to a broker, which may wait out its time-out: the process does not wait
-    // for that.
+    // for that. The waiting is a thread's, and the event loop runs on meanwhile: the window that
+    // stays is painted and answers, never frozen. Closing it ends the loop, not the waiting.
     constexpr int finishMs = 5000;
     constexpr int graceMs = 1000;
-    return SerialQueue::endWithoutTeardown(code, finishMs, graceMs);
+    std::atomic<bool> settled = false;
+    std::thread waiting([&settled, &app] {
+        settled = SerialQueue::settle(finishMs, graceMs);
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    app.exec();
+    waiting.join();
+    if (!settled)
+        SerialQueue::endAtOnce(code);
+    return code;
 }
 
 ViewFactories TessaronApplication::standardViews()

@@ -34,9 +34,10 @@ public:
 
     // Runs the event loop until the program quits, then ends it: the windows and sessions go, the
     // preferences are written, and the process ends within about a second even while a request
-    // waits on a broker that does not answer (SerialQueue::endWithoutTeardown). A quit asked while
-    // a write the user asked for runs waits for it first (FinishingQuit). Returns the exit code
-    // when nothing runs any more and an ordinary teardown follows.
+    // waits on a broker that does not answer (SerialQueue::settle, then endAtOnce), the event loop
+    // running meanwhile for the main window, which stays only while it says what did not finish. A
+    // quit asked while a write the user asked for runs waits for it first (FinishingQuit). Returns
+    // the exit code when nothing runs any more and an ordinary teardown follows.
     static int execAndEnd(QApplication& app, std::unique_ptr<TessaronApplication> application);
 
     explicit TessaronApplication(std::shared_ptr<ClientFactory> clients = ClientFactory::live(),

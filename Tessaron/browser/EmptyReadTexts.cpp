@@ -21,12 +21,20 @@ EmptyReadTexts EmptyReadTexts::of(const BrokerSession& session, const Topic& top
         return {loc("The read was cut off"),
                 loc("The broker stopped answering before this read came back, so nothing "
                     "of it is shown. Try again once it answers.")};
-    return of(topic, session.position(), session.timeAnswer(), session.readRefused(), session.unreadReasons());
+    // A partition the read could not read that a listing has counted since is only not read yet.
+    QList<int32_t> countedSince;
+    const QList<int32_t>& stillUnread = session.unreadPartitions();
+    for (auto it = session.unreadReasons().cbegin(); it != session.unreadReasons().cend(); ++it) {
+        if (!stillUnread.contains(it.key()))
+            countedSince.append(it.key());
+    }
+    return of(topic, session.position(), session.timeAnswer(), session.readRefused(), session.unreadReasons(),
+              countedSince);
 }
 
 EmptyReadTexts EmptyReadTexts::of(const Topic& topic, const ReadPosition& position,
                                   const QMap<int32_t, int64_t>& timeAnswer, bool refused,
-                                  const QMap<int32_t, LocalText>& unread)
+                                  const QMap<int32_t, LocalText>& unread, const QList<int32_t>& countedSince)
 {
     if (refused)
         return {loc("Not yours to read"), SessionReading::refusedReadReason()};
@@ -35,7 +43,7 @@ EmptyReadTexts EmptyReadTexts::of(const Topic& topic, const ReadPosition& positi
                 loc("Nothing came back from this read, and RabbitMQ hasn't counted this queue yet, so what it "
                     "holds is not known until it does.")};
     if (!unread.isEmpty())
-        return unreadTexts(topic, unread);
+        return unreadTexts(topic, unread, countedSince);
     return countedTexts(topic, position, timeAnswer);
 }
 
@@ -48,7 +56,8 @@ QString EmptyReadTexts::withTheRestCounted(QStringList parts, qsizetype rest)
     return parts.join(QStringLiteral(", "));
 }
 
-EmptyReadTexts EmptyReadTexts::unreadTexts(const Topic& topic, const QMap<int32_t, LocalText>& unread)
+EmptyReadTexts EmptyReadTexts::unreadTexts(const Topic& topic, const QMap<int32_t, LocalText>& unread,
+                                           const QList<int32_t>& countedSince)
 {
     const bool every = std::all_of(topic.partitions.cbegin(), topic.partitions.cend(),
                                    [&](const Partition& partition) { return unread.contains(partition.id); });
@@ -98,6 +107,21 @@ EmptyReadTexts EmptyReadTexts::unreadTexts(const Topic& topic, const QMap<int32_
     }
     if (told < unread.size())
         said.detail += QLatin1Char('\n') + withTheRestCounted({}, unread.size() - told);
+    // What the read met is kept, but a refresh has seen the partition served since: said as the
+    // earlier read it is, not as how the partition stands now.
+    if (!countedSince.isEmpty()) {
+        QStringList counted;
+        for (qsizetype p = 0; p < std::min(named, countedSince.size()); ++p)
+            counted << QStringLiteral("p%1").arg(countedSince[p]);
+        said.detail += QStringLiteral("\n\n")
+            + (countedSince.size() == 1
+                   ? L10n::t("This is the earlier read: a refresh has counted p%d since. Reread the messages to see "
+                             "what it holds.",
+                             countedSince.constFirst())
+                   : L10n::t("This is the earlier read: a refresh has counted %@ since. Reread the messages to see "
+                             "what they hold.",
+                             withTheRestCounted(counted, countedSince.size() - counted.size())));
+    }
     return said;
 }
 

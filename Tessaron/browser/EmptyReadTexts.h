@@ -26,16 +26,19 @@ struct EmptyReadTexts {
 
     // The read the session shows of `topic`, which brought nothing back.
     static EmptyReadTexts of(const BrokerSession& session, const Topic& topic);
-    // `unread`: the partitions the read could not read, with why. A read the broker refused for
-    // this user's ACLs says so, whatever the topic retains.
+    // `unread`: the partitions the read could not read, with why; `countedSince`: those of them a
+    // listing has counted since. A read the broker refused for this user's ACLs says so, whatever
+    // the topic retains.
     static EmptyReadTexts of(const Topic& topic, const ReadPosition& position, const QMap<int32_t, int64_t>& timeAnswer,
-                             bool refused = false, const QMap<int32_t, LocalText>& unread = {});
+                             bool refused = false, const QMap<int32_t, LocalText>& unread = {},
+                             const QList<int32_t>& countedSince = {});
 
     // The partitions named, then how many more there are, on one line.
     static QString withTheRestCounted(QStringList parts, qsizetype rest);
 
 private:
-    static EmptyReadTexts unreadTexts(const Topic& topic, const QMap<int32_t, LocalText>& unread);
+    static EmptyReadTexts unreadTexts(const Topic& topic, const QMap<int32_t, LocalText>& unread,
+                                      const QList<int32_t>& countedSince);
     static EmptyReadTexts countedTexts(const Topic& topic, const ReadPosition& position,
                                        const QMap<int32_t, int64_t>& timeAnswer);
     // What the lookup answered for the first partitions, as a list.

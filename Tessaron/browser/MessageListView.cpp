@@ -261,7 +261,7 @@ MessageListView::MessageListView(AppState* app, BrokerSession* session, QWidget*
     });
     for (auto signal :
          {&BrokerSession::reachedEndChanged, &BrokerSession::unreadPartitionsChanged, &BrokerSession::messagesChanged,
-          &BrokerSession::isLoadingMessagesChanged, &BrokerSession::connectionChanged})
+          &BrokerSession::isLoadingMessagesChanged, &BrokerSession::connectionChanged, &BrokerSession::topicsChanged})
         connect(session, signal, this, &MessageListView::refreshFooter);
     refreshRows();
     refreshBody();
@@ -389,9 +389,19 @@ void MessageListView::refreshFooter()
     if (!unread.isEmpty())
         m_count->setText(L10n::t("%d read · %@ wouldn't read", read,
                                  EmptyReadTexts::withTheRestCounted(unread, partitions.size() - unread.size())));
+    else if (!reachedEnd)
+        m_count->setText(L10n::t("%d read · there is more", read));
     else
-        m_count->setText(reachedEnd ? L10n::t("%d read · the end of every partition", read)
-                                    : L10n::t("%d read · there is more", read));
+        // Beside figures the listing could not read (a read from a moment counts none), the end is
+        // said as this read's own.
+        m_count->setText(topicFiguresUnknown() ? L10n::t("%d read · this read reached the end of every partition", read)
+                                               : L10n::t("%d read · the end of every partition", read));
+}
+
+bool MessageListView::topicFiguresUnknown() const
+{
+    const std::optional<Topic> topic = m_session ? m_session->currentTopic() : std::nullopt;
+    return topic && topic->figuresUnknown();
 }
 
 void MessageListView::showReadingInButton(bool reading)

@@ -58,6 +58,8 @@ private:
     void refreshRows(bool further = false);
     void refreshOutliers();
     void refreshFooter();
+    // Some partition of the topic shown has figures the listing could not read.
+    bool topicFiguresUnknown() const;
     void showReadingInButton(bool reading);
     void selectRow(const QModelIndex& index);
     QCoro::Task<> runReadFurther();

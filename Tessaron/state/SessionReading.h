@@ -166,8 +166,14 @@ private:
     // False when the read ends there: superseded, or a lookup failed (noted, and shown as a read of
     // no partition). A moment's lookup that failed short of a lost connection ends nothing.
     [[nodiscard]] QCoro::Task<bool> lookUp(std::shared_ptr<KafkaReading> kafka, KafkaRead& read, quint64 generation);
-    // Where each partition starts; a partition without a start is not read.
-    static QList<KafkaReading::PartitionStart> startsOf(const KafkaRead& read, const PartitionOffsets& kept);
+    // Where each partition starts; a partition without a start is not read. `unread`: the partitions
+    // the read a further page goes on from could not read.
+    static QList<KafkaReading::PartitionStart> startsOf(const KafkaRead& read, const PartitionOffsets& kept,
+                                                        const UnreadReasons& unread);
+    // Where a read from `from` starts the partition. `again`: it is asked again after it would not
+    // read, whatever the listing or the moment's lookup said of it.
+    static std::optional<KafkaStartPosition> firstStart(const ReadPosition& from, const Partition& partition,
+                                                        const KafkaRead& read, bool again);
     void takePages(KafkaRead& read, const QList<KafkaReading::PartitionPage>& answers,
                    const std::optional<CapturedError>& failure, const QList<KafkaReading::PartitionStart>& starts);
     void showKafkaRead(KafkaRead& read, QList<Message> decoded);

@@ -33,7 +33,8 @@ QCoro::Task<> SessionReading::readKafka(std::shared_ptr<KafkaReading> kafka, Top
         co_return;
 
     const PartitionOffsets kept = read.continuing ? m_nextOffsets : PartitionOffsets();
-    QList<KafkaReading::PartitionStart> starts = startsOf(read, kept);
+    QList<KafkaReading::PartitionStart> starts =
+        startsOf(read, kept, read.continuing ? m_unreadReasons : UnreadReasons());
     // The limit is shared by the partitions that are read, not by every partition of the topic.
     const qint64 share = std::max<qint64>(1, limit / std::max<qsizetype>(starts.size(), 1));
     for (KafkaReading::PartitionStart& partition : starts) {
@@ -148,45 +149,55 @@ QCoro::Task<bool> SessionReading::lookUp(std::shared_ptr<KafkaReading> kafka, Ka
     co_return true;
 }
 
-QList<KafkaReading::PartitionStart> SessionReading::startsOf(const KafkaRead& read, const PartitionOffsets& kept)
+QList<KafkaReading::PartitionStart> SessionReading::startsOf(const KafkaRead& read, const PartitionOffsets& kept,
+                                                             const UnreadReasons& unread)
 {
     const ReadPosition& from = read.from;
     QList<KafkaReading::PartitionStart> starts;
     for (const Partition& partition : read.topic.partitions) {
         std::optional<KafkaStartPosition> startAt;
-        if (read.continuing && from.which() == ReadPosition::time) {
-            if (kept.contains(partition.id))
-                startAt = KafkaStartPosition::atOffset(kept.value(partition.id));
+        if (read.continuing && kept.contains(partition.id)) {
+            startAt = KafkaStartPosition::atOffset(kept.value(partition.id));
+        } else if (read.continuing && unread.contains(partition.id)) {
+            // A partition the read shown could not read is asked again where that read asked it:
+            // the moment, the tail, the offset or the beginning, never from wherever it holds.
+            startAt = firstStart(from, partition, read, true);
         } else if (read.continuing) {
-            // A partition the first page could not read starts where that read asked it to.
-            const int64_t fallback = from.which() == ReadPosition::offset ? from.offsetValue() : 0;
-            startAt = KafkaStartPosition::atOffset(kept.value(partition.id, fallback));
+            // Not read and not failed: after a moment, nothing was there from it (it stays unread);
+            // otherwise it held nothing then, and whatever came since is read from its start.
+            if (from.which() != ReadPosition::time)
+                startAt = KafkaStartPosition::atOffset(from.which() == ReadPosition::offset ? from.offsetValue() : 0);
         } else {
-            switch (from.which()) {
-            case ReadPosition::offset:
-                startAt = KafkaStartPosition::atOffset(from.offsetValue());
-                break;
-            case ReadPosition::tail:
-                // A partition whose watermarks could not be read is asked, not taken for empty.
-                if (partition.high - partition.low >= 1 || partition.error)
-                    startAt = KafkaStartPosition::atTail(0);
-                break;
-            case ReadPosition::beginning:
-                startAt = KafkaStartPosition::atBeginning();
-                break;
-            case ReadPosition::time:
-                // The lookup answers -1 for a partition with nothing at or after the moment.
-                if (read.eachLooksUp)
-                    startAt = KafkaStartPosition::atTime(from.moment());
-                else if (read.timeOffsets.contains(partition.id) && read.timeOffsets.value(partition.id) >= 0)
-                    startAt = KafkaStartPosition::atOffset(read.timeOffsets.value(partition.id));
-                break;
-            }
+            startAt = firstStart(from, partition, read, false);
         }
         if (startAt)
             starts.append({partition.id, *startAt});
     }
     return starts;
+}
+
+std::optional<KafkaStartPosition> SessionReading::firstStart(const ReadPosition& from, const Partition& partition,
+                                                             const KafkaRead& read, bool again)
+{
+    switch (from.which()) {
+    case ReadPosition::offset:
+        return KafkaStartPosition::atOffset(from.offsetValue());
+    case ReadPosition::tail:
+        // A partition whose watermarks could not be read is asked, not taken for empty.
+        if (again || partition.high - partition.low >= 1 || partition.error)
+            return KafkaStartPosition::atTail(0);
+        break;
+    case ReadPosition::beginning:
+        return KafkaStartPosition::atBeginning();
+    case ReadPosition::time:
+        // The lookup answers -1 for a partition with nothing at or after the moment.
+        if (again || read.eachLooksUp)
+            return KafkaStartPosition::atTime(from.moment());
+        if (read.timeOffsets.value(partition.id, -1) >= 0)
+            return KafkaStartPosition::atOffset(read.timeOffsets.value(partition.id));
+        break;
+    }
+    return std::nullopt;
 }
 
 void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::PartitionPage>& answers,
@@ -248,6 +259,18 @@ void SessionReading::takePages(KafkaRead& read, const QList<KafkaReading::Partit
             break;
         }
         unobservablePartition(answer.partition, pageFailure);
+    }
+    // A further page cut short leaves the partitions it did not reach as the read shown left them:
+    // still to be asked again.
+    if (read.continuing) {
+        QSet<int32_t> reached;
+        for (const KafkaReading::PartitionPage& answer : answers)
+            reached.insert(answer.partition);
+        for (const KafkaReading::PartitionStart& start : starts) {
+            if (!reached.contains(start.partition) && !read.unread.contains(start.partition)
+                && m_unreadReasons.contains(start.partition))
+                read.unread.insert(start.partition, m_unreadReasons.value(start.partition));
+        }
     }
 }
 

@@ -134,6 +134,14 @@ std::span<const L10nRow> rowsBrowser()
          "O broker parou de responder antes desta leitura voltar, então nada dela aparece. Tente de novo quando ele "
          "responder."},
         {"%d read · %@ wouldn't read", "%d lidas · não deu para ler %@"},
+        {"%d read · this read reached the end of every partition",
+         "%d lidas · esta leitura chegou ao fim de todas as partições"},
+        {"This is the earlier read: a refresh has counted p%d since. Reread the messages to see what it holds.",
+         "Esta é a leitura de antes: uma atualização contou a p%d depois dela. Releia as mensagens para ver o que ela "
+         "guarda."},
+        {"This is the earlier read: a refresh has counted %@ since. Reread the messages to see what they hold.",
+         "Esta é a leitura de antes: uma atualização contou %@ depois dela. Releia as mensagens para ver o que elas "
+         "guardam."},
         // A read that came back empty because partitions would not read.
         {"Its one partition wouldn't read", "Não deu para ler a única partição"},
         {"The read failed, so nothing of it is shown: that says nothing of what this topic holds from there.",

@@ -138,9 +138,19 @@ bool SerialQueue::awaitJobsToFinish(int timeoutMs)
 
 int SerialQueue::endWithoutTeardown(int code, int finishMs, int graceMs)
 {
-    awaitJobsToFinish(finishMs);
-    if (awaitRunningJobs(graceMs))
+    if (settle(finishMs, graceMs))
         return code;
+    endAtOnce(code);
+}
+
+bool SerialQueue::settle(int finishMs, int graceMs)
+{
+    awaitJobsToFinish(finishMs);
+    return awaitRunningJobs(graceMs);
+}
+
+void SerialQueue::endAtOnce(int code)
+{
     // A request to a broker that hangs can run on for its whole time-out, and static teardown must
     // not run under it: nothing is left to do that the process's end would not do as well.
     std::fflush(nullptr);

@@ -62,6 +62,10 @@ public:
     // job runs any more, for an ordinary teardown; else ends the process at once with `code`,
     // without running static destructors or exit handlers under a job still inside a library.
     static int endWithoutTeardown(int code, int finishMs, int graceMs);
+    // The waits of `endWithoutTeardown`, on any thread: true when no job runs any more after them.
+    static bool settle(int finishMs, int graceMs);
+    // Its end when a job still runs: the process ends at once with `code`, without teardown.
+    [[noreturn]] static void endAtOnce(int code);
 
 private:
     struct State;

@@ -45,6 +45,16 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
+// Says, every 50 ms an event loop runs after the first has ended, whether the window is on screen.
+void sayWhatTheWindowDoes(QApplication& app, QWidget* window)
+{
+    auto* ticks = new QTimer(&app);
+    QObject::connect(ticks, &QTimer::timeout, [window = QPointer<QWidget>(window)] {
+        say(window && window->isVisible() ? "window shown" : "window hidden");
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, ticks, [ticks] { ticks->start(50); });
+}
+
 // A keyring write behind an unlock prompt the user answers after 7 s, longer than the file writes
 // are given at the end, as AppState makes one.
 QCoro::Task<> storeSlowly()
@@ -60,7 +70,7 @@ QCoro::Task<> storeSlowly()
     ticket.end(AppOutcome::makeDone(QString()));
 }
 
-// The program with a keyring write and a read running, asked to quit at once.
+// The program with a keyring write, a hung filing and a read running, asked to quit at once.
 int runWrite(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -69,6 +79,9 @@ int runWrite(int argc, char** argv)
     Preferences::standard().set(Pref::lastSeenVersion, BuildInfo::version());
     auto application = std::make_unique<TessaronApplication>();
     application->mainWindow()->show();
+    sayWhatTheWindowDoes(app, application->mainWindow());
+    // Never ends: past its bound (and the slack) before the keyring write is stored.
+    new auto(PendingWrites::standard().begin(PendingWrites::Kind::filing, QString("orders"), std::chrono::seconds(1)));
     // A read that waits 20 s on a broker, on a client's queue released meanwhile.
     auto* read = new SerialQueue("test.read", SerialQueue::AtExit::mayAbandon);
     read->post([] {
@@ -105,6 +118,7 @@ int runProgram(int argc, char** argv, const QString& how, quint16 port)
 
     auto application = std::make_unique<TessaronApplication>();
     application->mainWindow()->show();
+    sayWhatTheWindowDoes(app, application->mainWindow());
     AppState* state = application->state();
     QWidget* window = application->mainWindow();
     state->open(broker);
@@ -186,6 +200,9 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         qInfo("ended %lld ms after quitting", tookMs);
+        // Nothing to tell: the window went at once, and no frozen one stood while the request was left.
+        said += program.readAllStandardOutput();
+        QVERIFY2(said.contains("window hidden") && !said.contains("window shown"), said.constData());
 
         UserDefaults stored(profile.filePath("XDG_CONFIG_HOME/tessaron.velkin/preferences.json"));
         QCOMPARE(Preferences(stored).real(Pref::sidebarWidth), 333.0);
@@ -198,7 +215,8 @@ private slots:
     }
 
     // The keyring write outlasts both the time file writes get at the end and the second a read
-    // is given: the quit waits for it, then ends without waiting out the read.
+    // is given: the quit waits for it, then ends without waiting out the read. The filing that never
+    // ended is said on the window, which stays on screen, its event loop running, until the end.
     void aWriteRunningAtQuitIsFinishedAndAReadIsNot()
     {
         QTemporaryDir profile;
@@ -223,6 +241,7 @@ private slots:
         QVERIFY2(said.contains("quitting\nstored\n"), said.constData());
         QVERIFY2(!said.contains("read ended"), said.constData());
         QVERIFY2(tookMs >= 7000, qPrintable(QStringLiteral("ended after %1 ms").arg(tookMs)));
+        QVERIFY2(said.contains("window shown") && !said.contains("window hidden"), said.constData());
         qInfo("ended %lld ms after starting", tookMs);
     }
 };

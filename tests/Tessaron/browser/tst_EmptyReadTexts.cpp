@@ -173,7 +173,7 @@ private slots:
         QVERIFY(english->emptyPane()->detail().endsWith("p0: locating the tail of c6solo/0: no broker leads c6solo/0 "
                                                         "now (librdkafka: Broker: Leader not available)"));
         // A listing that finds it led again leaves it to read again, and changes nothing of what this
-        // read met: it never read the partition.
+        // read met: it never read the partition, and the pane says it is the earlier read.
         syncWait(stage.session->refreshTopics());
         QVERIFY(stage.session->unreadPartitions().isEmpty());
         QCOMPARE(english->emptyPane()->title(), QString("Its one partition wouldn't read"));
@@ -183,9 +183,10 @@ private slots:
         english.reset();
         MessageListView portuguese(stage.app.get(), stage.session.get());
         QCOMPARE(portuguese.emptyPane()->title(), QString("Não deu para ler a única partição"));
-        QVERIFY2(portuguese.emptyPane()->detail().endsWith(
+        QVERIFY2(portuguese.emptyPane()->detail().contains(
                      "p0: localizando o final de c6solo/0: nenhum broker lidera "
-                     "c6solo/0 agora (nas palavras da librdkafka: Broker: Leader not available)"),
+                     "c6solo/0 agora (nas palavras da librdkafka: Broker: Leader not available)\n\nEsta é a leitura "
+                     "de antes"),
                  qPrintable(portuguese.emptyPane()->detail()));
     }
 };

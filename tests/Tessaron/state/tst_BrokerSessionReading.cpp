@@ -208,6 +208,33 @@ private slots:
                      {L10n::isolated("orders") + " partition 1", "locating orders/1: no broker leads it now"}}));
     }
 
+    // A partition that would not read is asked again by every further page where the read asked it
+    // (the moment, the tail), and named until it reads, by a page cut before it too: the other
+    // reaching its end is not the end.
+    void furtherPagesAskAPartitionThatWouldNotReadWhereTheReadAskedIt()
+    {
+        Fixture f({topic("orders", {{0, 6}, {0, 6}})});
+        for (int i = 0; i < 6; ++i)
+            f.clients->kafka->held["orders"][0].append(message("orders", 0, i, 1000 + i));
+        f.clients->kafka->timeOffsets = {{0, 2}, {1, 2}};
+        f.clients->kafka->pageErrors.insert(1, KafkaError(5, "reading orders/1: no broker leads it now"));
+        f.session->setSelectedTopic(QString("orders"));
+        auto further = [&] { syncWait(f.session->read(BrokerSession::Position::atOffset(0), 4, true)); };
+        syncWait(f.session->read(BrokerSession::Position::atTime(Message::utcMoment(1002)), 4, false));
+        for (int page = 0; page < 3; ++page) {
+            further();
+            QCOMPARE(f.pageCalls().last(), QString("page orders 1 time limit 2"));
+            QCOMPARE(f.session->unreadPartitions(), QList<int32_t>{1});
+            QVERIFY(!f.session->reachedEnd());
+        }
+        syncWait(f.session->read(BrokerSession::Position::atTail(), 4, false));
+        further();
+        QCOMPARE(f.pageCalls().last(), QString("page orders 1 tail 2 limit 2"));
+        f.clients->kafka->pageErrors.insert(0, KafkaError(-195, "transport failure"));
+        further();
+        QCOMPARE(f.session->unreadPartitions(), QList<int32_t>{1});
+    }
+
     void aFailingPartitionIsLeftOut()
     {
         Fixture f({topic("orders", {{0, 2}, {0, 2}, {0, 2}})});
@@ -227,7 +254,7 @@ private slots:
         f.clients->kafka->pageErrors.clear();
         f.clients->kafka->calls.clear();
         syncWait(f.session->read(BrokerSession::Position::atBeginning(), 30, true));
-        QVERIFY(f.pageCalls().contains("page orders 1 offset 0 limit 10"));
+        QVERIFY(f.pageCalls().contains("page orders 1 beginning limit 10"));
         QVERIFY(f.session->unreadPartitions().isEmpty());
         QVERIFY(f.session->reachedEnd());
         // The partition answered: what could not be seen of it is seen now.
