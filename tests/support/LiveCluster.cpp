@@ -399,15 +399,21 @@ void LiveCluster::awaitListedOnlyBy(const QString& group, int node, int timeoutM
 
 void LiveCluster::createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
 {
-    create(topic, partitions, 0, messages);
+    create(topic, partitions, {}, messages);
 }
 
 void LiveCluster::createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
 {
-    create(topic, partitions, node, messages);
+    create(topic, partitions, QList<int>(partitions, node), messages);
 }
 
-void LiveCluster::create(const QString& topic, int partitions, int node, const QList<LiveKafka::Seed>& messages)
+void LiveCluster::createTopicOn(const QList<int>& nodes, const QString& topic, const QList<LiveKafka::Seed>& messages)
+{
+    create(topic, int(nodes.size()), nodes, messages);
+}
+
+void LiveCluster::create(const QString& topic, int partitions, const QList<int>& nodes,
+                         const QList<LiveKafka::Seed>& messages)
 {
     const Handle admin(m_bootstrap);
     char error[512] = {};
@@ -415,10 +421,11 @@ void LiveCluster::create(const QString& topic, int partitions, int node, const Q
         rd_kafka_NewTopic_new(topic.toUtf8().constData(), partitions, -1, error, sizeof error);
     if (!newTopic)
         throw std::runtime_error(error);
-    if (node > 0) {
-        const int32_t only = node;
-        for (int32_t p = 0; p < partitions; ++p)
-            rd_kafka_NewTopic_set_replica_assignment(newTopic, p, const_cast<int32_t*>(&only), 1, error, sizeof error);
+    if (!nodes.isEmpty()) {
+        for (int32_t p = 0; p < partitions; ++p) {
+            int32_t only = nodes[p];
+            rd_kafka_NewTopic_set_replica_assignment(newTopic, p, &only, 1, error, sizeof error);
+        }
     } else {
         // Placed, not left to the controller: a test knows which node each partition's leader is on.
         for (int32_t p = 0; p < partitions; ++p) {

@@ -119,9 +119,12 @@ public:
     void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
     // A topic whose every partition has one replica, on `node`: it goes offline with that node.
     void createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
+    // The same with partition p on nodes[p].
+    void createTopicOn(const QList<int>& nodes, const QString& topic, const QList<LiveKafka::Seed>& messages);
 
 private:
-    void create(const QString& topic, int partitions, int node, const QList<LiveKafka::Seed>& messages);
+    // `nodes`: each partition's one node; none: factor 3, placed as `createTopic` says.
+    void create(const QString& topic, int partitions, const QList<int>& nodes, const QList<LiveKafka::Seed>& messages);
     QString nodeFile(int node, const char* name) const;
 
     QByteArray m_bootstrap;

@@ -2,7 +2,9 @@
 // killed (SIGKILL): a topic of one partition and a topic of three, each replicated only there, read
 // at every position before and after a Refresh. Whatever the pane says names the partitions that
 // would not read and the node that held them, never that nothing is there, in the language in
-// force. Skipped unless the services started the cluster (TESSARON_KAFKA_CLUSTER=1).
+// force. A topic with one partition there and one elsewhere, read further, keeps naming the one
+// that would not read, and reads it from where its read asked it once the node is back. Skipped
+// unless the services started the cluster (TESSARON_KAFKA_CLUSTER=1).
 #include "support/LiveCluster.h"
 #include "support/SyncWait.h"
 
@@ -13,6 +15,7 @@
 #include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -38,6 +41,8 @@ class TestUnreadPartitionLive : public QObject {
     std::unique_ptr<LiveCluster> cluster;
     QString solo;
     QString trio;
+    // Partition 0 on node 1, partition 1 on the node killed.
+    QString mixed;
 
     // Every position read in turn; the pane says of each read which partitions would not read and
     // that the killed node held them.
@@ -80,6 +85,8 @@ private slots:
         trio = LiveKafka::uniqueName(QStringLiteral("tessaron-unread-trio-"));
         cluster->createTopicOn(holder, solo, 1, LiveCluster::seeds(1, 33));
         cluster->createTopicOn(holder, trio, 3, LiveCluster::seeds(3, 10));
+        mixed = LiveKafka::uniqueName(QStringLiteral("tessaron-unread-mixed-"));
+        cluster->createTopicOn({1, holder}, mixed, LiveCluster::seeds(2, 10));
     }
 
     void cleanupTestCase() { cluster.reset(); }
@@ -108,6 +115,19 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
+        // Read from a moment and carried further past the end of the partition that reads, the one
+        // whose node is down is still named, and there is still more.
+        session.setSelectedTopic(mixed);
+        syncWait(session.read(ReadPosition::atTime(QDateTime::currentDateTimeUtc().addSecs(-3600)), 10, false));
+        QCOMPARE(session.unreadPartitions(), QList<int32_t>{1});
+        for (int page = 0; page < 2; ++page) {
+            syncWait(session.read(ReadPosition::atOffset(0), 10, true));
+            QCOMPARE(session.unreadPartitions(), QList<int32_t>{1});
+            QVERIFY(!session.reachedEnd());
+            QVERIFY2(view.countLine()->text().endsWith("p1 wouldn't read"), qPrintable(view.countLine()->text()));
+        }
+        QCOMPARE(session.messages().size(), 10);
+
         // The listing can no longer count them.
         syncWait(session.refreshTopics());
         QVERIFY2(session.isConnected(), qPrintable(session.lostConnection().value_or(QString())));
@@ -127,6 +147,21 @@ private slots:
         QVERIFY2(detail.contains(QString::fromUtf8(cluster->address(holder))), qPrintable(detail));
         for (const char* english : {"locating", "no broker leads", "The read failed", "did not answer"})
             QVERIFY2(!detail.contains(QLatin1String(english)), qPrintable(detail));
+
+        // A read of the newest, carried further once the node is back: that partition starts at its
+        // tail, not among its oldest messages.
+        session.setSelectedTopic(mixed);
+        syncWait(session.read(ReadPosition::atTail(), 10, false));
+        QCOMPARE(session.unreadPartitions(), QList<int32_t>{1});
+        cluster->restart(holder);
+        cluster->awaitLeaders(mixed);
+        syncWait(session.read(ReadPosition::atOffset(0), 10, true));
+        QVERIFY(session.unreadReasons().isEmpty());
+        QStringList fromTheNode;
+        for (const Message& message : session.messages())
+            if (message.partition() == 1)
+                fromTheNode << QString::number(message.offset());
+        QCOMPARE(fromTheNode, (QStringList{"9", "8", "7", "6", "5"}));
     }
 };
 
