@@ -14,6 +14,8 @@
 #include "TessaronCore/l10n/L10n.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -245,9 +247,16 @@ private slots:
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->setWindowModality(Qt::WindowModal);
         sheet->open();
-        sheet->payloadEditor()->setExactText("{\"late\":true}");
         fill(*sheet, "closing early");
-        sheet->file();
+        // A megabyte of one unbroken run (minified JSON, base64), pasted and filed in well under a
+        // second; wrapped at word boundaries, some twenty seconds.
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::clipboard()->setText(QString(1000000, u'x'));
+        sheet->payloadEditor()->paste();
+        QTest::mouseClick(sheet->fileButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(sheet->isWorking());
         QVERIFY(!sheet->fileButton()->isEnabled());
         QCOMPARE(sheet->fileButton()->labelText(), QString("Filing…"));
@@ -257,7 +266,7 @@ private slots:
         QTRY_VERIFY(!sheet);
         writer->gate->release();
         QTRY_COMPARE(writer->produced.size(), 1);
-        QCOMPARE(writer->produced.first().payload, QByteArray("{\"late\":true}"));
+        QCOMPARE(writer->produced.first().payload, QByteArray(1000000, 'x'));
         // The session read the topic again after the filing, as with an open sheet.
         QTRY_VERIFY(!m_session->isLoadingMessages());
     }
