@@ -226,15 +226,21 @@ private slots:
         ProduceSheet sheet(std::nullopt, nullptr, m_session.get());
         sheet.show();
         sheet.topicField()->setText("nowhere");
-        sheet.payloadEditor()->setExactText("x");
         fill(sheet, "test");
+        // "File it" waits for a payload, and the empty editor says why.
+        QVERIFY(!sheet.fileButton()->isEnabled() && !sheet.payloadEditor()->accessibleDescription().isEmpty());
+        sheet.payloadEditor()->setExactText("x");
+        QVERIFY(sheet.payloadEditor()->accessibleDescription().isEmpty());
         sheet.file();
         QTRY_VERIFY(sheet.outcome().has_value());
         QVERIFY(!sheet.outcome()->isDone());
         QCOMPARE(sheet.outcome()->sentence(), QString("Broker: Unknown topic or partition"));
         QCOMPARE(sheet.outcomeBlock()->stampText(), QString("REFUSED"));
-        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("Broker: Unknown topic or partition"));
+        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("Broker: Unknown topic or partition."));
         QVERIFY(sheet.fileButton()->isEnabled());
+        // The next message is being written: the last outcome leaves.
+        sheet.topicField()->setText("orders");
+        QVERIFY(!sheet.outcome() && !sheet.outcomeBlock());
     }
 
     void workingDisablesFilingAndAClosedSheetLetsTheWriteFinish()
@@ -338,7 +344,7 @@ private slots:
         QCOMPARE(sheet.outcome()->which(), AppOutcome::uncertain);
         QCOMPARE(sheet.outcomeBlock()->stampText(), QString("UNCONFIRMED"));
         QVERIFY(sheet.outcomeBlock()->caution()->isVisibleTo(sheet.outcomeBlock()));
-        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("the node went quiet after the publish"));
+        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("the node went quiet after the publish."));
         // A later filing that goes through is plainly filed again.
         clients->rabbit->publishError.reset();
         sheet.file();
