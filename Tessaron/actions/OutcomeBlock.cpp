@@ -31,7 +31,8 @@ OutcomeBlock::OutcomeBlock(const AppOutcome& outcome, int strikes, Act act, QWid
     m_caution = label(QString(), KitFont::font(11.5, QFont::DemiBold), stampColor(AppOutcome::uncertain), this, true);
     m_caution->setObjectName(QStringLiteral("caution"));
     words->addWidget(m_caution);
-    m_sentence = label(outcome.sentence(), KitFont::font(11.5), white(0.75), this, true);
+    // Drawn as a sentence: a refusal in a client's own style opens in lower case.
+    m_sentence = label(outcome.said().sentence(), KitFont::font(11.5), white(0.75), this, true);
     m_sentence->setObjectName(QStringLiteral("sentence"));
     m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_sentence->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -79,7 +80,7 @@ void OutcomeBlock::setOutcome(const AppOutcome& outcome, int strikes)
 {
     const bool sameCase = outcome.which() == m_outcome.which();
     m_outcome = outcome;
-    m_sentence->setText(outcome.sentence());
+    m_sentence->setText(outcome.said().sentence());
     if (sameCase)
         m_stamp->setTrigger(strikes);
     else

@@ -13,7 +13,8 @@ class SlamStamp;
 
 // The result of a filing or a move: a stamp that slams in again whenever `strikes` changes ("FILED"
 // in green, "REFUSED" in orange, "UNCONFIRMED" in violet when the broker's answer was lost), beside
-// the outcome's sentence exactly as the session wrote it, selectable, on a panel tinted with the
+// the outcome's sentence as the session wrote it, drawn as a sentence (a capital where its own
+// words open it, a closing stop), selectable, on a panel tinted with the
 // stamp's colour. An unconfirmed result leads with what may have happened and what to check
 // before acting again: it is never shown as a refusal.
 class OutcomeBlock : public QWidget {

@@ -1,5 +1,6 @@
 #include "Tessaron/actions/PayloadEditor.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -55,6 +56,23 @@ Split split(const QString& text)
     return s;
 }
 
+// A text document wraps a line that has no break opportunity only after trying every place in
+// it, which costs the square of the run's length: a megabyte of minified JSON or base64 takes it
+// most of a minute, again on every resize and keystroke. A text holding so long a run is wrapped
+// anywhere, which costs its length.
+constexpr qsizetype longestRunWrappedAtWords = 1000;
+
+bool hasLongRun(const QString& text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestRunWrappedAtWords)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PayloadEditor::PayloadEditor(QWidget* parent)
@@ -77,6 +95,7 @@ QString PayloadEditor::rawText() const
 void PayloadEditor::setExactText(const QString& text)
 {
     const Split given = split(text);
+    wrapFor(text);
     m_setting = true;
     setPlainText(text);
     m_setting = false;
@@ -107,7 +126,21 @@ void PayloadEditor::follow()
     breaks += m_breaks.right(tail);
     m_breaks = breaks;
     m_raw = now;
+    wrapFor(m_raw);
     emit exactTextChanged();
+}
+
+void PayloadEditor::wrapFor(const QString& text)
+{
+    setWordWrapMode(hasLongRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void PayloadEditor::insertFromMimeData(const QMimeData* source)
+{
+    // Before the document lays the pasted text out.
+    if (source->hasText() && hasLongRun(source->text()))
+        wrapFor(source->text());
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 QString PayloadEditor::exactText() const

@@ -22,7 +22,12 @@ public:
 signals:
     void exactTextChanged();
 
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
 private:
+    // Wraps anywhere while `text` holds a run too long to wrap at word boundaries.
+    void wrapFor(const QString& text);
     // The document's characters as stored, with U+2029 between paragraphs.
     QString rawText() const;
     void follow();

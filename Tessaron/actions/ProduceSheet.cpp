@@ -128,6 +128,10 @@ ProduceSheet::ProduceSheet(std::optional<Message> source, AppState*, BrokerSessi
 
     connect(m_topic, &QLineEdit::textChanged, this, &ProduceSheet::refresh);
     connect(m_payload, &PayloadEditor::exactTextChanged, this, &ProduceSheet::refresh);
+    // The next message is being written: the last one's outcome no longer describes the form.
+    connect(m_topic, &QLineEdit::textChanged, this, &ProduceSheet::edited);
+    connect(m_key, &QLineEdit::textChanged, this, &ProduceSheet::edited);
+    connect(m_payload, &PayloadEditor::exactTextChanged, this, &ProduceSheet::edited);
     connect(fileButton(), &QAbstractButton::clicked, this, &ProduceSheet::file);
     setTabOrder(m_topic, m_key);
     setTabOrder(m_key, m_payload);
@@ -150,6 +154,11 @@ void ProduceSheet::retranslate()
     m_keyNote->setText(L10n::t("This message's key isn't UTF-8 text, so it can't be carried over. Type a key, or the "
                                "copy goes without one."));
     m_payload->setAccessibleName(L10n::t("What"));
+    // Said inside the empty editor, where it takes no room from the form: "File it" is disabled
+    // without a payload.
+    m_payload->setPlaceholderText(
+        L10n::t("Type a payload to file it: a message filed from here always carries a value."));
+    refresh();
     setReasonTexts(L10n::t("Reprocessing after the schema fix"),
                    L10n::t("Travels with the message as a tessaron-reason header, so whoever finds it later "
                            "knows it came from here and why."));
@@ -168,7 +177,11 @@ bool ProduceSheet::canFile() const { return !isWorking() && ProduceLogic::canFil
 
 void ProduceSheet::refresh()
 {
-    fileButton()->setEnabled(canFile());
+    // The form read once: a payload may be megabytes long.
+    const ProduceLogic::Form current = form();
+    fileButton()->setEnabled(!isWorking() && ProduceLogic::canFile(current, m_refused));
+    // What the empty editor shows, for a screen reader as well.
+    m_payload->setAccessibleDescription(current.payload.isEmpty() ? m_payload->placeholderText() : QString());
     setTitles(ProduceLogic::title(m_source), ProduceLogic::subtitle(m_topic->text()));
 }
 

@@ -100,11 +100,13 @@ ResetOffsetsSheet::ResetOffsetsSheet(ConsumerGroup group, std::optional<Topic> t
         // An empty field is what the sheet opens on and what its placeholder names: each partition's start.
         m_fromBeginning = text.isEmpty();
         refresh();
+        edited();
     });
     connect(m_beginning, &QAbstractButton::clicked, this, [this] {
         m_fromBeginning = true;
         m_target->clear();
         refresh();
+        edited();
     });
     connect(moveButton(), &QAbstractButton::clicked, this, &ResetOffsetsSheet::move);
     if (session) {
@@ -192,7 +194,9 @@ void ResetOffsetsSheet::refreshEnds()
 
 bool ResetOffsetsSheet::canMove() const
 {
-    return ResetLogic::canMove(m_target->text(), effectiveTopic(), reasonField()->text(), isWorking(), m_fromBeginning);
+    // A group the sheet says the move will be refused for is not offered the move.
+    return ResetLogic::groupIsEmpty(m_group)
+        && ResetLogic::canMove(m_target->text(), effectiveTopic(), reasonField()->text(), isWorking(), m_fromBeginning);
 }
 
 QString ResetOffsetsSheet::pastEndText() const { return textOf(m_pastEnd); }

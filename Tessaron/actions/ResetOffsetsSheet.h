@@ -14,8 +14,8 @@ class Slap;
 
 // Moves a consumer group's committed position on one topic: every partition to the typed offset,
 // or each to its own start ("The beginning", where it opens), with a reason, on "Move it" only.
-// Before anything is sent it warns of partitions whose end lies before the target and of a group
-// whose state will make the writer refuse, and refuses a negative target and one before some
+// Before anything is sent it warns of partitions whose end lies before the target, and refuses a
+// group whose state will make the writer refuse, a negative target and one before some
 // partition's retained start. While it is open the topic's ends are asked for
 // again every few seconds, so the warnings judge the partitions as they are now. Return does
 // nothing, Escape cancels; closed meanwhile, the move still completes.

@@ -53,6 +53,7 @@ void WritingSheet::addReason(int step, bool withNote)
         content->addLayout(why);
     }
     connect(m_reason, &QLineEdit::textChanged, this, &WritingSheet::refresh);
+    connect(m_reason, &QLineEdit::textChanged, this, &WritingSheet::edited);
 }
 
 void WritingSheet::addFooter()
@@ -105,6 +106,14 @@ void WritingSheet::write(Send send)
     if (!m_session)
         return;
     startDetached(writeTask(std::move(send)));
+}
+
+void WritingSheet::edited()
+{
+    if (m_working || !m_outcome)
+        return;
+    m_outcome.reset();
+    showOutcome();
 }
 
 QCoro::Task<> WritingSheet::writeTask(Send send)

@@ -63,6 +63,9 @@ protected:
     void setFooterTexts(const QString& warning, const QString& idle, const QString& working);
     // Runs `send` on the session as the sheet's write; does nothing without a session.
     void write(Send send);
+    // The user changed the form: the last write's outcome, which described the form as it was,
+    // leaves. One still running keeps its place.
+    void edited();
 
     // Enables what may be pressed; called whenever the reason or the write's state changes.
     virtual void refresh() = 0;

@@ -3,6 +3,7 @@
 #include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/kafka/KafkaClient.h"
 #include "TessaronCore/kafka/KafkaWriterState.h"
+#include "TessaronCore/l10n/L10n.h"
 
 namespace tessaron {
 
@@ -50,6 +51,12 @@ KafkaPairs KafkaWriter::configurationPairs(const Broker& broker, const std::opti
         // The producer's own 1,000,000-byte default would refuse a copy of a larger message that
         // the reader could show: the broker's limit is the one that counts.
         {QStringLiteral("message.max.bytes"), QString::number(largestMessageBytes)},
+        // A key goes to the partition Kafka's own (Java) producers choose for it, so it joins its
+        // key's other messages in order; no key spreads as theirs do.
+        {QStringLiteral("partitioner"), QStringLiteral("murmur2_random")},
+        // A topic the broker says it does not have fails the message at once, instead of after
+        // the library has waited 30 s for it to appear: nothing here creates it meanwhile.
+        {QStringLiteral("topic.metadata.propagation.max.ms"), QStringLiteral("0")},
     };
     pairs += KafkaClient::saslPairs(broker, password);
     pairs += KafkaClient::tlsPairs(broker, clientKeyPassword);
@@ -66,6 +73,17 @@ template <typename F> auto onWriterQueue(SerialQueue& queue, std::shared_ptr<Wri
         PollAfter poll{state->raw};
         return work(*state);
     });
+}
+
+// A message the broker refused, or the library failed before it went out.
+KafkaError produceFailure(rd_kafka_resp_err_t code, const QString& topic)
+{
+    // The library's own "unknown topic" once the cluster's answer lacks it; the broker's when its
+    // answer or a produce named it so.
+    if (code == RD_KAFKA_RESP_ERR__UNKNOWN_TOPIC || code == RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART)
+        return KafkaError(
+            code, LocalText::of("there is no topic %@ on this broker, so nothing was filed", L10n::isolated(topic)));
+    return failure(code, LocalText::of("producing to %@", topic));
 }
 
 int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<int32_t> partition,
@@ -111,7 +129,7 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
 
     if (OwnedError error{rd_kafka_produceva(rk, values, count)}) {
         if (const rd_kafka_resp_err_t code = rd_kafka_error_code(error.get()))
-            throw failure(code, LocalText::of("producing to %@", topic));
+            throw produceFailure(code, topic);
     }
     list.release(); // the library owns the headers once the message is accepted
 
@@ -136,7 +154,7 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
     const Delivery delivery = state.deliveries.take(sequence);
     // A flush that returns after a refused delivery is not a success.
     if (delivery.error != RD_KAFKA_RESP_ERR_NO_ERROR)
-        throw failure(delivery.error, LocalText::of("producing to %@", topic));
+        throw produceFailure(delivery.error, topic);
     if (const int queued = rd_kafka_outq_len(rk))
         throw KafkaError(-1,
                          LocalText::of("%d message(s) never left the queue — the broker did not acknowledge", queued));

@@ -119,6 +119,8 @@ std::span<const L10nRow> rowsActions()
          "Vai junto com a mensagem num cabeçalho tessaron-reason, para quem achar ela depois saber que veio daqui e "
          "por "
          "quê."},
+        {"Type a payload to file it: a message filed from here always carries a value.",
+         "Digite um payload para protocolar: uma mensagem protocolada daqui sempre leva um valor."},
         {"This adds a real message to a real topic.", "Isso adiciona uma mensagem de verdade a um tópico de verdade."},
         {"This adds a real message to a real queue.", "Isso adiciona uma mensagem de verdade a uma fila de verdade."},
         {"Move the record", "Mover o registro"},

@@ -34,6 +34,8 @@ std::span<const L10nRow> rowsErrors()
         {"starting a read of %@", "iniciando a leitura de %@"},
         {"producing to %@", "gravando em %@"},
         {"waiting for %@ to acknowledge", "esperando %@ confirmar o recebimento"},
+        {"there is no topic %@ on this broker, so nothing was filed",
+         "não existe o tópico %@ neste broker, então nada foi protocolado"},
         {"checking whether %@ is running", "verificando se %@ está em execução"},
         {"changing offsets for %@", "alterando os offsets de %@"},
         // What went wrong.

@@ -95,6 +95,25 @@ private slots:
         QCOMPARE(headerOf(copy, "tessaron-reason"), std::optional<QByteArray>("decimal comma broke the parser"));
     }
 
+    // Keys land where Kafka's console producer put them; a mistyped topic is said at once.
+    void keysLandAsKafkasOwnProducersPutThemAndAMissingTopicIsSaid()
+    {
+        LIVE_BROKER();
+        const QString name = LiveKafka::uniqueName(QStringLiteral("tessaron-keys-"));
+        live->createTopic(name, 4, {});
+        BrokerSession session(live->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(session.connectBroker());
+        const QMap<QString, int32_t> placed{{"alpha", 0}, {"k", 0}, {"customer-42", 1}, {"ord-10005", 3}};
+        for (const QString& key : placed.keys())
+            syncWait(session.produce(name, key, "{}", "place"));
+        session.setSelectedTopic(name);
+        syncWait(session.readLatest());
+        QCOMPARE(session.messages().size(), placed.size());
+        for (const Message& message : session.messages())
+            QCOMPARE(message.partition(), placed.value(QString::fromUtf8(*message.key())));
+        QVERIFY(syncWait(session.produce(name + "-x", {}, "{}", "typo")).sentence().startsWith("there is no topic"));
+    }
+
     void aGroupMovesOnlyWhenEmptyOnARealBroker()
     {
         LIVE_BROKER();
@@ -116,15 +135,9 @@ private slots:
         const std::optional<Topic> topic = listed(session, topicName);
         QVERIFY(topic);
 
-        ResetOffsetsSheet busy({group, QStringLiteral("Stable"), false}, topic, nullptr, &session);
-        busy.show();
-        busy.targetField()->setText(QStringLiteral("2"));
-        busy.reasonField()->setText(QStringLiteral("replay the last three"));
-        busy.move();
-        QTRY_VERIFY_WITH_TIMEOUT(busy.outcome().has_value(), 30000);
-        QCOMPARE(busy.outcomeBlock()->stampText(), QString("REFUSED"));
-        QVERIFY2(busy.outcome()->sentence().contains("is inactive, but it is Stable"),
-                 qPrintable(busy.outcome()->sentence()));
+        // The sheet does not offer the move; the session refuses it all the same.
+        const AppOutcome refused = syncWait(session.resetOffsets(group, topic, 2, QStringLiteral("replay")));
+        QVERIFY2(refused.sentence().contains("is inactive, but it is Stable"), qPrintable(refused.sentence()));
         QCOMPARE(live->committed(group, topicName, 1), (QMap<int32_t, int64_t>{{0, 5}}));
 
         // Once the member has left, the group is Empty and moves to the typed offset.

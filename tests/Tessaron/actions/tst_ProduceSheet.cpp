@@ -14,6 +14,8 @@
 #include "TessaronCore/l10n/L10n.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -224,15 +226,21 @@ private slots:
         ProduceSheet sheet(std::nullopt, nullptr, m_session.get());
         sheet.show();
         sheet.topicField()->setText("nowhere");
-        sheet.payloadEditor()->setExactText("x");
         fill(sheet, "test");
+        // "File it" waits for a payload, and the empty editor says why.
+        QVERIFY(!sheet.fileButton()->isEnabled() && !sheet.payloadEditor()->accessibleDescription().isEmpty());
+        sheet.payloadEditor()->setExactText("x");
+        QVERIFY(sheet.payloadEditor()->accessibleDescription().isEmpty());
         sheet.file();
         QTRY_VERIFY(sheet.outcome().has_value());
         QVERIFY(!sheet.outcome()->isDone());
         QCOMPARE(sheet.outcome()->sentence(), QString("Broker: Unknown topic or partition"));
         QCOMPARE(sheet.outcomeBlock()->stampText(), QString("REFUSED"));
-        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("Broker: Unknown topic or partition"));
+        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("Broker: Unknown topic or partition."));
         QVERIFY(sheet.fileButton()->isEnabled());
+        // The next message is being written: the last outcome leaves.
+        sheet.topicField()->setText("orders");
+        QVERIFY(!sheet.outcome() && !sheet.outcomeBlock());
     }
 
     void workingDisablesFilingAndAClosedSheetLetsTheWriteFinish()
@@ -245,9 +253,16 @@ private slots:
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->setWindowModality(Qt::WindowModal);
         sheet->open();
-        sheet->payloadEditor()->setExactText("{\"late\":true}");
         fill(*sheet, "closing early");
-        sheet->file();
+        // A megabyte of one unbroken run (minified JSON, base64), pasted and filed in well under a
+        // second; wrapped at word boundaries, some twenty seconds.
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::clipboard()->setText(QString(1000000, u'x'));
+        sheet->payloadEditor()->paste();
+        QTest::mouseClick(sheet->fileButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(sheet->isWorking());
         QVERIFY(!sheet->fileButton()->isEnabled());
         QCOMPARE(sheet->fileButton()->labelText(), QString("Filing…"));
@@ -257,7 +272,7 @@ private slots:
         QTRY_VERIFY(!sheet);
         writer->gate->release();
         QTRY_COMPARE(writer->produced.size(), 1);
-        QCOMPARE(writer->produced.first().payload, QByteArray("{\"late\":true}"));
+        QCOMPARE(writer->produced.first().payload, QByteArray(1000000, 'x'));
         // The session read the topic again after the filing, as with an open sheet.
         QTRY_VERIFY(!m_session->isLoadingMessages());
     }
@@ -329,7 +344,7 @@ private slots:
         QCOMPARE(sheet.outcome()->which(), AppOutcome::uncertain);
         QCOMPARE(sheet.outcomeBlock()->stampText(), QString("UNCONFIRMED"));
         QVERIFY(sheet.outcomeBlock()->caution()->isVisibleTo(sheet.outcomeBlock()));
-        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("the node went quiet after the publish"));
+        QCOMPARE(sheet.outcomeBlock()->sentence()->text(), QString("the node went quiet after the publish."));
         // A later filing that goes through is plainly filed again.
         clients->rabbit->publishError.reset();
         sheet.file();

@@ -78,7 +78,7 @@ private slots:
 
     void warningsFollowTheTargetAndTheButtonFollowsTheRules()
     {
-        const ConsumerGroup billing{"billing", "Stable", false};
+        const ConsumerGroup billing{"billing", "Empty", false};
         ResetOffsetsSheet sheet(billing, std::nullopt, nullptr, m_session.get());
         sheet.show();
         // It opens on "The beginning": each partition's own start, not offset 0.
@@ -88,11 +88,10 @@ private slots:
             sheet.scopeLine()->text().startsWith("Each of the 2 partitions of \u2068orders\u2069 moves to its own"));
         QVERIFY(sheet.beforeStartText().isEmpty());
         QVERIFY(sheet.pastEndText().isEmpty());
-        QVERIFY(sheet.groupStateText().startsWith("\u2068billing\u2069 is Stable — Tessaron will refuse."));
         QVERIFY(!sheet.moveButton()->isEnabled()); // no reason yet
 
         type(sheet.reasonField(), "replay after the fix");
-        QVERIFY(sheet.moveButton()->isEnabled()); // the group's state does not block it
+        QVERIFY(sheet.moveButton()->isEnabled());
         type(sheet.targetField(), "150");
         QVERIFY(sheet.beforeStartText().isEmpty());
         QVERIFY(sheet.pastEndText().startsWith("Past the end of p1, which ends at 3."));
@@ -137,6 +136,12 @@ private slots:
         QCOMPARE(empty.scopeLine()->text(), QString("There is no topic to move the position on."));
         empty.reasonField()->setText("why");
         QVERIFY(!empty.moveButton()->isEnabled());
+
+        // A group the sheet says will be refused is not offered the move.
+        ResetOffsetsSheet busy({"billing", "Stable", false}, m_session->topics().first(), nullptr, m_session.get());
+        QVERIFY(busy.groupStateText().startsWith("\u2068billing\u2069 is Stable — Tessaron will refuse."));
+        busy.reasonField()->setText("replay");
+        QVERIFY(!busy.moveButton()->isEnabled());
     }
 
     void movingSendsTheParsedTargetAndShowsTheOutcome()
@@ -164,10 +169,10 @@ private slots:
         QCOMPARE(sheet.outcomeBlock()->stampText(), QString("FILED"));
         QCOMPARE(sheet.outcome()->sentence(), QString("\u2068billing\u2069 will resume from offset 2."));
 
-        // The writer's refusal shows as it is; the hand of a busy group swings once per move.
+        // The writer's refusal shows as it is: a group that was idle when the sheet opened.
         m_clients->writer->resetError =
             KafkaError(-1, "billing is Stable: its members would overwrite the change. Stop its consumers first.");
-        ResetOffsetsSheet busy({"billing", "Stable", false}, payments, nullptr, m_session.get());
+        ResetOffsetsSheet busy({"billing", "Empty", false}, payments, nullptr, m_session.get());
         busy.show();
         busy.reasonField()->setText("again");
         busy.move();
@@ -264,7 +269,7 @@ private slots:
         QWidget window;
         window.resize(820, 520);
         window.show();
-        ResetOffsetsSheet sheet({"billing", "Stable", false}, std::nullopt, nullptr, m_session.get(), &window);
+        ResetOffsetsSheet sheet({"billing", "Empty", false}, std::nullopt, nullptr, m_session.get(), &window);
         sheet.open();
         QVERIFY(sheet.height() <= window.height());
         sheet.targetField()->setText("50000"); // past the end of both partitions: a long form

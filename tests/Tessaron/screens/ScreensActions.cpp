@@ -156,12 +156,16 @@ void shootActions(ScreenShooter& shooter)
         shooter.shoot(QStringLiteral("reset"), QStringLiteral("warnings"), &sheet);
         sheet.targetField()->setText(QStringLiteral("-1"));
         shooter.shoot(QStringLiteral("reset"), QStringLiteral("negative"), &sheet);
+    }
+    {
+        // Idle when the sheet opened; a consumer joined before the commit.
+        ResetOffsetsSheet sheet(fraud, std::nullopt, nullptr, &session);
+        sheet.show();
         sheet.targetField()->setText(QStringLiteral("48000"));
+        sheet.reasonField()->setText(QStringLiteral("Skip the poison batch"));
         clients->writer = std::make_shared<FakeWriter>();
-        clients->writer->resetError = KafkaError(
-            -1,
-            QStringLiteral("billing-service is Stable, not Empty: its consumers would commit over the change. "
-                           "Stop them first."));
+        clients->writer->moveError = KafkaWriting::MoveError(KafkaWriting::MoveFailure::groupInUse, 25,
+                                                             "The coordinator is not aware of this member.");
         sheet.move();
         waitUntil([&] { return sheet.outcome().has_value(); });
         shooter.shoot(QStringLiteral("reset"), QStringLiteral("refused"), &sheet, sheet.outcomeBlock());

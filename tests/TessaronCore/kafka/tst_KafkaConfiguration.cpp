@@ -153,7 +153,7 @@ private slots:
                  (expected + KafkaPairs{{"group.id", "billing"}}));
     }
 
-    // The producer: its own eight, then the same SASL and TLS pairs as the reader, nothing else
+    // The producer: its own ten, then the same SASL and TLS pairs as the reader, nothing else
     // (no fetch wait, no commit or end-of-partition settings, never a group).
     void writerPairsExactly()
     {
@@ -164,7 +164,9 @@ private slots:
                                {"client.id", "tessaron"},
                                {"acks", "all"},
                                {"enable.idempotence", "true"},
-                               {"message.max.bytes", "52428800"}};
+                               {"message.max.bytes", "52428800"},
+                               {"partitioner", "murmur2_random"},
+                               {"topic.metadata.propagation.max.ms", "0"}};
         Broker b = broker(BrokerSecurity::saslSSL);
         b.clientCertPath = QStringLiteral("/c.pem");
         b.clientKeyPath = QStringLiteral("/k.pem");
@@ -235,8 +237,9 @@ private slots:
             KafkaWriter::configurationPairs(broker(BrokerSecurity::saslSSL), std::nullopt, std::nullopt, 10000);
         QCOMPARE(keys(pairs),
                  (QStringList{"bootstrap.servers", "security.protocol", "allow.auto.create.topics", "socket.timeout.ms",
-                              "client.id", "acks", "enable.idempotence", "message.max.bytes", "sasl.mechanism",
-                              "sasl.username", "sasl.password", "ssl.ca.location"}));
+                              "client.id", "acks", "enable.idempotence", "message.max.bytes", "partitioner",
+                              "topic.metadata.propagation.max.ms", "sasl.mechanism", "sasl.username", "sasl.password",
+                              "ssl.ca.location"}));
         QCOMPARE(value(pairs, "acks"), QString("all"));
         QCOMPARE(value(pairs, "enable.idempotence"), QString("true"));
         QCOMPARE(value(pairs, "sasl.password"), QString(""));
