@@ -14,13 +14,15 @@ function(tessaron_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tessaron_test(NAME SOURCES <files...> DEPS <targets...> LABELS <unit|integration> [ENV <K=V...>])
+# tessaron_test(NAME SOURCES <files...> DEPS <targets...> LABELS <unit|integration> [ENV <K=V...>]
+#               [LOCALE_CASES <test functions...>])
 # Labels beyond those: kafka-lines (run again against Kafka's 3.x line), kafka-cluster (needs the
 # services' cluster of three; such tests run one at a time), normal-suite-only (not run sanitized).
 # A Qt Test executable registered with CTest, headless, with its files and preferences kept in a
-# throwaway folder so no test touches the user's own.
+# throwaway folder so no test touches the user's own. LOCALE_CASES run once more under each
+# Portuguese system locale (NAME_pt_PT, NAME_pt_BR; see tessaron_under_locales).
 function(tessaron_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV;LOCALE_CASES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -28,30 +30,62 @@ function(tessaron_test name)
   # loading the precompiled header (cmake/Pch.cmake) would cost more than compiling it.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  tessaron_test_run(${name} ${name} "${ARG_LABELS}" ${ARG_TIMEOUT} "${ARG_ENV}")
+  if(ARG_LOCALE_CASES)
+    tessaron_system_locales(locales)
+    foreach(locale pt_PT pt_BR)
+      tessaron_test_run(${name}_${locale} ${name} "${ARG_LABELS}" ${ARG_TIMEOUT}
+                        "${ARG_ENV};LOCPATH=${locales};LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;TESSARON_TEST_SYSTEM_LOCALE=${locale}.UTF-8"
+                        ${ARG_LOCALE_CASES})
+      # A locale that could not be made is said by the test, which then skips.
+      set_tests_properties(${name}_${locale} PROPERTIES FIXTURES_REQUIRED system-locales
+                                                        SKIP_REGULAR_EXPRESSION "SKIP   : [A-Za-z]+::initTestCase")
+    endforeach()
+  endif()
+endfunction()
+
+# tessaron_test_run(TEST EXECUTABLE LABELS TIMEOUT ENV [test functions...])
+# One run of a test executable, in a throwaway home of its own.
+function(tessaron_test_run test executable labels timeout environment)
   # Under the sanitizers, Qt Test's own crash handler would take a fault (a SIGSEGV the sanitizer
   # did not see coming: a stack overflow, a library's null pointer) from the sanitizer, and print no
   # stack: the sanitizer reports it instead.
   if(TESSARON_SANITIZE)
-    add_test(NAME ${name} COMMAND ${name} -nocrashhandler)
+    add_test(NAME ${test} COMMAND ${executable} -nocrashhandler ${ARGN})
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${test} COMMAND ${executable} ${ARGN})
   endif()
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
-  endif()
-  set(scratch ${CMAKE_BINARY_DIR}/test-home/${name})
+  set(scratch ${CMAKE_BINARY_DIR}/test-home/${test})
   file(MAKE_DIRECTORY ${scratch}/config ${scratch}/data ${scratch}/cache ${scratch}/run)
   file(CHMOD ${scratch}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${ARG_LABELS}"
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${scratch};XDG_CONFIG_HOME=${scratch}/config;XDG_DATA_HOME=${scratch}/data;XDG_CACHE_HOME=${scratch}/cache;XDG_RUNTIME_DIR=${scratch}/run;TESSARON_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;${ARG_ENV}")
+  set_tests_properties(${test} PROPERTIES
+    LABELS "${labels}"
+    TIMEOUT ${timeout}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${scratch};XDG_CONFIG_HOME=${scratch}/config;XDG_DATA_HOME=${scratch}/data;XDG_CACHE_HOME=${scratch}/cache;XDG_RUNTIME_DIR=${scratch}/run;TESSARON_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;${environment}")
   # The tests of the services' cluster of three kill its nodes: one of them at a time. One after
   # another they take longer than the rest of the suite on two cores, so ctest starts them first
   # (descending COST; a fresh build has no timings of its own) and the next as soon as the lock frees.
-  if("kafka-cluster" IN_LIST ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kafka-cluster COST 1000)
+  if("kafka-cluster" IN_LIST labels)
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK kafka-cluster COST 1000)
   endif()
+endfunction()
+
+# tessaron_system_locales(<out>)
+# The folder (into `out`) where the test set-up makes pt_PT.UTF-8 and pt_BR.UTF-8 with localedef
+# (fixture system-locales), for tests run with LOCPATH pointing there: the machine's own locales are
+# never touched. The C library's Portuguese messages come from the system (package libc-l10n).
+function(tessaron_system_locales out)
+  set(locales ${CMAKE_BINARY_DIR}/test-locales)
+  get_property(made GLOBAL PROPERTY TESSARON_SYSTEM_LOCALES)
+  if(NOT made)
+    set_property(GLOBAL PROPERTY TESSARON_SYSTEM_LOCALES ON)
+    add_test(NAME tessaron_system_locales COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/make-locales.sh ${locales})
+    set_tests_properties(tessaron_system_locales PROPERTIES FIXTURES_SETUP system-locales LABELS "unit;services")
+  endif()
+  set(${out} ${locales} PARENT_SCOPE)
 endfunction()
 
 # tessaron_core_component(NAME DEPS <targets...>)

@@ -1,9 +1,8 @@
 #include "Tessaron/reception/ReceptionGreeting.h"
 
+#include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/l10n/MomentStyles.h"
-
-#include <QLocale>
 
 namespace tessaron::ReceptionGreeting {
 
@@ -12,7 +11,9 @@ QString greetingForHour(const QDateTime& moment)
     const QDateTime local = moment.toLocalTime();
     const int hour = local.time().hour();
     if (hour < 5) {
-        const QString time = QLocale().toString(local.time(), MomentStyles::shortTimeFormat(QLocale()));
+        // The clock as the sentence's language writes it, not the system's.
+        const QLocale locale = L10n::interfaceLocale();
+        const QString time = locale.toString(local.time(), MomentStyles::shortTimeFormat(locale));
         // Portuguese counts the hours: "É" before midnight's and one o'clock's, "São" before the rest.
         if (hour < 2)
             return L10n::t("It's %@, past midnight. A queue filled up, didn't it? Come on. I don't judge. I sniff.",

@@ -115,8 +115,14 @@ void BrokerSession::setConnection(std::optional<Connection> connection)
         || (connection
             && (m_connection->kind() != connection->kind() || m_connection->kafkaClient() != connection->kafkaClient()
                 || m_connection->rabbitClient() != connection->rabbitClient()));
-    m_connection = std::move(connection);
-    m_facts->setCurrentClient(m_connection ? m_connection->identity() : nullptr);
+    // The identity is read from the given connection before it moves, and the held one is made
+    // anew or cleared: no read of a moved-from or not yet made client.
+    const void* identity = connection ? connection->identity() : nullptr;
+    if (connection)
+        m_connection.emplace(std::move(*connection));
+    else
+        m_connection.reset();
+    m_facts->setCurrentClient(identity);
     if (changed)
         emit connectionChanged();
 }

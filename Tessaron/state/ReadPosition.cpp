@@ -1,9 +1,8 @@
 #include "Tessaron/state/ReadPosition.h"
 
+#include "TessaronCore/l10n/InterfaceLocale.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/l10n/MomentStyles.h"
-
-#include <QLocale>
 
 namespace tessaron {
 
@@ -13,8 +12,9 @@ QString ReadPosition::label() const
     case offset:
         return L10n::t("From offset %d", m_offset);
     case time: {
-        // An abbreviated date with hours and minutes (some locales' short time carries seconds).
-        return L10n::t("From %@", MomentStyles::shortened(m_moment, QLocale()));
+        // An abbreviated date with hours and minutes (some locales' short time carries seconds), its
+        // month named in the sentence's language, not the system's.
+        return L10n::t("From %@", MomentStyles::shortened(m_moment, L10n::interfaceLocale()));
     }
     case tail:
         return loc("The latest");

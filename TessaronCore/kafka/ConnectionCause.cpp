@@ -5,7 +5,29 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
+#include <locale.h>
+
 namespace tessaron::kafka {
+
+namespace {
+
+// Whether the library's account holds the C library's words for `error`. The library writes them in
+// the process's locale ("Ligação recusada" under pt_PT): they are looked for in the locale in force
+// as well as in C's, never as English alone.
+bool tellsOf(const QString& detail, int error)
+{
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    char buffer[256];
+    const QString inForce = QString::fromUtf8(strerror_r(error, buffer, sizeof buffer));
+    const QString inC = plain ? QString::fromUtf8(strerror_l(error, plain)) : QString();
+    return (!inForce.isEmpty() && detail.contains(inForce, Qt::CaseInsensitive))
+        || (!inC.isEmpty() && detail.contains(inC, Qt::CaseInsensitive));
+}
+
+} // namespace
 
 ConnectionCause connectionCause(int32_t code, const QString& report)
 {
@@ -58,7 +80,7 @@ ConnectionCause connectionCause(int32_t code, const QString& report)
                                : LocalText::of("no address could be found for the name %@", L10n::isolated(host)),
                 detail.isEmpty() ? libraryText(code) : detail};
     }
-    if (detail.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive))
+    if (tellsOf(detail, ECONNREFUSED))
         return {LocalText::of("nothing accepts connections at that address"), detail};
     return {LocalText::of("the connection failed"), detail.isEmpty() ? libraryText(code) : detail};
 }

@@ -50,7 +50,7 @@ bare_median=$(median "${bare_times[@]}")
 echo "first paint (ms), $runs runs: ${times[*]}"
 echo "bare Qt window (ms), $runs runs: ${bare_times[*]}"
 echo "first paint median: ${app_median} ms; bare Qt window median: ${bare_median} ms"
-awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio to a bare Qt window: %.2f\n", a / b }'
+LC_ALL=C awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio to a bare Qt window: %.2f\n", a / b }'
 
 "$app" >/dev/null 2>&1 &
 pid=$!

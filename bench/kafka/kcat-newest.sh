@@ -12,4 +12,7 @@ bootstrap=$1 topic=$2 share=$3
 start=$(date +%s%N)
 count=$(kcat -C -b "$bootstrap" -t "$topic" -o "-$share" -e -q -f '%o\n' -X fetch.wait.max.ms=10 | wc -l)
 end=$(date +%s%N)
-echo "$(( (end - start) / 1000 )) $count" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
+# Tenths of a millisecond in integers, written with a point: the benchmark reads the figure back, and
+# awk or printf would write the locale's decimal separator (a comma under pt_PT).
+tenths=$(((end - start) / 100000))
+echo "$((tenths / 10)).$((tenths % 10)) $count"

@@ -45,14 +45,19 @@ services_signal() {
   return 0
 }
 
+# The clock in microseconds, into services_now. EPOCHREALTIME has the locale's decimal separator (a
+# comma under pt_PT), never parsed as a number: only its digits are kept (always six after it).
+services_clock() { services_now=${EPOCHREALTIME//[!0-9]/}; }
+
 services_end() {
   local grace=${1:-3} until i
   services_signal TERM
   services_ended=$services_count
   # None is left only when a second look, a moment later, finds none either: a process forking as
   # its parent ends is met by the second.
-  until=$((${EPOCHREALTIME/./} + grace * 1000000))
-  while ((${EPOCHREALTIME/./} < until)); do
+  services_clock
+  until=$((services_now + grace * 1000000))
+  while services_clock && ((services_now < until)); do
     sleep 0.1
     services_signal 0
     ((services_count)) && continue
@@ -72,8 +77,10 @@ services_end() {
 }
 
 services_settle() {
-  local until=$((${EPOCHREALTIME/./} + ${1:-10} * 1000000)) pid words
-  while services_signal 0 && ((services_count)) && ((${EPOCHREALTIME/./} < until)); do sleep 0.1; done
+  local until pid words
+  services_clock
+  until=$((services_now + ${1:-10} * 1000000))
+  while services_signal 0 && ((services_count)) && services_clock && ((services_now < until)); do sleep 0.1; done
   services_left=""
   for pid in "${services_pids[@]}"; do
     words=()

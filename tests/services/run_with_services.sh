@@ -9,6 +9,10 @@
 #     that need Kafka's jars at once fetch them once.
 #   run_with_services.sh <source dir> real
 #     the project's own RabbitMQ and Kafka services, Ctrl+C twice once the broker's JVM runs.
+#   run_with_services.sh <source dir> clock
+#     under the system locale TESSARON_TEST_SYSTEM_LOCALE, whose decimal separator is a comma: a
+#     process that ignores TERM is killed once the grace is over, without a word, and Ctrl+C while a
+#     service starts ends the run as under C.
 set -uo pipefail
 source_dir=$1
 mode=${2:-fake}
@@ -164,6 +168,29 @@ stop_c() { :; }
 EOF
 export FAKE_STATE=$state
 reset_state() { rm -f "$state"/*; }
+
+if [ "$mode" = clock ]; then
+  # Bash writes its clock with the locale's separator: without a comma there is nothing to prove.
+  [[ ${EPOCHREALTIME:-} == *,* ]] || {
+    echo "the locale ${TESSARON_TEST_SYSTEM_LOCALE:-} is not in force (LOCPATH=${LOCPATH:-}), or writes no comma" >&2
+    exit 77
+  }
+  # The clock itself: a process that ignores TERM gets KILL once the grace (1 s) is over, in silence.
+  mark=$RANDOM$RANDOM$RANDOM
+  clock=$(TESSARON_SERVICES_TEST_MARK=$mark timeout 20 bash -c 'source "$1/run-mark.sh"; services_mark; (trap "" INT TERM; exec sleep 1005 >/dev/null 2>&1) &
+    stubborn=$!; disown; services_end 1; echo "$services_ended"; ! kill -0 $stubborn 2>/dev/null || echo "left running"' \
+    _ "$services" 2>&1)
+  [ "$clock" = 1 ] || fail "ending a process that ignores TERM with a grace of 1 s: ${clock:-no end within 20 s}"
+  check_clean "the clock" "$work/no-services-folder"
+  reset_state
+  start_run "$folder" TESSARON_SERVICES_DIR="$work/run1" -- "true"
+  wait_for "$state/b-starting" 20 || fail "service b never began to start"
+  interrupt "while a service starts" 10
+  check_clean "while a service starts" "$work/run1"
+  [ $failures -eq 0 ] || exit 1
+  echo "all cases passed"
+  exit 0
+fi
 
 # Ctrl+C twice at three moments. The command ignores Ctrl+C, as a background job does.
 reset_state

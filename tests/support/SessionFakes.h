@@ -63,10 +63,19 @@ public:
             std::shared_ptr<Gate> gate = it->second;
             co_await gate->wait();
         }
+        // Counted as the answer goes: its caller takes it before the event loop turns again.
+        ++m_passed[operation];
+    }
+    // How many calls of an operation have gone past its gate (or found none) with their answer.
+    int passed(const QString& operation) const
+    {
+        const auto it = m_passed.find(operation);
+        return it == m_passed.end() ? 0 : it->second;
     }
 
 private:
     std::map<QString, std::shared_ptr<Gate>> m_gates;
+    std::map<QString, int> m_passed;
 };
 
 // A topic whose partitions 0, 1, ... have these low and high watermarks.
@@ -151,22 +160,34 @@ public:
         co_return GroupListing{listedGroups.value_or(QList<ConsumerGroup>()), groupsFailures};
     }
 
+    static std::optional<KafkaError> errorFor(const QHash<QString, KafkaError>& errors, const QString& key)
+    {
+        const auto it = errors.constFind(key);
+        return it == errors.cend() ? std::nullopt : std::optional<KafkaError>(*it);
+    }
+
+    // A group's answers are what the broker held when asked: one held at a gate answers with that,
+    // whatever the test scripts meanwhile for a later request.
     QCoro::Task<GroupDescription> describe(QString group, int32_t) override
     {
         calls << "describe " + group;
+        const std::optional<KafkaError> error = errorFor(describeErrors, group);
+        const GroupDescription answer = descriptions.value(group);
         co_await gates.pass("describe " + group);
-        if (describeErrors.contains(group))
-            throw *describeErrors.constFind(group);
-        co_return descriptions.value(group);
+        if (error)
+            throw *error;
+        co_return answer;
     }
 
     QCoro::Task<Commits> committed(QString group, int32_t) override
     {
         calls << "committed " + group;
+        const std::optional<KafkaError> error = errorFor(committedErrors, group);
+        const Commits answer{commits.value(group), unreadCommits.value(group)};
         co_await gates.pass("committed " + group);
-        if (committedErrors.contains(group))
-            throw *committedErrors.constFind(group);
-        co_return Commits{commits.value(group), unreadCommits.value(group)};
+        if (error)
+            throw *error;
+        co_return answer;
     }
 
     QCoro::Task<QList<GroupOffset>> offsets(QString group, Topic topic, int32_t) override

@@ -1,6 +1,7 @@
 #include "support/Keyring.h"
 #include "support/RefusingPort.h"
 #include "support/SessionFakes.h"
+#include "support/SystemLocale.h"
 
 #include "Tessaron/reception/BrokerFormLogic.h"
 #include "Tessaron/state/AppState.h"
@@ -28,6 +29,12 @@ private:
     std::shared_ptr<FakeFactory> m_clients;
 
 private slots:
+    void initTestCase()
+    {
+        if (const QString missing = testing::systemLocaleMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+    }
+
     void init()
     {
         QFile::remove(AppSupport::url(AppState::brokersFileName));
@@ -246,6 +253,9 @@ private slots:
         Broker nobody = securedBroker("nobody", BrokerSecurity::plaintext);
         nobody.bootstrap = "127.0.0.1:" + QString::number(refusing.port());
 
+        // In English whatever the system's language.
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, "en");
         AppState app(ClientFactory::live());
         BrokerFormLogic form(nobody, false);
         QElapsedTimer clock;

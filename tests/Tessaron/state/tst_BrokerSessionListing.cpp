@@ -3,6 +3,7 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/prefs/Prefs.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -445,6 +446,13 @@ private slots:
         QVERIFY(!(BrokerSession::Position::atOffset(5) == BrokerSession::Position::atTail()));
         QCOMPARE(BrokerSession::Position::atTail().label(), QString("The latest"));
         QCOMPARE(BrokerSession::Position::atOffset(42).label(), QString("From offset 42"));
+        {
+            // A moment's month is the sentence's language's, not the system locale's.
+            const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+            UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+            const QString label = BrokerSession::Position::atTime(QDateTime(QDate(2026, 12, 14), QTime(11, 1))).label();
+            QVERIFY2(label.startsWith(QString("A partir de 14 de dez")), qPrintable(label));
+        }
 
         auto clients = std::make_shared<FakeFactory>();
         BrokerSession session(kafkaBroker(), std::nullopt, std::nullopt, std::nullopt, clients);

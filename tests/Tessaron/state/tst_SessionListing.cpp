@@ -164,8 +164,11 @@ private slots:
         rabbit->gates.hold("queues")->release();
         syncWait(listing.load(connection));
         rabbit->listing = {{queue("fresh", 5), queue("old", 7)}, {{"fresh", 0}, {"old", 2}}};
+        const int answered = rabbit->gates.passed("queues");
         look->release();
-        QTest::qWait(50);
+        // The look has its answer, which counts the queue, and drops it.
+        QTRY_COMPARE_WITH_TIMEOUT(rabbit->gates.passed("queues"), answered + 1, 5000);
+        QCOMPARE(rabbit->calls.count("queues"), 3);
         QCOMPARE(listing.topic("fresh")->figures(), Topic::Figures::counting);
 
         // The newer listing's own look counts it.

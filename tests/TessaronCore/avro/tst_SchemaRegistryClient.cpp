@@ -1,6 +1,7 @@
 #include "support/RegistryPeer.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "support/SyncWait.h"
+#include "support/SystemLocale.h"
 
 #include "TessaronCore/avro/AvroDecoder.h"
 #include "TessaronCore/avro/SchemaRegistryClient.h"
@@ -78,7 +79,12 @@ QString failureMessage(const SchemaRegistryClient::Result& result)
 class TestSchemaRegistryClient : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { UserDefaults::standard().setString(Prefs::language, QStringLiteral("en")); }
+    void initTestCase()
+    {
+        if (const QString missing = testing::systemLocaleMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
+    }
 
     void addressRules()
     {
@@ -271,6 +277,15 @@ private slots:
             QStringLiteral(
                 "asking the registry: nothing accepts connections at \u2068127.0.0.1:%1\u2069 (Qt: Connection refused)")
                 .arg(port));
+        // Nobody could be asked.
+        auto unnamed = SchemaRegistryClient::create(QStringLiteral("nao-existe.invalid:8081"), {}, {}, 2000);
+        const auto unresolved = decode(*unnamed, framed(1, "\x02"));
+        QVERIFY(std::holds_alternative<Failure>(unresolved));
+        QCOMPARE(std::get<Failure>(unresolved).kind(), Failure::Kind::Unreachable);
+        QVERIFY2(failureMessage(unresolved)
+                     .startsWith(
+                         "asking the registry: no address could be found for the name \u2068nao-existe.invalid\u2069"),
+                 qPrintable(failureMessage(unresolved)));
     }
 
     void anAnswerBrokenAfterItsStatusIsAnOutage()

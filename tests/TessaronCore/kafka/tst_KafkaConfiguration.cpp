@@ -4,6 +4,8 @@
 #include "TessaronCore/kafka/KafkaWriter.h"
 #include "TessaronCore/prefs/Prefs.h"
 #include "VelkinInfra/prefs/UserDefaults.h"
+#include "support/RefusingPort.h"
+#include "support/SystemLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,11 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include <netdb.h>
 
 using namespace tessaron;
 
@@ -60,6 +66,12 @@ template <typename F> KafkaError thrown(F make)
 class TestKafkaConfiguration : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        if (const QString missing = testing::systemLocaleMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+    }
+
     void plaintextReaderPairsInOrder()
     {
         const KafkaPairs pairs = KafkaClient::configurationPairs(broker(BrokerSecurity::plaintext),
@@ -304,8 +316,9 @@ private slots:
             }
             return seen;
         };
-        QTRY_VERIFY(libraryThreads() >= 2);
-        QVERIFY2(blocking.isEmpty(), qPrintable(blocking));
+        // A thread is named before its start hook runs: one that still blocks them may not have got
+        // there yet, and is looked at again; one that never does keeps blocking them and fails.
+        QTRY_VERIFY2(libraryThreads() >= 2 && blocking.isEmpty(), qPrintable(blocking));
     }
 
     // A broker that took the connection and never answered (its process stopped) is said to be
@@ -364,12 +377,12 @@ private slots:
     {
         struct Report {
             int32_t code;
-            const char* text;
+            QByteArray text;
             QString english;
             QString portuguese;
             QString words;
         };
-        const QList<Report> reports{
+        QList<Report> reports{
             {RD_KAFKA_RESP_ERR__AUTHENTICATION,
              "sasl_plaintext://127.0.0.1:9093/bootstrap: SASL authentication error: Authentication failed: Invalid "
              "username or password (after 301ms in state AUTH_REQ, 1 identical error(s) suppressed)",
@@ -409,6 +422,23 @@ private slots:
              "nenhum endereço foi encontrado para o nome \u2068fe80::1%zz\u2069",
              "Failed to resolve '[fe80::1%zz]:9092': boom"},
         };
+        // The C library's words come in the system's language ("Ligação recusada" under pt_PT), and
+        // the library writes them so: the cause read from them is the same.
+        const QByteArray refusedWords = std::strerror(ECONNREFUSED);
+        const QByteArray unknownName = gai_strerror(EAI_NONAME);
+        reports.append({RD_KAFKA_RESP_ERR__TRANSPORT,
+                        "127.0.0.1:9/bootstrap: Connect to ipv4#127.0.0.1:9 failed: " + refusedWords
+                            + " (after 0ms in state CONNECT)",
+                        "nothing accepts connections at that address", "nada aceita conexões nesse endereço",
+                        "Connect to ipv4#127.0.0.1:9 failed: " + QString::fromUtf8(refusedWords)});
+        reports.append(
+            {RD_KAFKA_RESP_ERR__RESOLVE,
+             "nao-existe.invalid:9092/bootstrap: Failed to resolve 'nao-existe.invalid:9092': " + unknownName,
+             "no address could be found for the name \u2068nao-existe.invalid\u2069",
+             "nenhum endereço foi encontrado para o nome \u2068nao-existe.invalid\u2069",
+             "Failed to resolve 'nao-existe.invalid:9092': " + QString::fromUtf8(unknownName)});
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+        UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
         QList<kafka::ConnectionCause> causes;
         for (const Report& report : reports) {
             causes.append(kafka::connectionCause(report.code, QString::fromUtf8(report.text)));
@@ -419,7 +449,17 @@ private slots:
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
         for (qsizetype i = 0; i < reports.size(); ++i)
             QCOMPARE(causes[i].sentence.text(), reports[i].portuguese);
-        UserDefaults::standard().remove(Prefs::language);
+
+        // Through the library itself: a closed port is said to be one, whatever the system's language.
+        const testing::RefusingPort refusing;
+        QVERIFY(refusing.port());
+        const QString address = QStringLiteral("127.0.0.1:") + QString::number(refusing.port());
+        kafka::ConnectionNotes notes;
+        rd_kafka_t* rk = kafka::createHandle(RD_KAFKA_CONSUMER, {{"bootstrap.servers", address}}, nullptr, &notes);
+        const KafkaError refused = thrown([rk] { kafka::requireAnswer(rk, LocalText::of("listing topics"), 5000); });
+        rd_kafka_destroy(rk);
+        QCOMPARE(refused.sentence().text(), QString("listando os tópicos: nada aceita conexões nesse endereço"));
+        QVERIFY2(refused.libraryWords().endsWith(QString::fromUtf8(refusedWords)), qPrintable(refused.libraryWords()));
     }
 
     // What the client was doing and what went wrong are kept as keys with their arguments, so an
