@@ -141,9 +141,15 @@ SidebarPopover* TopicListView::buildBrokerMenu()
     PopoverRow::Look edit;
     edit.subtitle = session->broker().bootstrap;
     edit.icon = QStringLiteral("slider.horizontal.3");
+    // The saved broker where there is one: after a saved change the tab still holds the values it was
+    // opened with, and a form filled from those would put the change back on Save.
     actionRow(this, pop, L10n::t("Edit this broker"), edit, [appGuard, sessionGuard] {
-        if (appGuard && sessionGuard)
-            appGuard->setEditing(sessionGuard->broker());
+        if (!appGuard || !sessionGuard)
+            return;
+        const Broker& opened = sessionGuard->broker();
+        const QList<Broker>& saved = appGuard->brokers();
+        const auto it = std::find_if(saved.cbegin(), saved.cend(), [&](const Broker& b) { return b.id == opened.id; });
+        appGuard->setEditing(it != saved.cend() ? *it : opened);
     });
     addOpenAnother(this, pop, m_app);
     pop->addRow(new PopoverDivider(pop));

@@ -10,6 +10,7 @@
 #include "Tessaron/kit/TessaronPalette.h"
 #include "Tessaron/workspace/TopicListView.h"
 #include "TessaronCore/prefs/Preferences.h"
+#include "TessaronCore/storage/AppSupport.h"
 #include "TessaronCore/async/Detached.h"
 #include "Tessaron/kit/TessaronWorking.h"
 #include "VelkinUI/AccessibilitySettings.h"
@@ -131,6 +132,7 @@ private slots:
     {
         clearPreferences();
         faketools::removeAll();
+        QFile::remove(AppSupport::url(AppState::brokersFileName));
         m_clients = std::make_shared<FakeFactory>();
         m_app = std::make_unique<AppState>(m_clients);
     }
@@ -776,6 +778,13 @@ private slots:
         SidebarPopover* menu = view.togglePopover(Popover::brokerMenu);
         QTest::mouseClick(rowTitled(menu, "Edit this broker"), Qt::LeftButton);
         QCOMPARE(m_app->editing()->id, other->id());
+        // A change saved since the tab opened is what the form starts from, not the tab's values.
+        Broker moved = local;
+        moved.bootstrap = QStringLiteral("127.0.0.1:29092");
+        QCOMPARE(syncWait(m_app->save(moved, std::nullopt)), std::optional<QString>());
+        QTest::mouseClick(rowTitled(own.togglePopover(Popover::brokerMenu), "Edit this broker"), Qt::LeftButton);
+        QCOMPARE(m_app->editing()->bootstrap, moved.bootstrap);
+        m_app->setEditing(std::nullopt);
         menu = view.togglePopover(Popover::brokerMenu);
         const QUuid closing = other->id();
         QTest::mouseClick(rowTitled(menu, "Close this broker"), Qt::LeftButton);
