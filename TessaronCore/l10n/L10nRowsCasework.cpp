@@ -409,6 +409,9 @@ std::span<const L10nRow> rowsCasework()
          "acumulam."},
         {"No single routing key stands out in this queue.", "Nenhuma routing key sozinha se destaca nesta fila."},
         {"Arrival report", "Relatório de chegada"},
+        {"Nothing read from this queue.", "Nada lido desta fila."},
+        {"Nothing here I can compare — binary, or JSON that isn't an object. I'll show what I have.",
+         "Nada aqui que eu possa comparar — binário, ou JSON que não é um objeto. Vou mostrar o que tenho."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -135,6 +135,9 @@ std::span<const L10nRow> rowsReception()
         {"Encrypted, and I sign in as guest/guest, which RabbitMQ accepts only on its own machine.",
          "Criptografado, e eu entro como guest/guest, que o RabbitMQ só aceita na própria máquina dele."},
         {"Reception", "Recepção"},
+        {"Password + TLS", "Senha + TLS"},
+        {"Left blank, I sign in with the password \"guest\": RabbitMQ takes no empty password.",
+         "Em branco, entro com a senha \"guest\": o RabbitMQ não aceita senha vazia."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};
