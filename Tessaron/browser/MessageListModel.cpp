@@ -242,8 +242,9 @@ QString MessageListModel::keyText(int row) const { return faceAt(row).key.value_
 QString MessageListModel::positionText(int row) const
 {
     const Message& message = messageAt(row);
+    // A queue's message has no partition or offset; its place in the read is the row's number.
     if (m_queue)
-        return QStringLiteral("#%1").arg(qint64(message.offset()) + 1);
+        return QString();
     return QStringLiteral("p%1·%2").arg(message.partition()).arg(qint64(message.offset()));
 }
 
@@ -287,9 +288,7 @@ QString MessageListModel::accessibleDescription(int row) const
     QStringList parts;
     if (isOutlier(row))
         parts << loc("This message disagrees with the shape of the rest");
-    if (m_queue)
-        parts << L10n::t("message %@ of this read", L10n::interfaceLocale().toString(qint64(message.offset()) + 1));
-    else
+    if (!m_queue)
         parts << L10n::t("p%d at offset %@", qint64(message.partition()),
                          L10n::interfaceLocale().toString(qint64(message.offset())));
     if (message.timestamp())

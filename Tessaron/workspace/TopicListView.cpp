@@ -419,8 +419,9 @@ void TopicListView::refreshBody()
     // A listing that never came gives no figure: nothing is drawn rather than a count of 0.
     const bool counted = m_session->topicsListed();
     m_count->setText(counted ? QString::number(m_model->visibleCount()) : QString());
-    m_retained->setText(counted ? Sidebar::retainedLine(m_model->retainedTotal(), m_model->retainedFigures())
-                                : QString());
+    m_retained->setText(
+        counted ? Sidebar::retainedLine(m_model->retainedTotal(), m_model->retainedFigures(), m_model->speaksOfQueues())
+                : QString());
     refreshTexts();
 }
 

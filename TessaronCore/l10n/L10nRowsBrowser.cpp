@@ -192,7 +192,6 @@ std::span<const L10nRow> rowsBrowser()
          "unacknowledged, or they were consumed since.",
          "O RabbitMQ contou por último %@ mensagens nesta fila, mas nenhuma voltou desta leitura: consumidores podem "
          "estar com elas sem confirmação, ou elas foram consumidas desde então."},
-        {"message %@ of this read", "mensagem %@ desta leitura"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

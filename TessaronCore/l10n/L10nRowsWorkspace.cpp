@@ -24,6 +24,8 @@ std::span<const L10nRow> rowsWorkspace()
          "se há outros."},
         {"Nothing matches \"%@\".", "Nada bate com \"%@\"."},
         {"%d retained", "%d retidas"},
+        {"%d in the queues", "%d nas filas"},
+        {"≥%d in the queues", "≥%d nas filas"},
         {"≥%d retained", "≥%d retidas"},
         {"counting…", "contando…"},
         {"Offline: no broker leads a partition", "Fora do ar: nenhum broker lidera uma partição"},
