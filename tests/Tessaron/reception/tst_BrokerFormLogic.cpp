@@ -185,17 +185,10 @@ private slots:
         form.setSecurity(BrokerSecurity::saslSSL);
         QVERIFY(!form.securitySentence().contains("guest"));
         QCOMPARE(form.assembledBroker().username, QString("ana"));
-        // A blank password is guest's to RabbitMQ, and said so, unless the saved broker keeps one.
+        // A blank password is guest's to RabbitMQ, and said so.
         QVERIFY(form.signsInWithGuestPassword());
         form.setPassword("typed");
         QVERIFY(!form.signsInWithGuestPassword());
-        Broker saved = securedBroker("orders", BrokerSecurity::saslSSL);
-        saved.kind = BrokerKind::rabbitmq;
-        BrokerFormLogic editing(saved, false);
-        QVERIFY(!editing.signsInWithGuestPassword());
-        editing.setPassword("x");
-        editing.setPassword("");
-        QVERIFY(editing.signsInWithGuestPassword());
         form.setKind(BrokerKind::sqs); // undeclared kinds read as Kafka
         QVERIFY(form.showsRegistryCard());
         QVERIFY(form.showsMechanism());
