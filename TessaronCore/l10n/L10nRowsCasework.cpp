@@ -87,6 +87,7 @@ std::span<const L10nRow> rowsCasework()
         {"%d partitions have almost nothing while the rest are full.",
          "%d partições quase não têm nada enquanto as outras estão cheias."},
         {"Retained right now — not what was produced.", "Retido agora — não o que foi produzido."},
+        {"Waiting right now — not what was published.", "Esperando agora — não o que foi publicado."},
         {"p%d — %lld retained (%d%%)", "p%d — %lld retidas (%d%%)"},
         {"CONSUMER GROUP", "GRUPO DE CONSUMIDORES"},
         {"…and %d more, in the sidebar.", "…e mais %d, na barra lateral."},
