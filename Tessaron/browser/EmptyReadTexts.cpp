@@ -36,15 +36,39 @@ EmptyReadTexts EmptyReadTexts::of(const Topic& topic, const ReadPosition& positi
                                   const QMap<int32_t, int64_t>& timeAnswer, bool refused,
                                   const QMap<int32_t, LocalText>& unread, const QList<int32_t>& countedSince)
 {
+    if (topic.isQueue())
+        return queueTexts(topic, refused, unread);
     if (refused)
         return {loc("Not yours to read"), SessionReading::refusedReadReason()};
-    if (topic.depthUncounted)
-        return {loc("Not counted yet"),
-                loc("Nothing came back from this read, and RabbitMQ hasn't counted this queue yet, so what it "
-                    "holds is not known until it does.")};
     if (!unread.isEmpty())
         return unreadTexts(topic, unread, countedSince);
     return countedTexts(topic, position, timeAnswer);
+}
+
+EmptyReadTexts EmptyReadTexts::queueTexts(const Topic& queue, bool refused, const QMap<int32_t, LocalText>& unread)
+{
+    if (refused)
+        return {loc("Not yours to read"), SessionReading::refusedQueueReadMeant().text()};
+    if (!unread.isEmpty())
+        return {loc("This read failed"),
+                loc("Nothing of it is shown: that says nothing of what this queue holds.") + QStringLiteral("\n\n")
+                    + unread.first().text()};
+    if (queue.depthUncounted)
+        return {loc("Not counted yet"),
+                loc("Nothing came back from this read, and RabbitMQ hasn't counted this queue yet, so what it "
+                    "holds is not known until it does.")};
+    // The node's count takes in what consumers hold unacknowledged, which a read does not get.
+    const int64_t counted = queue.declaredDepth.value_or(0);
+    if (counted <= 0)
+        return {loc("Nothing waiting"),
+                loc("No message waits in this queue: whatever was published to it has been consumed, or nothing "
+                    "was.")};
+    return {loc("Nothing came back"),
+            counted == 1 ? loc("RabbitMQ last counted 1 message in this queue, but it did not come back from this "
+                               "read: a consumer may hold it unacknowledged, or it was consumed since.")
+                         : L10n::t("RabbitMQ last counted %@ messages in this queue, but none came back from this "
+                                   "read: consumers may hold them unacknowledged, or they were consumed since.",
+                                   L10n::interfaceLocale().toString(qint64(counted)))};
 }
 
 QString EmptyReadTexts::withTheRestCounted(QStringList parts, qsizetype rest)

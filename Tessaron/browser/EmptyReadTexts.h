@@ -14,7 +14,8 @@ namespace tessaron {
 
 class BrokerSession;
 
-// What the empty pane says of a Kafka read that showed nothing, drawn in the language in force.
+// What the empty pane says of a read that showed nothing, drawn in the language in force. A
+// RabbitMQ queue's read is told in a queue's terms: refused, failed, or what the node last counted.
 // A read that could not read a partition says which and why before anything else: nothing came
 // back then says nothing of what the topic holds. Otherwise it is told from the topic's retained
 // count, where the read started and what its time lookup answered: a read that found nothing after
@@ -37,6 +38,7 @@ struct EmptyReadTexts {
     static QString withTheRestCounted(QStringList parts, qsizetype rest);
 
 private:
+    static EmptyReadTexts queueTexts(const Topic& queue, bool refused, const QMap<int32_t, LocalText>& unread);
     static EmptyReadTexts unreadTexts(const Topic& topic, const QMap<int32_t, LocalText>& unread,
                                       const QList<int32_t>& countedSince);
     static EmptyReadTexts countedTexts(const Topic& topic, const ReadPosition& position,

@@ -256,8 +256,10 @@ QLayout* ExhibitView::buildHeading(const Message& message, const PayloadKind& ki
 
     // The facts wrap onto a second line before any of them is cut short.
     auto* facts = new FlowRow(nullptr, 10, 4);
-    facts->addWidget(fact(QStringLiteral("number"),
-                          QStringLiteral("p%1 · %2").arg(message.partition()).arg(qint64(message.offset()))));
+    // A queue's message has no partition or offset: its place in the read is the exhibit's number.
+    if (!m_session || m_session->broker().kind != BrokerKind::rabbitmq)
+        facts->addWidget(fact(QStringLiteral("number"),
+                              QStringLiteral("p%1 · %2").arg(message.partition()).arg(qint64(message.offset()))));
     if (const std::optional<QString> key = message.keyString())
         facts->addWidget(fact(QStringLiteral("key.horizontal"), *key));
     if (message.timestamp())

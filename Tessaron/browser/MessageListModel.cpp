@@ -242,6 +242,9 @@ QString MessageListModel::keyText(int row) const { return faceAt(row).key.value_
 QString MessageListModel::positionText(int row) const
 {
     const Message& message = messageAt(row);
+    // A queue's message has no partition or offset; its place in the read is the row's number.
+    if (m_queue)
+        return QString();
     return QStringLiteral("p%1·%2").arg(message.partition()).arg(qint64(message.offset()));
 }
 
@@ -285,8 +288,9 @@ QString MessageListModel::accessibleDescription(int row) const
     QStringList parts;
     if (isOutlier(row))
         parts << loc("This message disagrees with the shape of the rest");
-    parts << L10n::t("p%d at offset %@", qint64(message.partition()),
-                     L10n::interfaceLocale().toString(qint64(message.offset())));
+    if (!m_queue)
+        parts << L10n::t("p%d at offset %@", qint64(message.partition()),
+                         L10n::interfaceLocale().toString(qint64(message.offset())));
     if (message.timestamp())
         parts << RelativeTime::sinceNow(*message.timestamp());
     return parts.join(QStringLiteral(", "));

@@ -55,6 +55,9 @@ public:
     // only adds to the previous one (a page read on) adds to the set instead of building it again.
     void followOutliers(const QList<QString>& outliers);
     void setSelected(std::optional<QString> selected);
+    // The rows are a RabbitMQ queue's: a message has no partition and offset there, only its place
+    // in the read.
+    void setQueue(bool queue) { m_queue = queue; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // A list view asks for every row's index whenever it lays its rows out: without the generic
@@ -99,6 +102,7 @@ private:
     QSet<QString> m_outliers;
     QList<QString> m_outlierList; // as last followed, when followed
     std::optional<QString> m_selected;
+    bool m_queue = false;
     // The selected message's row, -1 when not shown; unknownRow until asked.
     static constexpr int unknownRow = -2;
     mutable int m_selectedRow = unknownRow;

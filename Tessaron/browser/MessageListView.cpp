@@ -188,6 +188,7 @@ MessageListView::MessageListView(AppState* app, BrokerSession* session, QWidget*
     leftColumn->setContentsMargins(10, 10, 0, 0);
     leftColumn->setSpacing(0);
     m_model = new MessageListModel(this);
+    m_model->setQueue(session->broker().kind == BrokerKind::rabbitmq);
     m_list = new RowList;
     m_list->setModel(m_model);
     m_list->setItemDelegate(new MessageRowDelegate(m_model, m_list));

@@ -201,7 +201,9 @@ TessaronChart BriefingLogic::retainedChart() const
                                          : QStringLiteral("Still counting — these are the last figures I had.");
     } else if (top > 0) {
         chart.title = QStringLiteral("By what each one is holding");
-        chart.footnote = QStringLiteral("Retained right now — not what was produced.");
+        // A queue retains nothing: what is in it waits.
+        chart.footnote = wording == Wording::rabbit ? QStringLiteral("Waiting right now — not what was published.")
+                                                    : QStringLiteral("Retained right now — not what was produced.");
     } else {
         chart.title = QStringLiteral("Everything is at zero.");
         chart.footnote = QStringLiteral("Not a chart I enjoy drawing, but it's the true one.");

@@ -48,8 +48,9 @@ QString shapeVerdictSentence(const ShapeVerdict& verdict, const QList<Message>& 
     case ShapeVerdict::Case::nothingToCompare:
         break;
     }
+    const bool queue = broker.kind == BrokerKind::rabbitmq;
     if (messages.isEmpty())
-        return loc("Nothing retained to read.");
+        return queue ? loc("Nothing read from this queue.") : loc("Nothing retained to read.");
     const bool allAvro = std::all_of(messages.cbegin(), messages.cend(), [](const Message& m) {
         return m.payloadKind().tag() == PayloadKind::avroConfluent;
     });
@@ -72,6 +73,9 @@ QString shapeVerdictSentence(const ShapeVerdict& verdict, const QList<Message>& 
             return loc("1 Avro message the registry couldn't read for me. Its row says why.");
         return L10n::t("%d Avro messages the registry couldn't read for me. Each row says why.", messages.size());
     }
+    // A queue's message always has a payload: no tombstone there.
+    if (queue)
+        return loc("Nothing here I can compare — binary, or JSON that isn't an object. I'll show what I have.");
     return loc("Nothing here I can compare — tombstones, binary, or JSON that isn't an object. I'll show what I "
                "have.");
 }
@@ -109,8 +113,10 @@ int exhibitNumber(const Message& message, const QList<Message>& messages)
 
 QString keyText(const Message& message) { return message.keyString().value_or(QStringLiteral("\u2205")); }
 
-QString placeText(const Message& message)
+QString placeText(const Message& message, bool queue)
 {
+    if (queue)
+        return QString();
     return CaseworkLogic::partitionName(message.partition()) + QStringLiteral("\u00B7")
         + QString::number(message.offset());
 }

@@ -31,8 +31,8 @@ std::optional<QString> outliersMoreLine(const ShapeVerdict& verdict);
 int exhibitNumber(const Message& message, const QList<Message>& messages);
 // The key as text, or "∅" when there is none or it is not UTF-8.
 QString keyText(const Message& message);
-// "p3·1042".
-QString placeText(const Message& message);
+// "p3·1042"; nothing for a RabbitMQ queue's message, which has no partition or offset.
+QString placeText(const Message& message, bool queue = false);
 
 // The "WHO'S SENDING" card.
 struct KeyCard {

@@ -27,7 +27,9 @@ CaseLink* messageLink(BrokerSession* session, const Message& message, int exhibi
 {
     auto* link = new CaseLink();
     link->setObjectName(QStringLiteral("messageLink"));
-    link->setAccessibleName(NotesLogic::keyText(message) + QLatin1Char(' ') + NotesLogic::placeText(message));
+    const QString place = NotesLogic::placeText(message, session && session->broker().kind == BrokerKind::rabbitmq);
+    link->setAccessibleName(place.isEmpty() ? NotesLogic::keyText(message)
+                                            : NotesLogic::keyText(message) + QLatin1Char(' ') + place);
     QHBoxLayout* row = link->row();
     auto* number =
         label(QString::number(exhibit), KitFont::font(9, QFont::Black, FontDesign::monospaced), warningOrange());
@@ -39,8 +41,8 @@ CaseLink* messageLink(BrokerSession* session, const Message& message, int exhibi
     auto* line = new QHBoxLayout();
     line->setSpacing(8);
     line->addWidget(key, 0);
-    line->addWidget(
-        label(NotesLogic::placeText(message), KitFont::font(9.5, QFont::Normal, FontDesign::monospaced), muted()));
+    if (!place.isEmpty())
+        line->addWidget(label(place, KitFont::font(9.5, QFont::Normal, FontDesign::monospaced), muted()));
     line->addStretch(1);
     // The hint goes beneath the key, not beside it: on a narrow pane it would take the key's room and
     // leave the key shortened past reading.

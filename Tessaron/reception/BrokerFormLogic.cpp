@@ -141,6 +141,12 @@ bool BrokerFormLogic::canSave() const
     return !m_security.needsCredentials() || !broker.username.isEmpty();
 }
 
+bool BrokerFormLogic::signsInWithGuestPassword() const
+{
+    const bool kept = !m_isNew && !m_passwordEdited && m_original.security.needsCredentials();
+    return isRabbit() && m_security.needsCredentials() && m_password.isEmpty() && !kept;
+}
+
 std::optional<QString> BrokerFormLogic::passwordToStore() const
 {
     return m_passwordEdited ? std::optional<QString>(m_password) : std::nullopt;
@@ -158,8 +164,9 @@ std::optional<QString> BrokerFormLogic::keyPassphraseToStore() const
 
 QCoro::Task<std::optional<QString>> BrokerFormLogic::testPassword(AppState* app) const
 {
+    // A blank one is no password to RabbitMQ: the test signs in as the saved broker will.
     if (m_passwordEdited)
-        co_return m_password;
+        co_return isRabbit() && m_password.isEmpty() ? std::nullopt : std::optional<QString>(m_password);
     // The stored password belongs to the saved broker: only its own mode decides whether it is used.
     if (!m_original.security.needsCredentials() || !app)
         co_return std::nullopt;

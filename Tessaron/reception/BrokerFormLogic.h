@@ -70,6 +70,9 @@ public:
     Broker assembledBroker() const;
     // A name, an address and, where credentials are needed, a user name.
     bool canSave() const;
+    // RabbitMQ signs nobody in with an empty password: without one typed or kept in the keyring, the
+    // RabbitMQ client signs in with guest's, "guest", and the form says so.
+    bool signsInWithGuestPassword() const;
     // What goes to the keyring: the typed value once edited (even empty), else nothing (keep).
     std::optional<QString> passwordToStore() const;
     std::optional<QString> registryPasswordToStore() const;

@@ -243,6 +243,14 @@ void BrokerFormSheet::sync()
                                     : L10n::t("Blank keeps the one already in your keyring."));
 
     reveal(m_credentials, m.showsCredentials());
+    // RabbitMQ's management API takes the user and password as HTTP's basic sign-in, no SASL.
+    m_securityButtons[2]->setText(m.isRabbit() ? L10n::t("Password") : QStringLiteral("SASL"));
+    m_securityButtons[3]->setText(m.isRabbit() ? L10n::t("Password + TLS") : QStringLiteral("SASL + TLS"));
+    m_password->setHint(m.signsInWithGuestPassword()
+                            ? L10n::t("Left blank, I sign in with the password \"guest\": RabbitMQ takes no empty "
+                                      "password.")
+                            : m.isNew() ? L10n::t("Goes to your keyring, never to a file.")
+                                        : L10n::t("Blank keeps the one already in your keyring."));
     reveal(m_mechanismBlock, m.showsMechanism());
 
     reveal(m_whatCard, m.showsRegistryCard());

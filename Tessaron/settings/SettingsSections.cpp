@@ -59,7 +59,7 @@ GeneralSection::GeneralSection(QWidget* parent)
     auto* texts = new QWidget(top);
     auto* textsLayout = column(texts, 5);
     textsLayout->addWidget(
-        label(L10n::t("Messages per topic"), KitFont::font(13, QFont::DemiBold), Palette::ink(), texts));
+        label(L10n::t("Messages per read"), KitFont::font(13, QFont::DemiBold), Palette::ink(), texts));
     textsLayout->addWidget(
         label(L10n::t("More evidence. A little more patience."), KitFont::font(11), secondary(), texts));
     topLayout->addWidget(texts, 1);
@@ -126,7 +126,7 @@ GeneralSection::GeneralSection(QWidget* parent)
     m_slider->setRange(SettingsLogic::minimumMessages, SettingsLogic::maximumMessages);
     m_slider->setSingleStep(10);
     m_slider->setPageStep(100);
-    m_slider->setAccessibleName(L10n::t("Messages per topic"));
+    m_slider->setAccessibleName(L10n::t("Messages per read"));
     const QString accentName = accent().name();
     m_slider->setStyleSheet(
         QStringLiteral("QSlider#messagesSlider::groove:horizontal { height: 4px; border-radius: 2px; "

@@ -251,8 +251,15 @@ QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, q
                                                       : std::nullopt);
         m_recountLooks = 0;
         followUncounted(rabbit);
-    } else {
+    } else if (failure->lostConnection || !m_topicsListed || m_topics.isEmpty()) {
         noteFailure(m_queuesFailureFact, rabbit.get(), LocalText::of("Queues"), *failure);
+    } else {
+        // A refused Refresh leaves the earlier list on screen: it says whose list that is.
+        m_facts.replaceNoted(m_queuesFailureFact,
+                             SessionFacts::Fact{LocalText::of("Queues"),
+                                                LocalText::of("%@. The queues shown are the last list the broker "
+                                                              "gave this user.",
+                                                              failure->message)});
     }
     setGroups({});
     setIsLoadingTopics(false);

@@ -46,6 +46,12 @@ LocalText SessionReading::refusedReadMeant()
     return LocalText::of("The broker lets this user see this topic but not read it: its ACLs grant no Read here.");
 }
 
+LocalText SessionReading::refusedQueueReadMeant()
+{
+    return LocalText::of("The broker lets this user see this queue but not read it: the user's read permission on "
+                         "this virtual host does not cover it.");
+}
+
 LocalText SessionReading::partitionSubject(const QString& topic, int32_t partition)
 {
     return LocalText::of("%@ partition %d", L10n::isolated(topic), partition);

@@ -39,7 +39,8 @@ class SessionReading : public QObject {
     Q_OBJECT
 public:
     using PartitionOffsets = QMap<int32_t, int64_t>;
-    // Partitions a read could not read, each with why, as its fact says it.
+    // Partitions a read could not read, each with why, as its fact says it; of a RabbitMQ queue,
+    // partition 0 is the queue, whose read failed.
     using UnreadReasons = QMap<int32_t, LocalText>;
 
     SessionReading(SessionFacts& facts, SessionSelection& selection, SessionListing& listing, QueueReadConsent& consent,
@@ -70,6 +71,8 @@ public:
     // Why a refused read came back empty, as the pane and the facts say it.
     static QString refusedReadReason() { return refusedReadMeant().text(); }
     static LocalText refusedReadMeant();
+    // The same of a RabbitMQ queue the user's permissions do not let it read.
+    static LocalText refusedQueueReadMeant();
     // What a fact of one partition of a topic is about.
     static LocalText partitionSubject(const QString& topic, int32_t partition);
     // The partitions the read shown has not read: it could not, and no listing has found them led since.

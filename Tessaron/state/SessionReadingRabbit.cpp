@@ -19,18 +19,29 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
     const std::shared_ptr<RabbitClient> rabbit = connection.rabbitClient();
     auto current = [&] { return self && generation == m_generation; };
 
-    auto binding = attempt(rabbit->bindings(topic.name));
-    auto [bindings, bindingsFailure] = co_await std::move(binding);
-    if (!current())
-        co_return false;
+    // Asked together, so that a node that does not answer is told after one time-out, not two.
     // What a read would cost is asked before consent, so the consent pane can say it.
+    auto binding = attempt(rabbit->bindings(topic.name));
     auto costAttempt = attempt(rabbit->readCost(topic.name));
+    auto [bindings, bindingsFailure] = co_await std::move(binding);
     auto [cost, costFailure] = co_await std::move(costAttempt);
     if (!current())
         co_return false;
     // This is the newest read: an older one it superseded may have left the loading flag up, and
     // the flag follows the newest read, which reads nothing here.
     if (m_selection.topic() != topic.name) {
+        setIsLoadingMessages(false);
+        co_return false;
+    }
+    // A node that did not answer cuts the read: the banner and the pane say so, and no line of the
+    // bindings stays behind to outlive the loss.
+    const std::optional<CapturedError> lost = bindingsFailure && bindingsFailure->lostConnection ? bindingsFailure
+        : costFailure && costFailure->lostConnection                                             ? costFailure
+                                                                                                 : std::nullopt;
+    if (lost) {
+        setBindings({}, QString(), false);
+        setCut(topic.name, ReadPosition::atTail());
+        m_facts.reportLoss(connection.identity(), lost->message);
         setIsLoadingMessages(false);
         co_return false;
     }
@@ -42,12 +53,12 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
     // lifted the limit that made the last read refused.
     std::optional<SessionFacts::Fact>& termsNoted = m_queueTermsFacts[topic.name];
     if (refusal || costFailure) {
-        if (costFailure && costFailure->lostConnection) {
-            setCut(topic.name, ReadPosition::atTail());
-            m_facts.reportLoss(connection.identity(), costFailure->message);
-        } else if (m_consent.accepted())
+        if (m_consent.accepted())
             m_facts.replaceNoted(termsNoted,
                                  SessionFacts::Fact{topic.name, refusal ? *refusal : LocalText(costFailure->message)});
+        // Nothing was read: the pane says why, never that the queue holds nothing.
+        if (costFailure)
+            setUnread({}, {{0, costFailure->message}});
         setIsLoadingMessages(false);
         // A queue deleted since the listing leaves it.
         if (costFailure && costFailure->code == RabbitClient::goneCode) {
@@ -68,28 +79,38 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
 {
     QPointer<SessionReading> self(this);
     auto current = [&] { return self && generation == m_generation; };
+    // Reading from the first question on: a read that has not answered is never drawn as an empty one.
+    // Without consent nothing is read, and the consent pane shows meanwhile.
+    if (m_consent.accepted())
+        setIsLoadingMessages(true);
     auto asking = askQueueTerms(connection, topic, generation);
     const bool allowed = co_await std::move(asking);
     if (!allowed)
         co_return;
 
-    setIsLoadingMessages(true);
     auto readAttempt = attempt(connection.rabbitClient()->read(topic.name, limit));
     auto [read, failure] = co_await std::move(readAttempt);
     // The queue was consumed and requeued whatever happens to the result. A read whose answer was
     // lost after the server received it counts what it most likely took.
-    if (read)
+    if (read) {
+        addToTally(Pref::messagesRead, read->size());
         addToTally(Pref::messagesDisturbed, read->size());
-    else if (failure->uncertain || failure->code == RabbitClient::uncertainCode)
+    } else if (failure->uncertain || failure->code == RabbitClient::uncertainCode)
         addToTally(Pref::messagesDisturbed, qsizetype(std::min<qint64>(limit, topic.declaredDepth.value_or(limit))));
     if (!current())
         co_return;
     if (!read) {
+        const bool refused = failure->code == RabbitClient::refusedCode;
         if (failure->lostConnection) {
             setCut(topic.name, ReadPosition::atTail());
             m_facts.reportLoss(connection.identity(), failure->message);
         } else {
-            m_facts.replaceNoted(m_queueReadFacts[topic.name], SessionFacts::Fact{topic.name, failure->message});
+            m_facts.replaceNoted(m_queueReadFacts[topic.name],
+                                 SessionFacts::Fact{topic.name, refused ? refusedQueueReadMeant() : failure->message});
+        }
+        if (!failure->lostConnection && m_selection.topic() == topic.name) {
+            setReadRefused(refused);
+            setUnread({}, refused ? UnreadReasons() : UnreadReasons{{0, failure->message}});
         }
         setIsLoadingMessages(false);
         if (failure->code == RabbitClient::goneCode) {
@@ -121,6 +142,7 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
         setMessages(decoded.messages);
         setPosition(ReadPosition::atTail());
         setReachedEnd(true);
+        setReadRefused(false);
         setUnread({}, {});
         setNextOffsets({});
         setPagesRead(1);

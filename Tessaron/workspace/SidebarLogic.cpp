@@ -20,7 +20,7 @@ QString compactCount(int64_t count)
 
 QString badgeText(const Topic& topic) { return markedCount(topic, compactCount(topic.retained())); }
 
-QString retainedLine(int64_t retained, Topic::Figures figures)
+QString retainedLine(int64_t retained, Topic::Figures figures, bool queues)
 {
     switch (figures) {
     case Topic::Figures::exact:
@@ -29,9 +29,12 @@ QString retainedLine(int64_t retained, Topic::Figures figures)
         return loc("counting…");
     case Topic::Figures::lowerBound:
         // As the badges mark it, where the footer has little room; a bound of nothing is no figure.
-        return retained > 0 ? L10n::t("≥%d retained", retained) : L10n::t("— retained");
+        if (retained <= 0)
+            return queues ? L10n::t("— in the queues") : L10n::t("— retained");
+        return queues ? L10n::t("≥%d in the queues", retained) : L10n::t("≥%d retained", retained);
     }
-    return L10n::t("%d retained", retained);
+    // A queue retains nothing: what is in it waits.
+    return queues ? L10n::t("%d in the queues", retained) : L10n::t("%d retained", retained);
 }
 
 QString trimmedSearch(const QString& search)

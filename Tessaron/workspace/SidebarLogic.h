@@ -25,8 +25,9 @@ namespace Sidebar {
 QString compactCount(int64_t count);
 // A topic's badge: its compact count, marked by `markedCount`.
 QString badgeText(const Topic& topic);
-// The line under the topic list: the total of `retained` as `figures` allow it to be said.
-QString retainedLine(int64_t retained, Topic::Figures figures);
+// The line under the topic list: the total of `retained` as `figures` allow it to be said, of
+// topics or of `queues`.
+QString retainedLine(int64_t retained, Topic::Figures figures, bool queues = false);
 
 // Groups whose id contains the search (trimmed of spaces and tabs only) in any letter case, in
 // listing order; all of them for an empty search.

@@ -416,8 +416,12 @@ void TopicListView::refreshBody()
         const int h = m_list->contentHeight() + 12;
         m_list->setFixedHeight(h);
     }
-    m_count->setText(QString::number(m_model->visibleCount()));
-    m_retained->setText(Sidebar::retainedLine(m_model->retainedTotal(), m_model->retainedFigures()));
+    // A listing that never came gives no figure: nothing is drawn rather than a count of 0.
+    const bool counted = m_session->topicsListed();
+    m_count->setText(counted ? QString::number(m_model->visibleCount()) : QString());
+    m_retained->setText(
+        counted ? Sidebar::retainedLine(m_model->retainedTotal(), m_model->retainedFigures(), m_model->speaksOfQueues())
+                : QString());
     refreshTexts();
 }
 

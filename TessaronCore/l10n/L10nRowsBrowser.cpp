@@ -181,6 +181,25 @@ std::span<const L10nRow> rowsBrowser()
          "com um consumidor, sem ack — uma leitura não enxerga ela"},
         {"held by consumers, unacknowledged — a read can't see them",
          "com consumidores, sem ack — uma leitura não enxerga elas"},
+        {"The broker lets this user see this queue but not read it: the user's read permission on this virtual host "
+         "does not cover it.",
+         "O broker deixa este usuário ver esta fila, mas não ler: a permissão de leitura do usuário neste virtual host "
+         "não a cobre."},
+        {"This read failed", "Esta leitura falhou"},
+        {"Nothing of it is shown: that says nothing of what this queue holds.",
+         "Nada dela é mostrado: isso não diz nada do que esta fila guarda."},
+        {"Nothing waiting", "Nada à espera"},
+        {"No message waits in this queue: whatever was published to it has been consumed, or nothing was.",
+         "Nenhuma mensagem espera nesta fila: o que foi publicado nela já foi consumido, ou nada foi."},
+        {"Nothing came back", "Nada voltou"},
+        {"RabbitMQ last counted 1 message in this queue, but it did not come back from this read: a consumer may hold "
+         "it unacknowledged, or it was consumed since.",
+         "O RabbitMQ contou por último 1 mensagem nesta fila, mas ela não voltou desta leitura: um consumidor pode "
+         "estar com ela sem confirmação, ou ela foi consumida desde então."},
+        {"RabbitMQ last counted %@ messages in this queue, but none came back from this read: consumers may hold them "
+         "unacknowledged, or they were consumed since.",
+         "O RabbitMQ contou por último %@ mensagens nesta fila, mas nenhuma voltou desta leitura: consumidores podem "
+         "estar com elas sem confirmação, ou elas foram consumidas desde então."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

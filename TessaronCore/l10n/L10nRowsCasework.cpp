@@ -87,6 +87,7 @@ std::span<const L10nRow> rowsCasework()
         {"%d partitions have almost nothing while the rest are full.",
          "%d partições quase não têm nada enquanto as outras estão cheias."},
         {"Retained right now — not what was produced.", "Retido agora — não o que foi produzido."},
+        {"Waiting right now — not what was published.", "Esperando agora — não o que foi publicado."},
         {"p%d — %lld retained (%d%%)", "p%d — %lld retidas (%d%%)"},
         {"CONSUMER GROUP", "GRUPO DE CONSUMIDORES"},
         {"…and %d more, in the sidebar.", "…e mais %d, na barra lateral."},
@@ -409,6 +410,9 @@ std::span<const L10nRow> rowsCasework()
          "acumulam."},
         {"No single routing key stands out in this queue.", "Nenhuma routing key sozinha se destaca nesta fila."},
         {"Arrival report", "Relatório de chegada"},
+        {"Nothing read from this queue.", "Nada lido desta fila."},
+        {"Nothing here I can compare — binary, or JSON that isn't an object. I'll show what I have.",
+         "Nada aqui que eu possa comparar — binário, ou JSON que não é um objeto. Vou mostrar o que tenho."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -49,7 +49,6 @@ std::span<const L10nRow> rowsClients()
          "would now be marked redelivered.",
          "%@ não respondeu à leitura (%@) depois de recebê-la, então pode ter pegado e devolvido as mensagens: agora "
          "elas estariam marcadas como reentregues."},
-        {"the broker refused these credentials", "o broker recusou estas credenciais"},
         {"the broker refused these credentials: %@", "o broker recusou estas credenciais: %@"},
         {"%@: the broker did not answer within %d s", "%@: o broker não respondeu em %d s"},
         {"%@: the broker at %@ did not answer within %d s", "%@: o broker em %@ não respondeu em %d s"},
@@ -178,6 +177,13 @@ std::span<const L10nRow> rowsClients()
          "Refresh to list them again.",
          "Filas foram criadas ou apagadas enquanto a lista era lida página por página, então pode faltar alguma nela. "
          "Atualize para listar de novo."},
+        {"the broker does not let this user do that: %@", "o broker não deixa este usuário fazer isso: %@"},
+        {"the broker does not accept this user name and password: the user is unknown or the password is wrong",
+         "o broker não aceita este nome de usuário e senha: o usuário é desconhecido ou a senha está errada"},
+        {"signed in, but this user may not use the virtual host \u201c%@\u201d: it has no permissions there",
+         "login aceito, mas este usuário não pode usar o virtual host \u201c%@\u201d: ele não tem permissões lá"},
+        {"%@. The queues shown are the last list the broker gave this user.",
+         "%@. As filas mostradas são a última lista que o broker deu a este usuário."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

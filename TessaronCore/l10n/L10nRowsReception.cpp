@@ -137,6 +137,9 @@ std::span<const L10nRow> rowsReception()
         {"Reception", "Recepção"},
         {"Its open tab keeps its earlier settings until you close it and open it again.",
          "A aba aberta dele fica com as configurações anteriores até você fechá-la e abri-la de novo."},
+        {"Password + TLS", "Senha + TLS"},
+        {"Left blank, I sign in with the password \"guest\": RabbitMQ takes no empty password.",
+         "Em branco, entro com a senha \"guest\": o RabbitMQ não aceita senha vazia."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -44,7 +44,7 @@ std::span<const L10nRow> rowsSettings()
          "Seu assistente local. Sem chave de API extra, sem cerimônia."},
         {"Even Kafka has a drawer full of paperwork.", "Até o Kafka tem uma gaveta cheia de papelada."},
         {"Fluent in human. Native in woof.", "Fluente em humano. Nativo em au-au."},
-        {"Messages per topic", "Mensagens por tópico"},
+        {"Messages per read", "Mensagens por leitura"},
         {"More evidence. A little more patience.", "Mais provas. Um pouco mais de paciência."},
         {"A quick look", "Uma olhada rápida"},
         {"On the case", "No caso"},

@@ -1,4 +1,5 @@
 #include "TessaronCore/rabbit/RabbitAnswer.h"
+#include "TessaronCore/rabbit/RabbitClient.h"
 #include "TessaronCore/l10n/L10n.h"
 #include "TessaronCore/model/TextRules.h"
 
@@ -543,16 +544,31 @@ QString RabbitAnswer::reason(const QByteArray& body)
     return reason.isString() ? excerpt(reason.toString().trimmed().toUtf8()) : QString();
 }
 
-KafkaError RabbitAnswer::statusError(int status, const QByteArray& body, const QUrl& base)
+KafkaError RabbitAnswer::statusError(int status, const QByteArray& body, const QUrl& base, const QString& vhost)
 {
+    const QString why = reason(body);
+    // A permission the user lacks (AMQP's ACCESS_REFUSED, which the API passes on with 401, or with
+    // 400 and the AMQP code before it for a publish) is no refused sign-in: the user is known.
+    if ((status == 401 || status == 400)
+        && (why.startsWith(QLatin1String("ACCESS_REFUSED")) || why.startsWith(QLatin1String("403 ACCESS_REFUSED"))))
+        return KafkaError(RabbitClient::refusedCode,
+                          LocalText::of("the broker does not let this user do that: %@", why));
     if (status == 401) {
-        // A wrong password says "Login failed" (RabbitMQ 4: the bare token "Not_Authorized"); anything
-        // else (a user without the management tag, a virtual host the user may not use) is worth
-        // reading as the server put it.
-        const QString why = reason(body);
+        // A wrong password or an unknown user says "Login failed" (RabbitMQ 4: the bare token
+        // "Not_Authorized"); a known user without permissions on the virtual host is told apart;
+        // anything else (a user without the management tag) is worth reading as the server put it.
         if (why.isEmpty() || why == QLatin1String("Login failed")
             || why.compare(QLatin1String("Not_Authorized"), Qt::CaseInsensitive) == 0)
-            return KafkaError::credentialsRefused(-1, LocalText::of("the broker refused these credentials"));
+            return KafkaError::credentialsRefused(
+                -1,
+                LocalText::of("the broker does not accept this user name and password: the user is unknown or "
+                              "the password is wrong"));
+        if (why.compare(QLatin1String("User not authorised to access virtual host"), Qt::CaseInsensitive) == 0)
+            return KafkaError::credentialsRefused(
+                -1,
+                LocalText::of("signed in, but this user may not use the virtual host \u201c%@\u201d: it has no "
+                              "permissions there",
+                              vhost));
         return KafkaError::credentialsRefused(-1, LocalText::of("the broker refused these credentials: %@", why));
     }
     if (status == 404) {

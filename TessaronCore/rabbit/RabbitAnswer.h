@@ -111,8 +111,9 @@ struct RabbitAnswer {
 
     // The management API's "reason" of an error answer, trimmed; empty when there is none.
     static QString reason(const QByteArray& body);
-    // The error of an answer whose status is outside 200-299.
-    static KafkaError statusError(int status, const QByteArray& body, const QUrl& base);
+    // The error of an answer whose status is outside 200-299, to a request in `vhost`.
+    static KafkaError statusError(int status, const QByteArray& body, const QUrl& base,
+                                  const QString& vhost = QStringLiteral("/"));
     // Whether statusError gave the management API's bare "Not Found" (a missing queue or virtual host).
     static bool isNotFound(const KafkaError& error);
     // Any refusal the broker gave with a 404, whatever its reason.

@@ -351,8 +351,9 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
     if (*sinkError)
         throw **sinkError;
 
-    const QString host =
-        L10n::isolated(connection->base.host().isEmpty() ? QStringLiteral("broker") : connection->base.host());
+    // The node as it was asked: host and port, so that two nodes on one machine are told apart.
+    const QString host = L10n::isolated(connection->base.host().isEmpty() ? QStringLiteral("broker")
+                                                                          : NetworkCause::addressOf(connection->base));
     // A publish or read that reached the server, or a gateway before it, and was never confirmed.
     auto unconfirmed = [&](const LocalText& why) {
         if (once == Once::publish)
@@ -422,7 +423,7 @@ QCoro::Task<QByteArray> RabbitClient::send(std::shared_ptr<Connection> connectio
             + raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         throw KafkaError(uncertainCode, unconfirmed(LocalText(why.trimmed())), true);
     }
-    KafkaError refusal = RabbitAnswer::statusError(code, answer, connection->base);
+    KafkaError refusal = RabbitAnswer::statusError(code, answer, connection->base, connection->vhost);
     // The management API answers a bare "Not Found" for a missing virtual host as for a missing
     // queue; ask which it is.
     const QString vhostPath = QStringLiteral("/api/vhosts/") + percentEncoded(connection->vhost);

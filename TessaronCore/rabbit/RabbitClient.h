@@ -27,7 +27,8 @@ namespace tessaron {
 
 // Speaks to a RabbitMQ server through its management HTTP API (never AMQP). One client per open
 // broker, used from the main thread; every operation is a coroutine that fails with KafkaError:
-// the HTTP status of an answer outside 200-299, -1 for 401, 404, the client's own refusals, a
+// the HTTP status of an answer outside 200-299, -1 for 401 (a refused sign-in, or a virtual host the
+// user may not use), refusedCode for a permission the user lacks, -1 for 404, the client's own refusals, a
 // certificate that is not trusted and answers that are not the management API's JSON, goneCode
 // for a queue deleted since it was listed, -195 when the server cannot be reached, takes longer
 // than the time-out in total (silent or trickling) or cuts its answer short (whatever the status).
@@ -137,6 +138,9 @@ public:
     static constexpr int32_t uncertainCode = -2;
     // The code of a queue that no longer exists on the server.
     static constexpr int32_t goneCode = 404;
+    // The code of a request the server refused for this user's permissions (ACCESS_REFUSED): the
+    // user signed in, and may not do that.
+    static constexpr int32_t refusedCode = 403;
 
     // The upper bound of an answer body; a larger answer fails rather than filling memory.
     static constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;

@@ -89,6 +89,12 @@ EOF
       export TESSARON_TEST_RABBITMQ_URL="$url"
       export TESSARON_TEST_RABBITMQ_USER=guest
       export TESSARON_TEST_RABBITMQ_PASSWORD=guest
+      # The node's own process (its Erlang VM, which wrote the file once booted): a test may stop it
+      # to play a node that hangs.
+      if [ -s "$dir/rabbitmq.pid" ]; then
+        TESSARON_TEST_RABBITMQ_PID=$(<"$dir/rabbitmq.pid")
+        export TESSARON_TEST_RABBITMQ_PID
+      fi
       echo "rabbitmq: management API at $url (node $RABBITMQ_SERVICE_NODE)"
       return 0
     fi
@@ -100,7 +106,10 @@ EOF
 }
 
 stop_rabbitmq() {
-  unset TESSARON_TEST_RABBITMQ_URL TESSARON_TEST_RABBITMQ_USER TESSARON_TEST_RABBITMQ_PASSWORD
+  # A test that stopped the node and died before resuming it would leave the stop waiting on it.
+  [ -z "${TESSARON_TEST_RABBITMQ_PID:-}" ] || kill -CONT "$TESSARON_TEST_RABBITMQ_PID" 2>/dev/null || true
+  unset TESSARON_TEST_RABBITMQ_URL TESSARON_TEST_RABBITMQ_USER TESSARON_TEST_RABBITMQ_PASSWORD \
+    TESSARON_TEST_RABBITMQ_PID
   if [ -n "${RABBITMQ_SERVICE_PID:-}" ]; then
     # The server script turns TERM into an orderly stop of its Erlang VM and waits for it.
     kill -TERM "$RABBITMQ_SERVICE_PID" 2>/dev/null || true

@@ -607,7 +607,7 @@ private slots:
         // Counted empty since: said so without a refresh.
         stage.rabbit().listing = {{queue("fresh", 0)}, {{"fresh", 0}}};
         QTRY_COMPARE_WITH_TIMEOUT(view.header()->tileTexts(), (QStringList{"0 messages", "0 consumers"}), 5000);
-        QCOMPARE(view.emptyPane()->title(), QString("Nothing retained"));
+        QCOMPARE(view.emptyPane()->title(), QString("Nothing waiting"));
     }
 
     void theConsentAtTheSmallestWindowKeepsItsButtonInView()

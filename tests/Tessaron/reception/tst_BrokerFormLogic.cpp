@@ -192,6 +192,10 @@ private slots:
         form.setSecurity(BrokerSecurity::saslSSL);
         QVERIFY(!form.securitySentence().contains("guest"));
         QCOMPARE(form.assembledBroker().username, QString("ana"));
+        // A blank password is guest's to RabbitMQ, and said so.
+        QVERIFY(form.signsInWithGuestPassword());
+        form.setPassword("typed");
+        QVERIFY(!form.signsInWithGuestPassword());
         form.setKind(BrokerKind::sqs); // undeclared kinds read as Kafka
         QVERIFY(form.showsRegistryCard());
         QVERIFY(form.showsMechanism());

@@ -113,7 +113,7 @@ private slots:
         // The same windows, with new contents in Portuguese.
         QCOMPARE(open(WindowsService::Window::settings), settings);
         QCOMPARE(open(WindowsService::Window::about), about);
-        QVERIFY(hasLabel(settings, QStringLiteral("Mensagens por tópico")));
+        QVERIFY(hasLabel(settings, QStringLiteral("Mensagens por leitura")));
         QVERIFY(hasLabel(about, QStringLiteral("SOBRE")));
         QCOMPARE(settings->windowTitle(), L10n::t("Settings"));
         QCOMPARE(m_app->commands()->openAnother()->text(), QStringLiteral("Abrir outro broker"));
@@ -127,7 +127,7 @@ private slots:
 
         view->findChild<QAbstractButton*>(QStringLiteral("language-en"))->click();
         QTRY_COMPARE(rebuilt.count(), 2);
-        QVERIFY(hasLabel(settings, QStringLiteral("Messages per topic")));
+        QVERIFY(hasLabel(settings, QStringLiteral("Messages per read")));
     }
 
     void aRebuildKeepsTheSectionInView()
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(settingsNotes && aboutNotes);
 
         store().setString(Prefs::language, QStringLiteral("pt"));
-        QTRY_VERIFY(hasLabel(settings, QStringLiteral("Mensagens por tópico")));
+        QTRY_VERIFY(hasLabel(settings, QStringLiteral("Mensagens por leitura")));
         QTRY_VERIFY(hasLabel(about, QStringLiteral("SOBRE")));
         QTest::qWait(20);
         auto* view = settings->findChild<SettingsView*>();

@@ -396,6 +396,8 @@ private slots:
         clients->rabbit->listingError = KafkaError(-1, "the management API refused these credentials");
         syncWait(session.loadTopics());
         QCOMPARE(session.unobservable().first().subject, QString("Queues"));
+        // What stays on screen is said to be the last list the broker gave.
+        QVERIFY(session.unobservable().first().reason.endsWith("the last list the broker gave this user."));
         QCOMPARE(session.topics().size(), 1);
     }
 

@@ -596,6 +596,10 @@ private slots:
         session.setSelectedTopic(QString("votes"));
         syncWait(session.readLatest());
         QVERIFY(session.messages().isEmpty());
+        QCOMPARE(session.unreadReasons().value(0).text(), QString("boom")); // said, never an empty queue
+        clients->rabbit->readError = KafkaError(RabbitClient::refusedCode, "ACCESS_REFUSED");
+        syncWait(session.readLatest());
+        QVERIFY(session.readRefused());
 
         // A publish whose answer was lost is neither done nor refused.
         clients->rabbit->publishError = KafkaError(RabbitClient::uncertainCode, "may have been filed");

@@ -1,10 +1,12 @@
 // A real BrokerSession against real peers: librdkafka's mock cluster for Kafka, and the RabbitMQ
 // node that scripts/test starts (TESSARON_TEST_RABBITMQ_URL) for RabbitMQ.
+#include "support/LiveKafka.h"
 #include "support/Messages.h"
 #include "support/MockKafkaCluster.h"
 #include "support/RegistryPeer.h"
 #include "support/RabbitTestSupport.h"
 #include "support/RefusingPort.h"
+#include "support/SessionFakes.h"
 
 #include "Tessaron/state/BrokerSession.h"
 #include "VelkinInfra/async/SerialQueue.h"
@@ -38,6 +40,17 @@ std::unique_ptr<BrokerSession> readPayments(const testing::MockKafkaCluster& clu
     syncWait(session->read(BrokerSession::Position::atBeginning(), 10, false));
     return session;
 }
+
+// Real RabbitMQ clients with a time-out of their own, so that a node that stops answering is told
+// within seconds.
+struct ShortRabbitClients : fakes::FakeFactory {
+    static constexpr int32_t timeoutMs = 2000;
+    std::shared_ptr<RabbitClient> makeRabbit(const Broker& broker, const std::optional<QString>& password,
+                                             const std::optional<QString>& key, int32_t) override
+    {
+        return std::make_shared<RabbitClient>(broker, password, timeoutMs, key);
+    }
+};
 
 } // namespace
 
@@ -325,11 +338,13 @@ private slots:
 
         session.setAcceptedRabbitReadCost(true);
         const qint64 disturbed = UserDefaults::standard().integer(Prefs::messagesDisturbed).value_or(0);
+        const qint64 read = UserDefaults::standard().integer(Prefs::messagesRead).value_or(0);
         syncWait(session.readLatest());
         QCOMPARE(session.messages().size(), 2);
         QCOMPARE(session.messages().first().payloadString(), std::optional<QString>("first"));
         QCOMPARE(headerOf(session.messages().first(), "tessaron-reason"), std::optional<QByteArray>("seeding"));
         QCOMPARE(UserDefaults::standard().integer(Prefs::messagesDisturbed).value_or(0), disturbed + 2);
+        QCOMPARE(UserDefaults::standard().integer(Prefs::messagesRead).value_or(0), read + 2);
 
         // The messages were put back: the queue still holds both.
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
@@ -337,6 +352,43 @@ private slots:
                                      return !session.topics().isEmpty() && session.topics().first().declaredDepth == 2;
                                  }()),
                                  15000);
+    }
+
+    // A stopped node: a queue opened then is being read until one time-out ends the read, naming
+    // the node by host and port; "Try again" then reads it with nothing of the failure left.
+    void aStoppedNodeIsAReadNotAnsweredNeverAnEmptyOne()
+    {
+        const QString url = ScratchVhost::nodeUrl();
+        const qint64 pid = qEnvironmentVariable("TESSARON_TEST_RABBITMQ_PID").toLongLong();
+        if (url.isEmpty() || pid <= 0)
+            QSKIP("TESSARON_TEST_RABBITMQ_URL or _PID is not set: stopping the node needs the services wrapper's own");
+        ScratchVhost vhost(url, "tessaron-stopped-");
+        vhost.declareQueue("held", "{\"durable\":false}");
+        syncWait(RabbitClient(vhost.broker(), QString("guest"), 10000).publish("held", "kept", {}, "seeding"));
+        BrokerSession session(vhost.broker(), QString("guest"), std::nullopt, std::nullopt,
+                              std::make_shared<ShortRabbitClients>());
+        syncWait(session.connectBroker());
+        session.setAcceptedRabbitReadCost(true);
+        session.setSelectedTopic(QString("held"));
+        QElapsedTimer clock;
+        {
+            testing::PausedBroker paused(pid);
+            clock.start();
+            QCoro::Task<> reading = session.readLatest();
+            QVERIFY(session.isLoadingMessages());
+            syncWait(std::move(reading));
+        }
+        // One time-out, not one per question asked before the read.
+        QVERIFY2(clock.elapsed() < ShortRabbitClients::timeoutMs * 7 / 4, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(session.cutRead() && !session.isLoadingMessages() && !session.bindingsFailed());
+        QVERIFY2(session.lostConnection().value_or(QString()).contains(QUrl(url).authority()),
+                 qPrintable(session.lostConnection().value_or(QString())));
+        const BrokerSession::Position cut = *session.cutRead();
+        session.setLostConnection(std::nullopt);
+        syncWait(session.refreshTopics());
+        syncWait(session.read(cut, 10, false));
+        QCOMPARE(session.messages().size(), 1);
+        QVERIFY(session.bindingsQueue() == "held" && !session.bindingsFailed());
     }
 
     // A quorum queue is counted by the node seconds after its declaration: listed at once, its five

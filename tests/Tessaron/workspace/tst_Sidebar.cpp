@@ -529,7 +529,7 @@ private slots:
                               "topic:orders"}));
         QCOMPARE(view.listHeading(), QString("Queues"));
         QCOMPARE(view.searchField()->editor()->placeholderText(), QString("Search queues"));
-        QCOMPARE(view.retainedText(), QString("14 retained"));
+        QCOMPARE(view.retainedText(), QString("14 in the queues"));
         SidebarPopover* menu = view.togglePopover(Popover::brokerMenu);
         QVERIFY(menu->findChildren<QLabel*>().last()->text() == "Charges to read. I'll warn you first.");
         // The toggle keeps its Kafka wording on every broker.
@@ -625,6 +625,7 @@ private slots:
         syncWait(session.connectBroker());
         QVERIFY(!view.working()->isVisible());
         QCOMPARE(view.noticeText(), QString("I couldn't list the topics on this broker."));
+        QVERIFY(view.countText().isEmpty()); // no listing is no count of 0
         QCOMPARE(TabBar::statusColor(session), palette::amber());
         session.setSearch("x");
         QCOMPARE(view.noticeText(), QString("I couldn't list the topics on this broker."));
@@ -635,6 +636,7 @@ private slots:
         m_clients->kafka->listed = QList<Topic>();
         syncWait(session.loadTopics());
         QCOMPARE(view.noticeText(), QString("No topics on this broker."));
+        QCOMPARE(view.countText(), QString("0"));
         QCOMPARE(TabBar::statusColor(session), palette::jade());
     }
 

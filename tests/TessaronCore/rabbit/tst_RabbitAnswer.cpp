@@ -311,17 +311,24 @@ private slots:
         const QUrl base("http://h:15672");
         const KafkaError denied = RabbitAnswer::statusError(401, R"({"reason":"Login failed"})", base);
         QCOMPARE(denied.code(), -1);
-        QCOMPARE(denied.message(), QString("the broker refused these credentials"));
+        QVERIFY2(denied.message().endsWith("the password is wrong"), qPrintable(denied.message()));
         // RabbitMQ 4 answers a wrong password with a bare token, which says nothing more; a reason in
-        // words is kept.
+        // words is kept; a publish the user's permissions refuse is no refused sign-in.
         QCOMPARE(
             RabbitAnswer::statusError(401, R"({"error":"not_authorized","reason":"Not_Authorized"})", base).message(),
-            QString("the broker refused these credentials"));
+            denied.message());
         QCOMPARE(RabbitAnswer::statusError(401, R"({"reason":"Not management user"})", base).message(),
                  QString("the broker refused these credentials: Not management user"));
+        QVERIFY(RabbitAnswer::statusError(401, R"({"reason":"User not authorised to access virtual host"})", base, "v")
+                    .message()
+                    .startsWith("signed in, but this user may not use the virtual host \u201cv\u201d"));
+        for (const char* refused : {R"({"reason":"ACCESS_REFUSED - access to queue 'q' in vhost '/' refused"})",
+                                    R"({"reason":"403 ACCESS_REFUSED - access to exchange"})"})
+            QCOMPARE(RabbitAnswer::statusError(401, refused, base).code(), RabbitClient::refusedCode);
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
-        QCOMPARE(RabbitAnswer::statusError(401, R"({"reason":"Not_Authorized"})", base).message(),
-                 QString("o broker recusou estas credenciais"));
+        QVERIFY(RabbitAnswer::statusError(401, R"({"reason":"Not_Authorized"})", base)
+                    .message()
+                    .endsWith("a senha está errada"));
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
 
         const KafkaError noPlugin = RabbitAnswer::statusError(404, "<html>Not Found</html>", base);

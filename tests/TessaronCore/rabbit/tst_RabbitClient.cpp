@@ -646,7 +646,9 @@ private slots:
         const auto outcome = outcomeOf(client.queues());
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->code(), -1);
-        QCOMPARE(outcome.error->message(), QString("the broker refused these credentials"));
+        QCOMPARE(outcome.error->message(),
+                 QString("the broker does not accept this user name and password: the user "
+                         "is unknown or the password is wrong"));
     }
 
     void clientGoneBeforeTheAnswer()

@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(outcome.error->code(), -195);
         QVERIFY(outcome.error->isTimeout());
         QCOMPARE(outcome.error->message(),
-                 QString("\u2068127.0.0.1\u2069 did not answer: the request timed out after 300 ms"));
+                 "\u2068127.0.0.1:" + QString::number(peer.port())
+                     + "\u2069 did not answer: the request timed out after 300 ms");
         QCOMPARE(peer.requests().size(), 1);
     }
 
@@ -259,7 +260,8 @@ private slots:
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->code(), -195);
         QCOMPARE(outcome.error->message(),
-                 QString("\u2068127.0.0.1\u2069 did not answer: the request timed out after 500 ms"));
+                 "\u2068127.0.0.1:" + QString::number(peer.port())
+                     + "\u2069 did not answer: the request timed out after 500 ms");
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -503,8 +505,9 @@ private slots:
         QVERIFY(untrusted.error);
         QCOMPARE(untrusted.error->code(), -1);
         QCOMPARE(untrusted.error->sentence().text(),
-                 QString("\u2068127.0.0.1\u2069 presented a certificate that can't be trusted. Choose the certificate "
-                         "authority that signed it on the broker's form."));
+                 QString("\u2068127.0.0.1:" + QString::number(peer.port())
+                         + "\u2069 presented a certificate that can't be trusted. Choose the certificate "
+                           "authority that signed it on the broker's form."));
         QCOMPARE(untrusted.error->whoseWords(), KafkaError::Words::qt);
         QVERIFY(!untrusted.error->libraryWords().isEmpty());
 
