@@ -296,14 +296,18 @@ private slots:
             << "no address could be found for the name \u2068nao-existe.invalid\u2069" << true;
         QTest::newRow("TLS to a plain port")
             << "{node}" << true << "" << false
-            << "\u2068{host}\u2069 n\u00e3o fala TLS nessa porta. Escolha no formul\u00e1rio do broker um modo de "
+            << "\u2068{node}\u2069 n\u00e3o fala TLS nessa porta. Escolha no formul\u00e1rio do broker um modo de "
                "seguran\u00e7a sem TLS, ou a porta que fala TLS."
-            << "\u2068{host}\u2069 does not speak TLS on this port. Choose a security mode without TLS on the "
+            << "\u2068{node}\u2069 does not speak TLS on this port. Choose a security mode without TLS on the "
                "broker's form, or the port that speaks TLS."
             << true;
-        QTest::newRow("wrong password") << "{node}" << false << "not-the-password" << true
-                                        << "o broker recusou estas credenciais"
-                                        << "the broker refused these credentials" << false;
+        QTest::newRow("wrong password")
+            << "{node}" << false << "not-the-password" << true
+            << "o broker n\u00e3o aceita este nome de usu\u00e1rio e senha: o usu\u00e1rio \u00e9 "
+               "desconhecido ou a senha est\u00e1 errada"
+            << "the broker does not accept this user name and password: the user is "
+               "unknown or the password is wrong"
+            << false;
     }
 
     void aRabbitTestSaysWhatHappenedInTheLanguageInForce()
@@ -321,9 +325,7 @@ private slots:
         const testing::RefusingPort refusing;
         QVERIFY(refusing.port());
         auto filled = [&](QString text) {
-            return text.replace("{refusing}", QString::number(refusing.port()))
-                .replace("{node}", node.authority())
-                .replace("{host}", node.host());
+            return text.replace("{refusing}", QString::number(refusing.port())).replace("{node}", node.authority());
         };
         Broker rabbit = rabbitBroker("rabbit");
         rabbit.bootstrap = filled(address);
