@@ -33,6 +33,19 @@ class TestSessionPausedLive : public QObject {
         return session.isConnected();
     }
 
+    // What a read that came back short stood on, for the failure to say.
+    static QString whereItStands(const BrokerSession& session)
+    {
+        QStringList said{
+            QStringLiteral("%1 messages, end %2").arg(session.messages().size()).arg(session.reachedEnd())};
+        said << QStringLiteral("lost: ") + session.lostConnection().value_or(QStringLiteral("no"));
+        for (const Unobservable& u : session.unobservable())
+            said << u.subject + QStringLiteral(": ") + u.reason;
+        for (auto it = session.unreadReasons().cbegin(); it != session.unreadReasons().cend(); ++it)
+            said << QStringLiteral("p%1 unread: %2").arg(it.key()).arg(it.value().text());
+        return said.join(QStringLiteral("; "));
+    }
+
     // Asks until `holds` or the time is up, by the clock: QTRY counts its own steps only, and one
     // question here may wait out a whole client time-out.
     static bool within(qint64 ms, const std::function<bool()>& holds)
@@ -168,7 +181,7 @@ private slots:
             // The session's own look after the loss may read the cut page again meanwhile, which
             // supersedes this read: what counts is what stands once the reading is done.
             QVERIFY(within(20000, [&] { return !session.isLoadingMessages(); }));
-            QCOMPARE(session.messages().size(), 100);
+            QVERIFY2(session.messages().size() == 100, qPrintable(whereItStands(session)));
         }
     }
 };
