@@ -139,7 +139,7 @@ void PayloadEditor::insertFromMimeData(const QMimeData* source)
 {
     // Before the document lays the pasted text out.
     if (source->hasText() && hasLongRun(source->text()))
-        wrapFor(source->text());
+        setWordWrapMode(QTextOption::WrapAnywhere);
     QPlainTextEdit::insertFromMimeData(source);
 }
 

@@ -45,8 +45,7 @@ ConnectionCause connectionCause(int32_t code, const QString& report)
     // 0.10 (see api.version.request configuration)": the connection was taken and its first request
     // never answered, the way a broker that hangs behaves; its version has nothing to do with it.
     if (detail.contains(QStringLiteral("probably due to broker version"))) {
-        address.remove(QRegularExpression(QStringLiteral("^[a-z_]+://")));
-        address.remove(QRegularExpression(QStringLiteral("/[^/]*$")));
+        address = brokerAddress(address);
         return {address.isEmpty() ? LocalText::of("the broker did not answer in time")
                                   : LocalText::of("the broker at %@ did not answer in time", address)};
     }
@@ -83,6 +82,15 @@ ConnectionCause connectionCause(int32_t code, const QString& report)
     if (tellsOf(detail, ECONNREFUSED))
         return {LocalText::of("nothing accepts connections at that address"), detail};
     return {LocalText::of("the connection failed"), detail.isEmpty() ? libraryText(code) : detail};
+}
+
+QString brokerAddress(QString libraryName)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z_]+://"));
+    static const QRegularExpression tail(QStringLiteral("/[^/]*$"));
+    libraryName.remove(scheme);
+    libraryName.remove(tail);
+    return libraryName;
 }
 
 } // namespace tessaron::kafka

@@ -18,4 +18,8 @@ struct ConnectionCause {
 };
 ConnectionCause connectionCause(int32_t code, const QString& report);
 
+// "sasl_ssl://127.0.0.1:9092/1" or "127.0.0.1:9092/bootstrap", the library's name for a broker, as
+// "127.0.0.1:9092".
+QString brokerAddress(QString libraryName);
+
 } // namespace tessaron::kafka

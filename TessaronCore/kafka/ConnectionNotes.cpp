@@ -2,8 +2,6 @@
 
 #include "TessaronCore/kafka/ConnectionCause.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <chrono>
 
@@ -17,17 +15,6 @@ qint64 steadyNowMs()
         .count();
 }
 
-// "sasl_ssl://127.0.0.1:9092/1" or "127.0.0.1:9092/bootstrap": the library's name for a broker, as
-// "127.0.0.1:9092".
-QString addressOf(QString name)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z_]+://"));
-    static const QRegularExpression tail(QStringLiteral("/[^/]*$"));
-    name.remove(scheme);
-    name.remove(tail);
-    return name;
-}
-
 } // namespace
 
 void ConnectionNotes::noteFailure(int32_t code, const char* text)
@@ -35,7 +22,7 @@ void ConnectionNotes::noteFailure(int32_t code, const char* text)
     Failure failure{code, QString::fromUtf8(text ? text : ""), 0};
     // "127.0.0.1:9092/1: Connect to … failed": the library names the broker before the account.
     const qsizetype colon = failure.text.indexOf(QStringLiteral(": "));
-    const QString address = colon > 0 ? addressOf(failure.text.left(colon)) : QString();
+    const QString address = colon > 0 ? brokerAddress(failure.text.left(colon)) : QString();
     const bool refused =
         connectionCause(code, failure.text).sentence.isOf("nothing accepts connections at that address");
     const std::lock_guard<std::mutex> hold(m_lock);
@@ -57,10 +44,8 @@ QStringList ConnectionNotes::knownAddresses() const
 {
     QStringList known = m_brokers.values();
     if (known.isEmpty())
-        for (const auto& [key, value] : m_pairs)
-            if (key == QLatin1String("bootstrap.servers"))
-                for (const QString& address : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    known.append(addressOf(address.trimmed()));
+        for (const QString& address : bootstrapAddresses(m_pairs))
+            known.append(brokerAddress(address));
     return known;
 }
 

@@ -103,14 +103,6 @@ KafkaPairs withKnownBrokers(rd_kafka_t* rk, KafkaPairs pairs)
 }
 
 namespace {
-qsizetype knownAddresses(const KafkaPairs& pairs)
-{
-    for (const auto& [key, value] : pairs)
-        if (key == QLatin1String("bootstrap.servers"))
-            return value.split(QLatin1Char(','), Qt::SkipEmptyParts).size();
-    return 0;
-}
-
 // The cluster's metadata (every topic's, or `topic`'s only when named, else the brokers' only). The
 // library sends such a request to the broker it sent to last, so a broker that hangs holding an
 // earlier request would get it too: it is asked at once through a short-lived handle of its own as
@@ -135,7 +127,7 @@ OwnedMetadata lookAtCluster(rd_kafka_t* rk, bool allTopics, const QString& topic
     KafkaPairs pairs = withKnownBrokers(rk, notes ? notes->pairs() : KafkaPairs());
     Look aside;
     std::jthread helper;
-    if (knownAddresses(pairs) > 1) {
+    if (bootstrapAddresses(pairs).size() > 1) {
         pairs.append({QStringLiteral("enable.sparse.connections"), QStringLiteral("false")});
         helper = std::jthread([&aside, &lookThrough, pairs = std::move(pairs)] {
             try {
@@ -258,21 +250,16 @@ namespace {
 // The bootstrap addresses the user gave.
 QStringList givenAddresses(rd_kafka_t* rk)
 {
+    // A reading handle made afresh reaches every broker it knew: the addresses given are the user's.
+    if (const ConnectionNotes* notes = connectionNotes(rk))
+        if (QStringList given = bootstrapAddresses(notes->pairs()); !given.isEmpty())
+            return given;
     char servers[1024] = {};
     size_t size = sizeof servers;
     const rd_kafka_conf_t* conf = rk ? rd_kafka_conf(rk) : nullptr;
-    QString address;
-    if (conf && rd_kafka_conf_get(conf, "bootstrap.servers", servers, &size) == RD_KAFKA_CONF_OK)
-        address = QString::fromUtf8(servers);
-    // A reading handle made afresh reaches every broker it knew: the addresses given are the user's.
-    if (const ConnectionNotes* notes = connectionNotes(rk))
-        for (const auto& [key, value] : notes->pairs())
-            if (key == QLatin1String("bootstrap.servers"))
-                address = value;
-    QStringList given = address.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString& one : given)
-        one = one.trimmed();
-    return given;
+    if (!conf || rd_kafka_conf_get(conf, "bootstrap.servers", servers, &size) != RD_KAFKA_CONF_OK)
+        return {};
+    return bootstrapAddresses({{QStringLiteral("bootstrap.servers"), QString::fromUtf8(servers)}});
 }
 } // namespace
 
@@ -552,9 +539,8 @@ rd_kafka_t* createHandle(rd_kafka_type_t type, const KafkaPairs& pairs,
     }
     if (ConnectionNotes* notes = connectionNotes(handle)) {
         notes->setPairs(pairs);
-        for (const auto& [key, value] : pairs)
-            if (key == QLatin1String("bootstrap.servers"))
-                notes->setKnownBrokers(int(value.split(QLatin1Char(','), Qt::SkipEmptyParts).size()));
+        if (const qsizetype given = bootstrapAddresses(pairs).size())
+            notes->setKnownBrokers(int(given));
     }
     return handle;
 }
