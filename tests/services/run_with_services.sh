@@ -173,6 +173,8 @@ if [ "$mode" = clock ]; then
   # Bash writes its clock with the locale's separator: without a comma there is nothing to prove.
   [[ ${EPOCHREALTIME:-} == *,* ]] || {
     echo "the locale ${TESSARON_TEST_SYSTEM_LOCALE:-} is not in force (LOCPATH=${LOCPATH:-}), or writes no comma" >&2
+    # Where the services are required (CI, the Debian 13 stage) a case that cannot run fails.
+    [ -z "${CI:-}" ] && [ "${TESSARON_SERVICES_REQUIRED:-0}" != 1 ] || exit 1
     exit 77
   }
   # The clock itself: a process that ignores TERM gets KILL once the grace (1 s) is over, in silence.

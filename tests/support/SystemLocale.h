@@ -6,6 +6,7 @@
 // must not change.
 
 #include <QString>
+#include <QTest>
 
 #include <cerrno>
 #include <clocale>
@@ -33,4 +34,22 @@ inline QString systemLocaleMissing()
     return QString();
 }
 
+// Where the services are required (CI, the Debian 13 stage), a locale that is not in force fails the
+// run: a suite that quietly skipped every Portuguese case would prove nothing of them.
+inline bool systemLocaleRequired()
+{
+    return !qEnvironmentVariable("CI").isEmpty()
+        || qEnvironmentVariable("TESSARON_SERVICES_REQUIRED") == QLatin1String("1");
+}
+
 } // namespace tessaron::testing
+
+// In initTestCase: skips the run (fails it where required) when its system locale is not in force.
+#define TESSARON_REQUIRE_SYSTEM_LOCALE()                                                                               \
+    do {                                                                                                               \
+        if (const QString missing = ::tessaron::testing::systemLocaleMissing(); !missing.isEmpty()) {                  \
+            if (::tessaron::testing::systemLocaleRequired())                                                           \
+                QFAIL(qPrintable(missing));                                                                            \
+            QSKIP(qPrintable(missing));                                                                                \
+        }                                                                                                              \
+    } while (false)

@@ -29,11 +29,7 @@ private:
     std::shared_ptr<FakeFactory> m_clients;
 
 private slots:
-    void initTestCase()
-    {
-        if (const QString missing = testing::systemLocaleMissing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-    }
+    void initTestCase() { TESSARON_REQUIRE_SYSTEM_LOCALE(); }
 
     void init()
     {

@@ -81,8 +81,7 @@ class TestSchemaRegistryClient : public QObject {
 private slots:
     void initTestCase()
     {
-        if (const QString missing = testing::systemLocaleMissing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        TESSARON_REQUIRE_SYSTEM_LOCALE();
         UserDefaults::standard().setString(Prefs::language, QStringLiteral("en"));
     }
 

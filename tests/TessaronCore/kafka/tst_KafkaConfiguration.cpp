@@ -66,11 +66,7 @@ template <typename F> KafkaError thrown(F make)
 class TestKafkaConfiguration : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (const QString missing = testing::systemLocaleMissing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-    }
+    void initTestCase() { TESSARON_REQUIRE_SYSTEM_LOCALE(); }
 
     void plaintextReaderPairsInOrder()
     {
