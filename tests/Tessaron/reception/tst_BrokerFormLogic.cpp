@@ -250,6 +250,26 @@ private slots:
         QCOMPARE(form.stampStrikes(), 3);
     }
 
+    // A RabbitMQ test counts queues and says so; either kind waits as long as the broker's open tab
+    // would, so a broker the window reaches never fails its test for want of time.
+    void aTestSpeaksOfWhatItListedAndWaitsAsLongAsTheWindow()
+    {
+        m_clients->kafka->listed = QList<Topic>{topic("orders"), topic("payments")};
+        AppState app(m_clients);
+        BrokerFormLogic kafka(securedBroker("orders", BrokerSecurity::plaintext), false);
+        syncWait(kafka.runTest(&app));
+        QCOMPARE(kafka.answeredSentence(), QString("It answered. 2 topics."));
+        QCOMPARE(m_clients->lastTimeoutMs, BrokerSession::clientTimeoutMs);
+
+        m_clients->rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        m_clients->rabbit->listing.queues = {queue("jobs", 2), queue("mail", 0), queue("audit", 1)};
+        m_clients->lastTimeoutMs = 0;
+        BrokerFormLogic rabbit(rabbitBroker(), false);
+        syncWait(rabbit.runTest(&app));
+        QCOMPARE(rabbit.answeredSentence(), QString("It answered. 3 queues."));
+        QCOMPARE(m_clients->lastTimeoutMs, BrokerSession::clientTimeoutMs);
+    }
+
     void aRefusedConnectionAnswersTheTestAtOnce()
     {
         const testing::RefusingPort refusing;
@@ -266,7 +286,7 @@ private slots:
         clock.start();
         syncWait(form.runTest(&app));
         const qint64 ms = clock.elapsed();
-        // The library would wait out the whole test time-out (8 s) for a broker that refused; the
+        // The library would wait out the whole test time-out (10 s) for a broker that refused; the
         // refusal is taken after a grace of 1 s, in case the name has another address.
         QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
         QVERIFY(form.testResult() && !form.testResult()->isAnswered());
