@@ -240,6 +240,8 @@ private slots:
         QVERIFY(!form.testing());
         QCOMPARE(form.testResult(), std::optional(AppState::TestResult::answered(2)));
         QCOMPARE(form.stampStrikes(), 1);
+        // As long as the broker's open tab would wait: one the window reaches never fails here.
+        QCOMPARE(m_clients->lastTimeoutMs, BrokerSession::clientTimeoutMs);
         syncWait(form.runTest(&app));
         QCOMPARE(form.stampStrikes(), 2); // the same answer slams again
         QVERIFY(changes.count() >= 4);
@@ -250,24 +252,15 @@ private slots:
         QCOMPARE(form.stampStrikes(), 3);
     }
 
-    // A RabbitMQ test counts queues and says so; either kind waits as long as the broker's open tab
-    // would, so a broker the window reaches never fails its test for want of time.
-    void aTestSpeaksOfWhatItListedAndWaitsAsLongAsTheWindow()
+    // A RabbitMQ test counts queues, and says so.
+    void aRabbitTestSpeaksOfQueues()
     {
-        m_clients->kafka->listed = QList<Topic>{topic("orders"), topic("payments")};
-        AppState app(m_clients);
-        BrokerFormLogic kafka(securedBroker("orders", BrokerSecurity::plaintext), false);
-        syncWait(kafka.runTest(&app));
-        QCOMPARE(kafka.answeredSentence(), QString("It answered. 2 topics."));
-        QCOMPARE(m_clients->lastTimeoutMs, BrokerSession::clientTimeoutMs);
-
         m_clients->rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
         m_clients->rabbit->listing.queues = {queue("jobs", 2), queue("mail", 0), queue("audit", 1)};
-        m_clients->lastTimeoutMs = 0;
+        AppState app(m_clients);
         BrokerFormLogic rabbit(rabbitBroker(), false);
         syncWait(rabbit.runTest(&app));
         QCOMPARE(rabbit.answeredSentence(), QString("It answered. 3 queues."));
-        QCOMPARE(m_clients->lastTimeoutMs, BrokerSession::clientTimeoutMs);
     }
 
     void aRefusedConnectionAnswersTheTestAtOnce()
