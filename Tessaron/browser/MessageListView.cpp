@@ -176,6 +176,8 @@ MessageListView::MessageListView(AppState* app, BrokerSession* session, QWidget*
     m_consent = new ReadConsentPane(session);
     m_stack->addWidget(m_consent);
     m_working = new TessaronWorking(4);
+    m_working->setReading(session->broker().kind == BrokerKind::rabbitmq ? TessaronWorking::Reading::queue
+                                                                         : TessaronWorking::Reading::topic);
     m_stack->addWidget(m_working);
 
     // The two columns: the rows with their footer, and the exhibit.

@@ -131,6 +131,7 @@ void ConsumerGroupView::showWorking()
         return;
     m_showing = Showing::working;
     auto* pane = new TessaronWorking(4);
+    pane->setReading(TessaronWorking::Reading::group);
     pane->setObjectName(QStringLiteral("groupWorking"));
     replacePane(pane);
 }

@@ -17,4 +17,11 @@ QString securitySentence(const Broker& broker)
     return L10n::t("Encrypted. Nobody reads over my shoulder.");
 }
 
+QString securityBadge(const Broker& broker)
+{
+    if (broker.kind == BrokerKind::rabbitmq && broker.security.needsCredentials())
+        return broker.security.usesTLS() ? L10n::t("PASSWORD+TLS") : L10n::t("PASSWORD");
+    return broker.security.badge();
+}
+
 } // namespace tessaron

@@ -48,7 +48,7 @@ int TessaronWorking::stage(double elapsedSeconds, double stepSeconds)
     return int(std::clamp(std::floor(elapsedSeconds / stepSeconds), 0.0, 3.0));
 }
 
-QString TessaronWorking::caption(int stage)
+QString TessaronWorking::caption(int stage, Reading reading)
 {
     switch (stage) {
     case 0:
@@ -56,13 +56,31 @@ QString TessaronWorking::caption(int stage)
     case 1:
         return L10n::t("Still reading. It's a long one.");
     case 2:
-        return L10n::t("Okay, this topic is a lot.");
+        switch (reading) {
+        case Reading::topic:
+            return L10n::t("Okay, this topic is a lot.");
+        case Reading::queue:
+            return L10n::t("Okay, this queue is a lot.");
+        case Reading::group:
+            return L10n::t("Okay, this group is a lot.");
+        case Reading::listing:
+            return L10n::t("Okay, this broker holds a lot.");
+        }
+        [[fallthrough]];
     default:
         return L10n::t("Taking a while — the broker's being cagey.");
     }
 }
 
 QString TessaronWorking::currentCaption() const { return m_caption->text(); }
+
+void TessaronWorking::setReading(Reading reading)
+{
+    if (m_reading == reading)
+        return;
+    m_reading = reading;
+    tick();
+}
 
 void TessaronWorking::restart()
 {
@@ -86,7 +104,7 @@ void TessaronWorking::hideEvent(QHideEvent* event)
 void TessaronWorking::tick()
 {
     const double elapsed = m_started.elapsed() / 1000.0;
-    const QString text = caption(stage(elapsed, m_step));
+    const QString text = caption(stage(elapsed, m_step), m_reading);
     if (m_caption->text() != text)
         crossFadeText(m_caption, text, decorativeMotion(this, Motion::easeInOut(0.3)));
     m_mascot->setBoops(motionReduced() ? 0 : int(std::floor(elapsed / 1.6)));

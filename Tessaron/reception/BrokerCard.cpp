@@ -138,8 +138,8 @@ BrokerCard::BrokerCard(AppState* app, const Broker& broker, bool isSelected, QWi
     connect(m_star, &QAbstractButton::clicked, this, &BrokerCard::toggleFavorite);
     header->addWidget(m_star);
 
-    m_badge = new SecurityBadge(broker.security.badge(),
-                                broker.security == BrokerSecurity::plaintext ? muted() : jade(), this);
+    m_badge =
+        new SecurityBadge(securityBadge(broker), broker.security == BrokerSecurity::plaintext ? muted() : jade(), this);
     header->addWidget(m_badge);
     column->addLayout(header);
 

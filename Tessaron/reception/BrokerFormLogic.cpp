@@ -244,6 +244,16 @@ QCoro::Task<> BrokerFormLogic::runTest(AppState* app)
     emit testChanged();
 }
 
+QString BrokerFormLogic::answeredSentence() const
+{
+    if (!m_testResult || !m_testResult->isAnswered())
+        return {};
+    const int found = m_testResult->topics();
+    if (m_tested && m_tested->broker.kind == BrokerKind::rabbitmq)
+        return found == 1 ? L10n::t("It answered. One queue.") : L10n::t("It answered. %d queues.", found);
+    return found == 1 ? L10n::t("It answered. One topic.") : L10n::t("It answered. %d topics.", found);
+}
+
 void BrokerFormLogic::abandonTest()
 {
     ++m_testGeneration;

@@ -109,6 +109,8 @@ public:
     bool testing() const { return m_testing; }
     const std::optional<AppState::TestResult>& testResult() const { return m_testResult; }
     int stampStrikes() const { return m_stampStrikes; }
+    // What an answered test found, in the broker's own words: a RabbitMQ test lists queues.
+    QString answeredSentence() const;
     // Tests the typed broker. An answer is dropped when the values it was asked about have been
     // edited meanwhile, or the test was abandoned (the form closed); a shown answer goes when one of
     // them is edited afterwards.

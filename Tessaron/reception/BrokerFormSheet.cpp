@@ -349,8 +349,7 @@ void BrokerFormSheet::syncTest()
     m_testLine->setFont(KitFont::font(11, QFont::Medium, FontDesign::rounded));
     if (result->isAnswered()) {
         reception::setTextColor(m_testLine, jade());
-        m_testLine->setText(result->topics() == 1 ? L10n::t("It answered. One topic.")
-                                                  : L10n::t("It answered. %d topics.", result->topics()));
+        m_testLine->setText(m.answeredSentence());
         m_testReason->hide();
     } else {
         reception::setTextColor(m_testLine, amber());

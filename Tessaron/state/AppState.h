@@ -113,7 +113,8 @@ public:
 
     static inline const QString brokersFileName = QStringLiteral("brokers.json");
     static inline const QString keychainService = QStringLiteral("tessaron.velkin.brokers");
-    static constexpr int32_t testTimeoutMs = 8000;
+    // A connection test waits as long as the open broker's window will: one that answers there answers here.
+    static constexpr int32_t testTimeoutMs = BrokerSession::clientTimeoutMs;
     // How long one keyring call may take, an unlock prompt included.
     static constexpr std::chrono::milliseconds keyringCallLimit = std::chrono::minutes(5);
 

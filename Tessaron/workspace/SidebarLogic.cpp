@@ -2,8 +2,10 @@
 
 #include "Tessaron/kit/TopicQuip.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/model/Saturating.h"
 #include "TessaronCore/prefs/Preferences.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaron::Sidebar {
@@ -62,18 +64,49 @@ QList<ConsumerGroup> filteredGroups(const QList<ConsumerGroup>& groups, const QS
     return kept;
 }
 
+namespace {
+
+bool inFolder(const QString& name, const std::optional<QString>& folder)
+{
+    return !folder || name == *folder
+        || (name.size() > folder->size() && name.startsWith(*folder) && name.at(folder->size()) == u'.');
+}
+
+} // namespace
+
 int folderCount(const QList<Topic>& topics, const std::optional<QString>& folder)
 {
     int count = 0;
     for (const Topic& topic : topics) {
-        if (topic.isInternal)
-            continue;
-        if (!folder || topic.name == *folder
-            || (topic.name.size() > folder->size() && topic.name.startsWith(*folder)
-                && topic.name.at(folder->size()) == u'.'))
+        if (!topic.isInternal && inFolder(topic.name, folder))
             ++count;
     }
     return count;
+}
+
+void Tally::add(const Topic& topic)
+{
+    ++count;
+    retained = Saturating::add(retained, topic.retained());
+    // One unreadable topic makes the total a lower bound; one being counted, a total to come.
+    figures = std::max(figures, topic.figures());
+}
+
+Tally scopeTally(const QList<Topic>& topics, const std::optional<QString>& folder, bool includeInternal)
+{
+    Tally tally;
+    for (const Topic& topic : topics) {
+        if ((includeInternal || !topic.isInternal) && inFolder(topic.name, folder))
+            tally.add(topic);
+    }
+    return tally;
+}
+
+QString countLine(qsizetype shown, qsizetype inScope, bool searching)
+{
+    if (!searching)
+        return QString::number(shown);
+    return L10n::t("%d of %d", qint64(shown), qint64(inScope));
 }
 
 QString brokersOnFileRemark(qsizetype count)

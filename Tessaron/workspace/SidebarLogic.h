@@ -37,6 +37,19 @@ QString trimmedSearch(const QString& search);
 // Non-internal topics named `folder` or `folder` + "."...; without a folder, every non-internal topic.
 int folderCount(const QList<Topic>& topics, const std::optional<QString>& folder);
 
+// How many topics, and what they hold as far as their figures allow it to be said.
+struct Tally {
+    qsizetype count = 0;
+    int64_t retained = 0;
+    Topic::Figures figures = Topic::Figures::exact;
+    void add(const Topic& topic);
+};
+// Every topic in scope (the folder, internal ones when they are shown), whatever the search: while
+// a search narrows the list, the counts still speak of the broker, never of what matched.
+Tally scopeTally(const QList<Topic>& topics, const std::optional<QString>& folder, bool includeInternal);
+// The list heading's count: the topics shown, and while a search narrows them, out of how many.
+QString countLine(qsizetype shown, qsizetype inScope, bool searching);
+
 // The brokers-on-file popover's remark.
 QString brokersOnFileRemark(qsizetype count);
 

@@ -43,29 +43,29 @@ void SidebarModel::rebuild()
     // The sections hold every visible topic once (a pinned name once, however often it is pinned),
     // so the count and the total come from them without filtering the topics a second time.
     TopicFilter::Sections sections = m_session->topicSections();
-    qsizetype count = 0;
-    qint64 total = 0;
-    Topic::Figures figures = Topic::Figures::exact;
-    auto add = [&](const Topic& topic) {
-        ++count;
-        total = Saturating::add(total, topic.retained());
-        // One unreadable topic makes the total a lower bound; one being counted, a total to come.
-        figures = std::max(figures, topic.figures());
-    };
+    Sidebar::Tally shown;
     QSet<QString> pinnedSeen;
     for (const Topic& topic : sections.pinned) {
         if (!pinnedSeen.contains(topic.name)) {
             pinnedSeen.insert(topic.name);
-            add(topic);
+            shown.add(topic);
         }
     }
     for (const Topic& topic : sections.deadLetters)
-        add(topic);
+        shown.add(topic);
     for (const Topic& topic : sections.ordinary)
-        add(topic);
+        shown.add(topic);
+    m_searching = !Sidebar::trimmedSearch(m_session->search()).isEmpty();
+    // Without a search the list shows the whole scope; with one, the scope is counted apart.
+    const Sidebar::Tally scope = m_searching
+        ? Sidebar::scopeTally(m_session->topics(), m_session->nameSpace(),
+                              Preferences::standard().flag(Pref::showInternalTopics))
+        : shown;
+    const qsizetype count = shown.count;
     m_visibleCount = count;
-    m_retainedTotal = total;
-    m_retainedFigures = figures;
+    m_scopeCount = scope.count;
+    m_retainedTotal = scope.retained;
+    m_retainedFigures = scope.figures;
     m_body = Sidebar::body(m_session->isConnecting(), m_session->isLoadingTopics(), !m_session->topics().isEmpty(),
                            count > 0);
     beginResetModel();

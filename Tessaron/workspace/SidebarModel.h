@@ -27,6 +27,10 @@ public:
     // Speaks of queues: the connection is RabbitMQ.
     bool speaksOfQueues() const;
     qsizetype visibleCount() const { return m_visibleCount; }
+    // A search narrows the rows; the scope (folder, internal topics) is what it narrows.
+    bool searching() const { return m_searching; }
+    qsizetype scopeCount() const { return m_scopeCount; }
+    // Of the scope, whatever the search.
     qint64 retainedTotal() const { return m_retainedTotal; }
     // How far the total can be taken at its word.
     Topic::Figures retainedFigures() const { return m_retainedFigures; }
@@ -55,6 +59,8 @@ private:
     Sidebar::Content m_content;
     Sidebar::Body m_body = Sidebar::Body::empty;
     qsizetype m_visibleCount = 0;
+    qsizetype m_scopeCount = 0;
+    bool m_searching = false;
     qint64 m_retainedTotal = 0;
     Topic::Figures m_retainedFigures = Topic::Figures::exact;
 };

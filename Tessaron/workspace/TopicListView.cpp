@@ -1,5 +1,6 @@
 #include "Tessaron/workspace/TopicListView.h"
 #include "Tessaron/kit/PlainText.h"
+#include "Tessaron/kit/SecuritySentence.h"
 
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/state/BrokerSession.h"
@@ -237,6 +238,7 @@ QWidget* TopicListView::buildBody()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_working = new TessaronWorking(4, body);
+    m_working->setReading(TessaronWorking::Reading::listing);
     column->addWidget(m_working, 1);
 
     m_notice = new QWidget(body);
@@ -279,7 +281,7 @@ QWidget* TopicListView::buildFooter()
     m_lock = new SymbolView(plain ? QStringLiteral("lock.open") : QStringLiteral("lock.fill"), 8.5,
                             plain ? white(0.3) : jade(), footer);
     row->addWidget(m_lock);
-    m_badge = label(m_session->broker().security.badge(), KitFont::font(8, QFont::Black, FontDesign::monospaced),
+    m_badge = label(securityBadge(m_session->broker()), KitFont::font(8, QFont::Black, FontDesign::monospaced),
                     white(0.35), footer);
     row->addWidget(m_badge);
     row->addStretch(1);
@@ -418,7 +420,8 @@ void TopicListView::refreshBody()
     }
     // A listing that never came gives no figure: nothing is drawn rather than a count of 0.
     const bool counted = m_session->topicsListed();
-    m_count->setText(counted ? QString::number(m_model->visibleCount()) : QString());
+    m_count->setText(counted ? Sidebar::countLine(m_model->visibleCount(), m_model->scopeCount(), m_model->searching())
+                             : QString());
     m_retained->setText(
         counted ? Sidebar::retainedLine(m_model->retainedTotal(), m_model->retainedFigures(), m_model->speaksOfQueues())
                 : QString());

@@ -140,6 +140,10 @@ std::span<const L10nRow> rowsReception()
         {"Password + TLS", "Senha + TLS"},
         {"Left blank, I sign in with the password \"guest\": RabbitMQ takes no empty password.",
          "Em branco, entro com a senha \"guest\": o RabbitMQ não aceita senha vazia."},
+        {"It answered. One queue.", "Respondeu. Uma fila."},
+        {"It answered. %d queues.", "Respondeu. %d filas."},
+        {"PASSWORD", "SENHA"},
+        {"PASSWORD+TLS", "SENHA+TLS"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -279,6 +279,9 @@ std::span<const L10nRow> rowsShared()
         {"The question and its evidence are too long to hand to the AI CLI.",
          "A pergunta e as provas dela são longas demais para entregar para a CLI de IA."},
         {"Exited with code %d", "Saiu com o código %d"},
+        {"Okay, this queue is a lot.", "Tá, essa fila é demais."},
+        {"Okay, this group is a lot.", "Tá, esse grupo é demais."},
+        {"Okay, this broker holds a lot.", "Tá, esse broker guarda coisa demais."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -82,6 +82,7 @@ std::span<const L10nRow> rowsWorkspace()
          "verdade."},
         {"Search queues", "Buscar filas"},
         {"Sidebar", "Barra lateral"},
+        {"%d of %d", "%d de %d"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -392,12 +392,14 @@ public:
     QStringList registryArguments;
     std::optional<QString> lastPassword;
     std::optional<QString> lastClientKey;
+    int32_t lastTimeoutMs = 0;
 
     std::shared_ptr<KafkaReading> makeKafka(const Broker& broker, const std::optional<QString>& password,
-                                            const std::optional<QString>& clientKey, int32_t) override
+                                            const std::optional<QString>& clientKey, int32_t timeoutMs) override
     {
         if (makeError)
             throw *makeError;
+        lastTimeoutMs = timeoutMs;
         lastPassword = password;
         lastClientKey = clientKey;
         if (nextKafka)
@@ -407,10 +409,11 @@ public:
         return kafka;
     }
     std::shared_ptr<RabbitClient> makeRabbit(const Broker& broker, const std::optional<QString>& password,
-                                             const std::optional<QString>& clientKey, int32_t) override
+                                             const std::optional<QString>& clientKey, int32_t timeoutMs) override
     {
         if (makeError)
             throw *makeError;
+        lastTimeoutMs = timeoutMs;
         lastPassword = password;
         lastClientKey = clientKey;
         if (!rabbit)

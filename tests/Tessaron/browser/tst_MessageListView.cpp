@@ -3,6 +3,7 @@
 #include "Tessaron/kit/EmptyPane.h"
 #include "Tessaron/kit/LawyeredStamp.h"
 #include "Tessaron/kit/Spinner.h"
+#include "Tessaron/kit/TessaronWorking.h"
 #include "Tessaron/browser/EmptyReadTexts.h"
 #include "Tessaron/browser/ExhibitView.h"
 #include "Tessaron/browser/MessageListModel.h"
@@ -271,6 +272,8 @@ private slots:
         MessageListView view(stage.app.get(), stage.session.get());
         // No queue selected: the briefing, even without consent.
         QCOMPARE(view.body(), BrowserBody::briefing);
+        // While a queue is read, the captions speak of a queue.
+        QCOMPARE(view.findChild<TessaronWorking*>()->reading(), TessaronWorking::Reading::queue);
 
         stage.open("jobs");
         QCOMPARE(view.body(), BrowserBody::consent);

@@ -7,6 +7,7 @@
 #include "Tessaron/casework/SkewChart.h"
 #include "Tessaron/casework/TopicNotes.h"
 #include "Tessaron/casework/VerdictBar.h"
+#include "Tessaron/kit/TessaronWorking.h"
 #include "Tessaron/state/AppState.h"
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/prefs/Prefs.h"
@@ -75,6 +76,8 @@ private slots:
         scene.open(kafkaBroker());
         ConsumerGroupView view(scene.app.get(), scene.session.get());
         QCOMPARE(view.showing(), ConsumerGroupView::Showing::working);
+        // Its captions speak of a group, never of a topic.
+        QCOMPARE(view.findChild<TessaronWorking*>()->reading(), TessaronWorking::Reading::group);
 
         scene.session->setSelectedGroup("alpha");
         syncWait(scene.session->loadGroupDetail());

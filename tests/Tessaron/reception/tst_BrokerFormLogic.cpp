@@ -236,6 +236,8 @@ private slots:
         QVERIFY(!form.testing());
         QCOMPARE(form.testResult(), std::optional(AppState::TestResult::answered(2)));
         QCOMPARE(form.stampStrikes(), 1);
+        // As long as the broker's open tab would wait: one the window reaches never fails here.
+        QCOMPARE(m_clients->lastTimeoutMs, BrokerSession::clientTimeoutMs);
         syncWait(form.runTest(&app));
         QCOMPARE(form.stampStrikes(), 2); // the same answer slams again
         QVERIFY(changes.count() >= 4);
@@ -244,6 +246,17 @@ private slots:
         syncWait(form.runTest(&app));
         QCOMPARE(form.testResult(), std::optional(AppState::TestResult::unanswered("broker transport failure")));
         QCOMPARE(form.stampStrikes(), 3);
+    }
+
+    // A RabbitMQ test counts queues, and says so.
+    void aRabbitTestSpeaksOfQueues()
+    {
+        m_clients->rabbit = std::make_shared<FakeRabbit>(rabbitBroker());
+        m_clients->rabbit->listing.queues = {queue("jobs", 2), queue("mail", 0), queue("audit", 1)};
+        AppState app(m_clients);
+        BrokerFormLogic rabbit(rabbitBroker(), false);
+        syncWait(rabbit.runTest(&app));
+        QCOMPARE(rabbit.answeredSentence(), QString("It answered. 3 queues."));
     }
 
     void aRefusedConnectionAnswersTheTestAtOnce()
@@ -262,7 +275,7 @@ private slots:
         clock.start();
         syncWait(form.runTest(&app));
         const qint64 ms = clock.elapsed();
-        // The library would wait out the whole test time-out (8 s) for a broker that refused; the
+        // The library would wait out the whole test time-out (10 s) for a broker that refused; the
         // refusal is taken after a grace of 1 s, in case the name has another address.
         QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
         QVERIFY(form.testResult() && !form.testResult()->isAnswered());

@@ -189,6 +189,17 @@ private slots:
         QVERIFY(view.backButton()->isHidden());
     }
 
+    // RabbitMQ signs in with a user and a password, no SASL: its card's badge says so.
+    void aRabbitBrokersBadgeNamesNoSASL()
+    {
+        Broker rabbit = rabbitBroker("jobs");
+        rabbit.security = BrokerSecurity::saslSSL;
+        rabbit.username = "svc";
+        auto app = stateWith({rabbit, kafkaBroker("orders")});
+        ReceptionView view(app.get());
+        QCOMPARE(view.cards()[0]->badge()->accessibleName(), QString("PASSWORD+TLS"));
+    }
+
     void theCardsActionsGoThroughTheState()
     {
         Broker broker = kafkaBroker("orders");

@@ -240,6 +240,10 @@ void shootReception(ScreenShooter& shooter)
         shootForm(shooter, app, QStringLiteral("rabbitmq"), app.brokers()[2]);
         // The connection test pressed: the form brings its answer into view.
         shootForm(shooter, app, QStringLiteral("kafka-tested"), app.brokers()[1], {}, true);
+        clients->rabbit = std::make_shared<fakes::FakeRabbit>(app.brokers()[2]);
+        clients->rabbit->listing.queues = {fakes::queue("invoices", 3), fakes::queue("invoices.dlq", 1)};
+        shootForm(shooter, app, QStringLiteral("rabbitmq-tested"), app.brokers()[2], {}, true);
+        clients->rabbit.reset();
         // Turned away by the broker, and never answered: a refusal is not silence.
         // As the client says them: its sentence, and the library's words apart.
         clients->kafka->topicsError = KafkaError::credentialsRefused(

@@ -237,6 +237,8 @@ void shootWorkspace(ScreenShooter& shooter)
     kafkaDef.bootstrap = QStringLiteral("kafka-1.internal:9092");
     Broker rabbitDef = rabbitBroker(QStringLiteral("rabbit-local"));
     rabbitDef.bootstrap = QStringLiteral("localhost:15672");
+    rabbitDef.security = BrokerSecurity::saslPlaintext;
+    rabbitDef.username = QStringLiteral("guest");
     Broker stagingDef = kafkaBroker(QStringLiteral("staging"));
     stagingDef.bootstrap = QStringLiteral("staging-kafka:9092");
 
@@ -349,6 +351,13 @@ void shootWorkspace(ScreenShooter& shooter)
         workspace->setGeometry(frame->rect());
         showBriefingChart(frame.get());
         shooter.shoot(QStringLiteral("workspace"), QStringLiteral("rabbitmq"), frame.get());
+    }
+    {
+        // A search that matches no queue: the broker's queues are still counted.
+        std::unique_ptr<QWidget> frame(sidebarAlone(&app, rabbitSession));
+        rabbitSession->setSearch(QStringLiteral("zebra"));
+        shooter.shoot(QStringLiteral("sidebar"), QStringLiteral("rabbit-search-none"), frame.get());
+        rabbitSession->setSearch(QString());
     }
 
     // A broker still listing, and one with nothing on it but what it cannot see.

@@ -365,6 +365,9 @@ private slots:
         QCOMPARE(rowsOf(model),
                  (QStringList{"heading:Topics", "topic:billing.events", "topic:billing.retries",
                               "heading:Consumer groups", "group:Billing-Service", "group:billing-replay"}));
+        // The search narrows the rows, not the broker: counted out of the scope, the total the scope's.
+        QCOMPARE(view.countText(), QString("2 of 6"));
+        QCOMPARE(view.retainedText(), QString("2501258 retained"));
         QTest::mouseClick(view.searchField()->clearButton(), Qt::LeftButton);
         QCOMPARE(session->search(), QString());
         QVERIFY(!view.searchField()->clearButton()->isVisible());
@@ -530,6 +533,12 @@ private slots:
         QCOMPARE(view.listHeading(), QString("Queues"));
         QCOMPARE(view.searchField()->editor()->placeholderText(), QString("Search queues"));
         QCOMPARE(view.retainedText(), QString("14 in the queues"));
+        // A search that matches nothing never makes the broker's queues 0.
+        session->setSearch("zzz");
+        QCOMPARE(view.countText(), QString("0 of 3"));
+        QCOMPARE(view.retainedText(), QString("14 in the queues"));
+        session->setSearch("");
+        QCOMPARE(view.countText(), QString("3"));
         SidebarPopover* menu = view.togglePopover(Popover::brokerMenu);
         QVERIFY(menu->findChildren<QLabel*>().last()->text() == "Charges to read. I'll warn you first.");
         // The toggle keeps its Kafka wording on every broker.
