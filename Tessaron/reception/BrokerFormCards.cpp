@@ -460,9 +460,8 @@ QWidget* BrokerFormSheet::buildFoot()
     m_cancel->setFont(KitFont::font(12, QFont::DemiBold));
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
-    // One word for putting a broker on file, new or edited: "File it" is what the produce sheet does
-    // with a message.
-    m_save = new KitButton(L10n::t("Save"), std::make_unique<PrimaryButtonStyle>(), foot);
+    m_save = new KitButton(m_model->isNew() ? L10n::t("File it") : L10n::t("Save"),
+                           std::make_unique<PrimaryButtonStyle>(), foot);
     m_save->setTrailingSymbol(QStringLiteral("pawprint.fill"));
     m_save->setSymbolSpacing(12);
     connect(m_save, &QAbstractButton::clicked, this, &BrokerFormSheet::save);

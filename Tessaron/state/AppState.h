@@ -113,8 +113,7 @@ public:
 
     static inline const QString brokersFileName = QStringLiteral("brokers.json");
     static inline const QString keychainService = QStringLiteral("tessaron.velkin.brokers");
-    // A connection test waits as long as the open broker's window will: one that answers there answers here.
-    static constexpr int32_t testTimeoutMs = BrokerSession::clientTimeoutMs;
+    static constexpr int32_t testTimeoutMs = 8000;
     // How long one keyring call may take, an unlock prompt included.
     static constexpr std::chrono::milliseconds keyringCallLimit = std::chrono::minutes(5);
 

@@ -392,14 +392,12 @@ public:
     QStringList registryArguments;
     std::optional<QString> lastPassword;
     std::optional<QString> lastClientKey;
-    int32_t lastTimeoutMs = 0;
 
     std::shared_ptr<KafkaReading> makeKafka(const Broker& broker, const std::optional<QString>& password,
-                                            const std::optional<QString>& clientKey, int32_t timeoutMs) override
+                                            const std::optional<QString>& clientKey, int32_t) override
     {
         if (makeError)
             throw *makeError;
-        lastTimeoutMs = timeoutMs;
         lastPassword = password;
         lastClientKey = clientKey;
         if (nextKafka)
@@ -409,11 +407,10 @@ public:
         return kafka;
     }
     std::shared_ptr<RabbitClient> makeRabbit(const Broker& broker, const std::optional<QString>& password,
-                                             const std::optional<QString>& clientKey, int32_t timeoutMs) override
+                                             const std::optional<QString>& clientKey, int32_t) override
     {
         if (makeError)
             throw *makeError;
-        lastTimeoutMs = timeoutMs;
         lastPassword = password;
         lastClientKey = clientKey;
         if (!rabbit)

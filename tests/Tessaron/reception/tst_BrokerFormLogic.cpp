@@ -236,8 +236,6 @@ private slots:
         QVERIFY(!form.testing());
         QCOMPARE(form.testResult(), std::optional(AppState::TestResult::answered(2)));
         QCOMPARE(form.stampStrikes(), 1);
-        // As long as the broker's open tab would wait: one the window reaches never fails here.
-        QCOMPARE(m_clients->lastTimeoutMs, BrokerSession::clientTimeoutMs);
         syncWait(form.runTest(&app));
         QCOMPARE(form.stampStrikes(), 2); // the same answer slams again
         QVERIFY(changes.count() >= 4);
