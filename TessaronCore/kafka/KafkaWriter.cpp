@@ -133,7 +133,17 @@ bool fileOnce(WriterState& state, const QString& topic, std::optional<int32_t> p
     }
     list.release(); // the library owns the headers once the message is accepted
 
-    const rd_kafka_resp_err_t flushed = rd_kafka_flush(rk, timeoutMs);
+    // Who leads each partition a moment after the message was handed over, once it is not taken at
+    // once: the broker it goes to, to be named should it not take it.
+    constexpr int32_t promptMs = 250;
+    QElapsedTimer clock;
+    clock.start();
+    QMap<int32_t, PartitionLook> sending;
+    rd_kafka_resp_err_t flushed = rd_kafka_flush(rk, std::min(timeoutMs, promptMs));
+    if (flushed != RD_KAFKA_RESP_ERR_NO_ERROR && timeoutMs > promptMs) {
+        sending = lookAtTopic(rk, topic, std::min<int32_t>(2000, timeoutMs / 2));
+        flushed = rd_kafka_flush(rk, static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed())));
+    }
     if (flushed != RD_KAFKA_RESP_ERR_NO_ERROR) {
         // Withdraw what is still queued or in flight, so the release flush cannot deliver a write
         // reported here as failed; the purge's reports say whether the broker may have it.
@@ -143,8 +153,8 @@ bool fileOnce(WriterState& state, const QString& topic, std::optional<int32_t> p
         const Delivery delivery = state.deliveries.take(sequence);
         if (delivery.partition >= 0)
             filing.partition = delivery.partition;
-        throw unacknowledgedFiling(rk, flushed, filing,
-                                   !reported || delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED, timeoutMs);
+        throw unacknowledgedFiling(
+            rk, flushed, filing, !reported || delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED, timeoutMs, sending);
     }
     const bool reported = state.deliveries.contains(sequence);
     const Delivery delivery = state.deliveries.take(sequence);
@@ -155,7 +165,7 @@ bool fileOnce(WriterState& state, const QString& topic, std::optional<int32_t> p
         return false;
     // A message that failed after it went out, on an answer that does not prove it was not written.
     if (delivery.error != RD_KAFKA_RESP_ERR_NO_ERROR && delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED)
-        throw unacknowledgedFiling(rk, delivery.error, filing, true, timeoutMs);
+        throw unacknowledgedFiling(rk, delivery.error, filing, true, timeoutMs, {});
     if (delivery.error != RD_KAFKA_RESP_ERR_NO_ERROR)
         throw refusedFiling(rk, delivery.error, filing, false);
     if (const int queued = rd_kafka_outq_len(rk))

@@ -20,35 +20,10 @@ std::optional<int64_t> number(const std::optional<QString>& value)
     return ok ? std::optional<int64_t>(parsed) : std::nullopt;
 }
 
-// One partition of the topic as the cluster names it now.
-struct PartitionLook {
-    int32_t leader = -1;
-    QString leaderAddress;
-    int inSync = 0;
-    int replicas = 0;
-};
-
 std::optional<PartitionLook> lookAt(rd_kafka_t* rk, const QString& topic, int32_t partition)
 {
-    OwnedTopic handle(rd_kafka_topic_new(rk, topic.toUtf8().constData(), nullptr));
-    const rd_kafka_metadata_t* raw = nullptr;
-    if (!handle || rd_kafka_metadata(rk, 0, handle.get(), &raw, lookMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
-        return std::nullopt;
-    OwnedMetadata metadata(raw);
-    for (int t = 0; t < metadata->topic_cnt; ++t) {
-        for (int p = 0; p < metadata->topics[t].partition_cnt; ++p) {
-            const rd_kafka_metadata_partition_t& found = metadata->topics[t].partitions[p];
-            if (found.id != partition)
-                continue;
-            PartitionLook look{found.leader, {}, found.isr_cnt, found.replica_cnt};
-            for (int b = 0; b < metadata->broker_cnt; ++b)
-                if (metadata->brokers[b].id == found.leader)
-                    look.leaderAddress = QString::fromUtf8(metadata->brokers[b].host) + QLatin1Char(':')
-                        + QString::number(metadata->brokers[b].port);
-            return look;
-        }
-    }
-    return std::nullopt;
+    const QMap<int32_t, PartitionLook> partitions = lookAtTopic(rk, topic, lookMs);
+    return partitions.contains(partition) ? std::optional<PartitionLook>(partitions.value(partition)) : std::nullopt;
 }
 
 // "topic T has fewer replicas in sync than it requires: …", when the cluster and the topic's
@@ -70,6 +45,28 @@ std::optional<LocalText> tooFewInSync(rd_kafka_t* rk, const Filing& filing, cons
 LocalText producing(const Filing& filing) { return LocalText::of("producing to %@", filing.topic); }
 
 } // namespace
+
+QMap<int32_t, PartitionLook> lookAtTopic(rd_kafka_t* rk, const QString& topic, int32_t timeoutMs)
+{
+    OwnedTopic handle(rd_kafka_topic_new(rk, topic.toUtf8().constData(), nullptr));
+    const rd_kafka_metadata_t* raw = nullptr;
+    if (!handle || rd_kafka_metadata(rk, 0, handle.get(), &raw, timeoutMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
+        return {};
+    OwnedMetadata metadata(raw);
+    QMap<int32_t, PartitionLook> partitions;
+    for (int t = 0; t < metadata->topic_cnt; ++t) {
+        for (int p = 0; p < metadata->topics[t].partition_cnt; ++p) {
+            const rd_kafka_metadata_partition_t& found = metadata->topics[t].partitions[p];
+            PartitionLook look{found.leader, {}, found.isr_cnt, found.replica_cnt};
+            for (int b = 0; b < metadata->broker_cnt; ++b)
+                if (metadata->brokers[b].id == found.leader)
+                    look.leaderAddress = QString::fromUtf8(metadata->brokers[b].host) + QLatin1Char(':')
+                        + QString::number(metadata->brokers[b].port);
+            partitions.insert(found.id, look);
+        }
+    }
+    return partitions;
+}
 
 std::optional<QString> topicSetting(rd_kafka_t* rk, const QString& topic, const char* name, int32_t timeoutMs)
 {
@@ -186,7 +183,7 @@ KafkaError refusedFiling(rd_kafka_t* rk, rd_kafka_resp_err_t code, const Filing&
 }
 
 KafkaError unacknowledgedFiling(rd_kafka_t* rk, rd_kafka_resp_err_t code, const Filing& filing, bool maySent,
-                                int32_t timeoutMs)
+                                int32_t timeoutMs, const QMap<int32_t, PartitionLook>& sending)
 {
     const LocalText waiting = LocalText::of("waiting for %@ to acknowledge", filing.topic);
     const std::optional<PartitionLook> look =
@@ -202,25 +199,37 @@ KafkaError unacknowledgedFiling(rd_kafka_t* rk, rd_kafka_resp_err_t code, const 
         return KafkaError(code, LocalText::of("%@: %@, so nothing was filed", producing(filing), *few),
                           libraryText(code));
     }
-    if (maySent)
-        return KafkaError(code,
-                          LocalText::of("%@ — delivery is uncertain: the message may have reached the broker",
-                                        failure(code, waiting).sentence()),
-                          libraryText(code), true);
     const int seconds = (timeoutMs + 999) / 1000;
     const QString at = L10n::isolated(filing.topic + QLatin1Char('/') + QString::number(filing.partition));
+    // The leader it was sent to, as seen while it was sent: by now the cluster may have handed the
+    // partition to another, which nobody asked.
+    const PartitionLook asked = sending.value(filing.partition);
+    const LocalText leader = asked.leaderAddress.isEmpty()
+        ? LocalText::of("broker %d", asked.leader)
+        : LocalText::of("broker %d at %@", asked.leader, L10n::isolated(asked.leaderAddress));
+    if (maySent) {
+        LocalText unknown = failure(code, waiting).sentence();
+        if (noAnswer(code))
+            unknown = asked.leader >= 0
+                ? LocalText::of("%@: %@, the leader of %@, did not answer within %d s", waiting, leader, at, seconds)
+                : LocalText::of("%@: the broker did not answer within %d s", waiting, seconds);
+        return KafkaError(code,
+                          LocalText::of("%@ — delivery is uncertain: the message may have reached the broker", unknown),
+                          libraryText(code), true);
+    }
     if (look && look->leader < 0)
         return KafkaError(code, LocalText::of("%@: no broker leads %@ now, so nothing was filed", waiting, at),
                           libraryText(code));
-    if (look) {
-        const LocalText leader = look->leaderAddress.isEmpty()
-            ? LocalText::of("broker %d", look->leader)
-            : LocalText::of("broker %d at %@", look->leader, L10n::isolated(look->leaderAddress));
+    if (look && asked.leader >= 0)
         return KafkaError(code,
                           LocalText::of("%@: %@, the leader of %@, did not take it within %d s, so nothing was filed",
                                         waiting, leader, at, seconds),
                           libraryText(code));
-    }
+    if (look)
+        return KafkaError(code,
+                          LocalText::of("%@: the leader of %@ did not take it within %d s, so nothing was filed",
+                                        waiting, at, seconds),
+                          libraryText(code));
     // No broker answered the look either.
     return KafkaError(code, LocalText::of("%@, so nothing was filed", unanswered(rk, waiting, timeoutMs).sentence()),
                       libraryText(code));

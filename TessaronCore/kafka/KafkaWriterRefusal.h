@@ -5,6 +5,8 @@
 
 #include "TessaronCore/kafka/KafkaSupport.h"
 
+#include <QMap>
+
 #include <optional>
 
 namespace tessaron::kafka {
@@ -19,6 +21,17 @@ struct Filing {
     bool keyed = false;
 };
 
+// One partition of a topic as the cluster names it.
+struct PartitionLook {
+    int32_t leader = -1;
+    QString leaderAddress;
+    int inSync = 0;
+    int replicas = 0;
+};
+
+// Every partition of the topic as the cluster names it now; none when no broker answers within `timeoutMs`.
+QMap<int32_t, PartitionLook> lookAtTopic(rd_kafka_t* rk, const QString& topic, int32_t timeoutMs);
+
 // One setting of the topic as the cluster applies it (its own or the broker's default); none when
 // it could not be read within `timeoutMs`.
 std::optional<QString> topicSetting(rd_kafka_t* rk, const QString& topic, const char* name, int32_t timeoutMs);
@@ -30,9 +43,10 @@ KafkaError refusedFiling(rd_kafka_t* rk, rd_kafka_resp_err_t code, const Filing&
 
 // The wait for the broker's acknowledgement ran out (`code`): the library withdrew the message,
 // sent or not (`maySent`: it may have reached the broker). Said after a look at the partition: too
-// few replicas in sync for the topic, no leader, or the leader that did not take it.
+// few replicas in sync for the topic, no leader, or the leader that did not take it, as `sending`
+// (a look while the message was on its way) named it.
 KafkaError unacknowledgedFiling(rd_kafka_t* rk, rd_kafka_resp_err_t code, const Filing& filing, bool maySent,
-                                int32_t timeoutMs);
+                                int32_t timeoutMs, const QMap<int32_t, PartitionLook>& sending);
 
 // A move's refusal by the broker's authorisation, said for what it is; none for other codes.
 std::optional<LocalText> moveRefusal(int32_t code, const QString& group, const QString& topic);

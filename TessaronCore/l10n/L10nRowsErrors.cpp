@@ -157,6 +157,8 @@ std::span<const L10nRow> rowsErrors()
          "%@: %@. O broker pode tê-la gravado sem copiá-la, então ela pode estar no tópico"},
         {"%@: no broker leads %@ now, so nothing was filed",
          "%@: nenhum broker lidera %@ agora, então nada foi protocolado"},
+        {"%@: the leader of %@ did not take it within %d s, so nothing was filed",
+         "%@: o líder de %@ não a aceitou em %d s, então nada foi protocolado"},
         {"%@: %@, the leader of %@, did not take it within %d s, so nothing was filed",
          "%@: %@, o líder de %@, não a aceitou em %d s, então nada foi protocolado"},
         {"this user is not authorised to change the offsets of group %@",
