@@ -9,6 +9,7 @@
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/async/Detached.h"
 #include "TessaronCore/l10n/L10n.h"
+#include "TessaronCore/model/TextRules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,18 +43,22 @@ void WritingSheet::addReason(int step, bool withNote)
     content->addWidget(m_why);
     m_reason = new QLineEdit(m_page);
     styleField(m_reason, false);
-    if (!withNote) {
-        content->addWidget(m_reason);
-    } else {
-        auto* why = new QVBoxLayout;
-        why->setSpacing(4);
-        why->addWidget(m_reason);
+    auto* why = new QVBoxLayout;
+    why->setSpacing(4);
+    why->addWidget(m_reason);
+    // Said, since a disabled button alone does not tell what it waits for.
+    m_wanting = label(QString(), KitFont::font(10), withOpacity(warningOrange(), 0.9), m_page, true);
+    m_wanting->setObjectName(QStringLiteral("wantingReason"));
+    why->addWidget(m_wanting);
+    if (withNote) {
         m_note = label(QString(), KitFont::font(10), white(0.4), m_page, true);
         why->addWidget(m_note);
-        content->addLayout(why);
     }
+    content->addLayout(why);
     connect(m_reason, &QLineEdit::textChanged, this, &WritingSheet::refresh);
     connect(m_reason, &QLineEdit::textChanged, this, &WritingSheet::edited);
+    connect(m_reason, &QLineEdit::textChanged, this, &WritingSheet::showWanting);
+    showWanting();
 }
 
 void WritingSheet::addFooter()
@@ -75,10 +80,20 @@ void WritingSheet::retranslate()
     if (m_why) {
         m_why->setText(L10n::t("Why"));
         m_reason->setAccessibleName(L10n::t("Why"));
+        m_wanting->setText(m_moves ? L10n::t("“Move it” waits for a reason under Why.")
+                                   : L10n::t("“File it” waits for a reason under Why."));
     }
     if (m_cancel)
         m_cancel->setText(L10n::t("Cancel"));
     // The outcome's sentence stays as the broker's session wrote it.
+}
+
+bool WritingSheet::isAskingForReason() const { return m_wanting && !m_wanting->isHidden(); }
+
+void WritingSheet::showWanting()
+{
+    // As the acting button counts a reason: spaces and tabs alone are none.
+    m_wanting->setHidden(!TextRules::trimmed(m_reason->text()).isEmpty());
 }
 
 void WritingSheet::setTitles(const QString& title, const QString& subtitle)

@@ -36,6 +36,8 @@ public:
     QLineEdit* reasonField() const { return m_reason; }
     KitButton* cancelButton() const { return m_cancel; }
     OutcomeBlock* outcomeBlock() const { return m_outcomeBlock; }
+    // Whether the sheet says that its write waits for a reason under "Why" (none given yet).
+    bool isAskingForReason() const;
 
     // Ends a write with `outcome`: counts it, shows it under the form, scrolls it into view and
     // gives it the focus. The write's own end comes through here.
@@ -75,6 +77,7 @@ protected:
 private:
     QCoro::Task<> writeTask(Send send);
     void showOutcome();
+    void showWanting();
 
     QPointer<BrokerSession> m_session;
     std::optional<AppOutcome> m_outcome;
@@ -86,6 +89,8 @@ private:
     FormHeading* m_why = nullptr;
     QLineEdit* m_reason = nullptr;
     QLabel* m_note = nullptr;
+    // Under the reason while it is empty: the acting button waits for it.
+    QLabel* m_wanting = nullptr;
     QLabel* m_warning = nullptr;
     KitButton* m_cancel = nullptr;
     WorkingButton* m_act = nullptr;

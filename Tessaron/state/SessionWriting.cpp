@@ -90,9 +90,11 @@ QCoro::Task<SessionWriting::Written> SessionWriting::produce(std::optional<Sessi
                                                              std::optional<QString> key, QString payload,
                                                              QString reason)
 {
-    // The producer's delivery (or the publish) is bounded by the client's time-out.
-    auto ticket = PendingWrites::standard().begin(PendingWrites::Kind::filing, topic,
-                                                  std::chrono::milliseconds(SessionTimeouts::clientMs));
+    // The producer's delivery (or the publish) is bounded by the client's time-out, and what a
+    // refused filing looks at afterwards to say why.
+    auto ticket = PendingWrites::standard().begin(
+        PendingWrites::Kind::filing, topic,
+        std::chrono::milliseconds(SessionTimeouts::clientMs + KafkaWriting::afterWaitMs));
     return tracked(
         std::move(ticket),
         fileMessage(std::move(connection), std::move(topic), std::move(key), std::move(payload), std::move(reason)));

@@ -2,8 +2,11 @@
 
 #include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/kafka/KafkaClient.h"
+#include "TessaronCore/kafka/KafkaWriterRefusal.h"
 #include "TessaronCore/kafka/KafkaWriterState.h"
-#include "TessaronCore/l10n/L10n.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace tessaron {
 
@@ -13,7 +16,7 @@ void WriterState::report(rd_kafka_t*, const rd_kafka_message_t* message, void* o
 {
     auto* state = static_cast<WriterState*>(opaque);
     const auto sequence = static_cast<quint64>(reinterpret_cast<quintptr>(message->_private));
-    state->deliveries.insert(sequence, Delivery{message->err, rd_kafka_message_status(message)});
+    state->deliveries.insert(sequence, Delivery{message->err, rd_kafka_message_status(message), message->partition});
 }
 
 KafkaWriter::KafkaWriter(Broker broker, std::optional<QString> password, std::optional<QString> clientKeyPassword,
@@ -75,20 +78,11 @@ template <typename F> auto onWriterQueue(SerialQueue& queue, std::shared_ptr<Wri
     });
 }
 
-// A message the broker refused, or the library failed before it went out.
-KafkaError produceFailure(rd_kafka_resp_err_t code, const QString& topic)
-{
-    // The library's own "unknown topic" once the cluster's answer lacks it; the broker's when its
-    // answer or a produce named it so.
-    if (code == RD_KAFKA_RESP_ERR__UNKNOWN_TOPIC || code == RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART)
-        return KafkaError(
-            code, LocalText::of("there is no topic %@ on this broker, so nothing was filed", L10n::isolated(topic)));
-    return failure(code, LocalText::of("producing to %@", topic));
-}
-
-int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<int32_t> partition,
-                       const std::optional<QByteArray>& key, const QByteArray& payload,
-                       const QList<std::pair<QByteArray, QByteArray>>& headers, int32_t timeoutMs)
+// Files the message once and waits for its acknowledgement. False when the topic is unknown to
+// the cluster (nothing was filed); throws for any other failure.
+bool fileOnce(WriterState& state, const QString& topic, std::optional<int32_t> partition,
+              const std::optional<QByteArray>& key, const QByteArray& payload,
+              const QList<std::pair<QByteArray, QByteArray>>& headers, int32_t timeoutMs)
 {
     rd_kafka_t* rk = state.raw;
     const QByteArray topicName = topic.toUtf8();
@@ -99,8 +93,11 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
     OwnedHeaders list(rd_kafka_headers_new(static_cast<size_t>(headers.size())));
     if (!list)
         throw KafkaError(-1, LocalText::of("the client ran out of memory"));
-    for (const auto& [name, value] : headers)
+    Filing filing{topic, partition.value_or(-1), payload.size() + (key ? key->size() : 0), key.has_value()};
+    for (const auto& [name, value] : headers) {
         rd_kafka_header_add(list.get(), name.constData(), -1, value.constData(), -1);
+        filing.bytes += name.size() + value.size();
+    }
 
     const quint64 sequence = ++state.lastSequence;
     // An empty payload still goes with a valid address: a zero-length value, not a tombstone.
@@ -128,13 +125,25 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
     values[count++].u.ptr = reinterpret_cast<void*>(static_cast<quintptr>(sequence));
 
     if (OwnedError error{rd_kafka_produceva(rk, values, count)}) {
-        if (const rd_kafka_resp_err_t code = rd_kafka_error_code(error.get()))
-            throw produceFailure(code, topic);
+        if (const rd_kafka_resp_err_t code = rd_kafka_error_code(error.get())) {
+            if (code == RD_KAFKA_RESP_ERR__UNKNOWN_TOPIC || code == RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART)
+                return false;
+            throw refusedFiling(rk, code, filing, true);
+        }
     }
     list.release(); // the library owns the headers once the message is accepted
 
-    const LocalText waiting = LocalText::of("waiting for %@ to acknowledge", topic);
-    const rd_kafka_resp_err_t flushed = rd_kafka_flush(rk, timeoutMs);
+    // Who leads each partition a moment after the message was handed over, once it is not taken at
+    // once: the broker it goes to, to be named should it not take it.
+    constexpr int32_t promptMs = 250;
+    QElapsedTimer clock;
+    clock.start();
+    QMap<int32_t, PartitionLook> sending;
+    rd_kafka_resp_err_t flushed = rd_kafka_flush(rk, std::min(timeoutMs, promptMs));
+    if (flushed != RD_KAFKA_RESP_ERR_NO_ERROR && timeoutMs > promptMs) {
+        sending = lookAtTopic(rk, topic, std::min<int32_t>(2000, timeoutMs / 2));
+        flushed = rd_kafka_flush(rk, static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed())));
+    }
     if (flushed != RD_KAFKA_RESP_ERR_NO_ERROR) {
         // Withdraw what is still queued or in flight, so the release flush cannot deliver a write
         // reported here as failed; the purge's reports say whether the broker may have it.
@@ -142,25 +151,70 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
         rd_kafka_poll(rk, 0);
         const bool reported = state.deliveries.contains(sequence);
         const Delivery delivery = state.deliveries.take(sequence);
-        KafkaError error = failure(flushed, waiting);
-        if (!reported || delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED)
-            error = KafkaError(
-                flushed,
-                LocalText::of("%@ — delivery is uncertain: the message may have reached the broker", error.sentence()),
-                error.libraryWords(), true);
-        throw error;
+        if (delivery.partition >= 0)
+            filing.partition = delivery.partition;
+        throw unacknowledgedFiling(
+            rk, flushed, filing, !reported || delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED, timeoutMs, sending);
     }
     const bool reported = state.deliveries.contains(sequence);
     const Delivery delivery = state.deliveries.take(sequence);
+    if (delivery.partition >= 0)
+        filing.partition = delivery.partition;
     // A flush that returns after a refused delivery is not a success.
+    if (delivery.error == RD_KAFKA_RESP_ERR__UNKNOWN_TOPIC || delivery.error == RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART)
+        return false;
+    // A message that failed after it went out, on an answer that does not prove it was not written.
+    if (delivery.error != RD_KAFKA_RESP_ERR_NO_ERROR && delivery.status != RD_KAFKA_MSG_STATUS_NOT_PERSISTED)
+        throw unacknowledgedFiling(rk, delivery.error, filing, true, timeoutMs, {});
     if (delivery.error != RD_KAFKA_RESP_ERR_NO_ERROR)
-        throw produceFailure(delivery.error, topic);
+        throw refusedFiling(rk, delivery.error, filing, false);
     if (const int queued = rd_kafka_outq_len(rk))
         throw KafkaError(-1,
                          LocalText::of("%d message(s) never left the queue — the broker did not acknowledge", queued));
     if (!reported)
-        throw KafkaError(-1, LocalText::of("%@: the broker never confirmed delivery", waiting));
-    return 1;
+        throw KafkaError(-1,
+                         LocalText::of("%@: the broker never confirmed delivery",
+                                       LocalText::of("waiting for %@ to acknowledge", topic)));
+    return true;
+}
+
+// Whether the cluster names the topic now, asked within `waitMs`.
+bool clusterHas(rd_kafka_t* rk, const QString& topic, int32_t waitMs)
+{
+    OwnedTopic handle(rd_kafka_topic_new(rk, topic.toUtf8().constData(), nullptr));
+    const rd_kafka_metadata_t* raw = nullptr;
+    if (!handle || rd_kafka_metadata(rk, 0, handle.get(), &raw, waitMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
+        return false;
+    OwnedMetadata metadata(raw);
+    return metadata->topic_cnt == 1 && metadata->topics[0].err == RD_KAFKA_RESP_ERR_NO_ERROR
+        && metadata->topics[0].partition_cnt > 0;
+}
+
+int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<int32_t> partition,
+                       const std::optional<QByteArray>& key, const QByteArray& payload,
+                       const QList<std::pair<QByteArray, QByteArray>>& headers, int32_t timeoutMs)
+{
+    // A topic made a moment ago elsewhere may not have reached the broker asked yet: it is asked
+    // again for a short while before the topic is said not to exist (a mistyped name waits as long).
+    constexpr qint64 unknownWaitMs = 2000;
+    constexpr int32_t askEveryMs = 250;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const auto left = static_cast<int32_t>(std::max<qint64>(1000, timeoutMs - clock.elapsed()));
+        if (fileOnce(state, topic, partition, key, payload, headers, left))
+            return 1;
+        bool known = false;
+        while (!known && clock.elapsed() < unknownWaitMs) {
+            QElapsedTimer asked;
+            asked.start();
+            known = clusterHas(state.raw, topic, askEveryMs * 2);
+            if (!known && asked.elapsed() < askEveryMs)
+                QThread::msleep(static_cast<unsigned long>(askEveryMs - asked.elapsed()));
+        }
+        if (!known)
+            throw refusedFiling(state.raw, RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART, Filing{topic}, false);
+    }
 }
 
 } // namespace

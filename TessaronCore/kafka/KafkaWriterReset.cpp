@@ -3,6 +3,7 @@
 
 #include "VelkinInfra/async/SerialQueue.h"
 #include "TessaronCore/kafka/KafkaAdminCall.h"
+#include "TessaronCore/kafka/KafkaWriterRefusal.h"
 #include "TessaronCore/kafka/KafkaWriterState.h"
 #include "TessaronCore/l10n/L10n.h"
 
@@ -270,7 +271,9 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
         // The change went out; without an answer that proves otherwise, the group may have moved.
         if (mayHaveArrived(error.code()))
             throw unanswered(error, coordinator, context, timeoutMs);
-        throw answered(error.code(), error.sentence(), error.libraryWords());
+        const std::optional<LocalText> refusal = moveRefusal(error.code(), group, topic);
+        throw answered(error.code(), refusal ? LocalText::of("%@: %@", context, *refusal) : error.sentence(),
+                       error.libraryWords());
     }
     const rd_kafka_AlterConsumerGroupOffsets_result_t* result =
         rd_kafka_event_AlterConsumerGroupOffsets_result(const_cast<rd_kafka_event_t*>(event));
@@ -286,7 +289,10 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
             const rd_kafka_resp_err_t code = rd_kafka_error_code(error);
             if (mayHaveArrived(code))
                 throw unanswered(failure(code, context), coordinator, context, timeoutMs);
-            throw answered(code, LocalText::of("%@: the broker refused it", context),
+            const std::optional<LocalText> refusal = moveRefusal(code, group, topic);
+            throw answered(code,
+                           refusal ? LocalText::of("%@: %@", context, *refusal)
+                                   : LocalText::of("%@: the broker refused it", context),
                            QString::fromUtf8(rd_kafka_error_string(error)));
         }
         // The broker may accept the group and still refuse single partitions. The first failure
@@ -300,12 +306,14 @@ void changeOnQueue(rd_kafka_t* rk, const QString& group, const QString& topic, c
                 someMayHaveMoved = true;
                 continue;
             }
+            const std::optional<LocalText> refusal = moveRefusal(element.err, group, topic);
             const MoveError refused = mayHaveArrived(element.err)
                 ? unanswered(failure(element.err, context), coordinator, context, timeoutMs)
                 : answered(element.err,
-                           LocalText::of("%@: the broker refused it for %@", context,
-                                         QString::fromUtf8(element.topic) + QLatin1Char('/')
-                                             + QString::number(element.partition)),
+                           refusal ? LocalText::of("%@: %@", context, *refusal)
+                                   : LocalText::of("%@: the broker refused it for %@", context,
+                                                   QString::fromUtf8(element.topic) + QLatin1Char('/')
+                                                       + QString::number(element.partition)),
                            QString::fromUtf8(rd_kafka_err2str(element.err)));
             someMayHaveMoved = someMayHaveMoved || refused.failure() == MoveFailure::unconfirmed;
             if (!first)

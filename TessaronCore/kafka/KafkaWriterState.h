@@ -11,6 +11,8 @@ namespace tessaron::kafka {
 struct Delivery {
     rd_kafka_resp_err_t error = RD_KAFKA_RESP_ERR_NO_ERROR;
     rd_kafka_msg_status_t status = RD_KAFKA_MSG_STATUS_NOT_PERSISTED;
+    // Where the library placed it (-1: nowhere yet).
+    int32_t partition = -1;
 };
 
 // The producer handle and the delivery reports of its messages, shared by the jobs of the

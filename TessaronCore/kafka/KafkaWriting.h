@@ -32,6 +32,10 @@ public:
 
     virtual const Broker& broker() const = 0;
 
+    // The most a failed filing spends after its wait, looking at why (the partition, the topic's settings),
+    // and waiting briefly for a topic the broker asked has not learned of yet.
+    static constexpr int32_t afterWaitMs = 5000;
+
     // Files one message and waits up to `timeoutMs` for the broker's acknowledgement; returns 1.
     // An absent partition lets the partitioner choose; an absent key sends none. The reason
     // header is appended after the caller's headers.

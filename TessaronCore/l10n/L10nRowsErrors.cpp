@@ -114,6 +114,57 @@ std::span<const L10nRow> rowsErrors()
          "confira a porta (15672 por padrão)"},
         {"the broker accepted the message but routed it nowhere — is %@ still declared?",
          "o broker aceitou a mensagem mas não a encaminhou a lugar nenhum — %@ ainda está declarada?"},
+        // Why a filing was not taken.
+        {"the message is larger than this client sends: its key, value and headers take %d bytes, and its "
+         "message.max.bytes is %@, so nothing was filed",
+         "a mensagem é maior do que este cliente envia: sua chave, valor e cabeçalhos ocupam %d bytes, e seu "
+         "message.max.bytes é %@, então nada foi protocolado"},
+        {"the message is larger than topic %@ accepts: its key, value and headers take %d bytes, and the topic's "
+         "max.message.bytes allows %@, framing included, so nothing was filed",
+         "a mensagem é maior do que o tópico %@ aceita: sua chave, valor e cabeçalhos ocupam %d bytes, e o "
+         "max.message.bytes do tópico permite %@, com o enquadramento incluído, então nada foi protocolado"},
+        {"the message is larger than topic %@ accepts: its key, value and headers take %d bytes, and the topic's "
+         "max.message.bytes could not be read, so nothing was filed",
+         "a mensagem é maior do que o tópico %@ aceita: sua chave, valor e cabeçalhos ocupam %d bytes, e não foi "
+         "possível ler o max.message.bytes do tópico, então nada foi protocolado"},
+        {"topic %@ is compacted, and a compacted topic takes only messages with a key: this one has none, so nothing "
+         "was filed",
+         "o tópico %@ é compactado, e um tópico compactado só aceita mensagens com chave: esta não tem nenhuma, então "
+         "nada foi protocolado"},
+        {"the broker found the message invalid for topic %@, so nothing was filed",
+         "o broker considerou a mensagem inválida para o tópico %@, então nada foi protocolado"},
+        {"this user is not authorised to write to topic %@, so nothing was filed",
+         "este usuário não tem autorização para gravar no tópico %@, então nada foi protocolado"},
+        {"this user is not authorised to write to any topic on this broker, %@ included, so nothing was filed",
+         "este usuário não tem autorização para gravar em nenhum tópico deste broker, %@ incluído, então nada foi "
+         "protocolado"},
+        {"the message's time, taken from this computer's clock, is outside what topic %@ accepts: at most %@ ms before "
+         "the broker's clock and %@ ms after it, so nothing was filed",
+         "a hora da mensagem, tirada do relógio deste computador, está fora do que o tópico %@ aceita: no máximo %@ ms "
+         "antes do relógio do broker e %@ ms depois dele, então nada foi protocolado"},
+        {"the message's time, taken from this computer's clock, is outside what topic %@ accepts, so nothing was filed",
+         "a hora da mensagem, tirada do relógio deste computador, está fora do que o tópico %@ aceita, então nada foi "
+         "protocolado"},
+        {"a policy of the broker refused the message for topic %@, so nothing was filed",
+         "uma política do broker recusou a mensagem para o tópico %@, então nada foi protocolado"},
+        {"topic %@ has fewer replicas in sync than it requires: %d of the %d replicas of %@ are in sync, and its "
+         "min.insync.replicas is %d",
+         "o tópico %@ tem menos réplicas em sincronia do que exige: %d das %d réplicas de %@ estão em sincronia, e seu "
+         "min.insync.replicas é %d"},
+        {"%@, so nothing was filed", "%@, então nada foi protocolado"},
+        {"%@: %@, so nothing was filed", "%@: %@, então nada foi protocolado"},
+        {"%@: %@. The broker may have written it without copying it, so it may be on the topic",
+         "%@: %@. O broker pode tê-la gravado sem copiá-la, então ela pode estar no tópico"},
+        {"%@: no broker leads %@ now, so nothing was filed",
+         "%@: nenhum broker lidera %@ agora, então nada foi protocolado"},
+        {"%@: the leader of %@ did not take it within %d s, so nothing was filed",
+         "%@: o líder de %@ não a aceitou em %d s, então nada foi protocolado"},
+        {"%@: %@, the leader of %@, did not take it within %d s, so nothing was filed",
+         "%@: %@, o líder de %@, não a aceitou em %d s, então nada foi protocolado"},
+        {"this user is not authorised to change the offsets of group %@",
+         "este usuário não tem autorização para alterar os offsets do grupo %@"},
+        {"this user is not authorised to read topic %@, which moving a group's offsets on it needs",
+         "este usuário não tem autorização para ler o tópico %@, o que mover os offsets de um grupo nele exige"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

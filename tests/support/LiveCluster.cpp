@@ -397,9 +397,10 @@ void LiveCluster::awaitListedOnlyBy(const QString& group, int node, int timeoutM
               [&] { return listedBy(group) == QList<int>{node}; });
 }
 
-void LiveCluster::createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
+void LiveCluster::createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages,
+                              int minInSync)
 {
-    create(topic, partitions, {}, messages);
+    create(topic, partitions, {}, messages, minInSync);
 }
 
 void LiveCluster::createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages)
@@ -413,7 +414,7 @@ void LiveCluster::createTopicOn(const QList<int>& nodes, const QString& topic, c
 }
 
 void LiveCluster::create(const QString& topic, int partitions, const QList<int>& nodes,
-                         const QList<LiveKafka::Seed>& messages)
+                         const QList<LiveKafka::Seed>& messages, int minInSync)
 {
     const Handle admin(m_bootstrap);
     char error[512] = {};
@@ -434,7 +435,7 @@ void LiveCluster::create(const QString& topic, int partitions, const QList<int>&
                 replicas[r] = (p + r) % nodeCount + 1;
             rd_kafka_NewTopic_set_replica_assignment(newTopic, p, replicas, nodeCount, error, sizeof error);
         }
-        rd_kafka_NewTopic_set_config(newTopic, "min.insync.replicas", "2");
+        rd_kafka_NewTopic_set_config(newTopic, "min.insync.replicas", QByteArray::number(minInSync).constData());
     }
     // Kept for ever: seeds stamped long ago would otherwise age out under the test.
     rd_kafka_NewTopic_set_config(newTopic, "retention.ms", "-1");

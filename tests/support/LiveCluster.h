@@ -114,9 +114,9 @@ public:
 
     // `count` messages on each of `partitions` partitions, each naming its partition and place.
     static QList<LiveKafka::Seed> seeds(int partitions, int count);
-    // A topic replicated on all three nodes with min.insync.replicas=2, seeded and acknowledged by all.
-    // Made with every node up, partition p is led by node p % 3 + 1: each leads one of three.
-    void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
+    // A topic replicated on all three nodes with min.insync.replicas=2 (or as given), seeded and acknowledged
+    // by all. Made with every node up, partition p is led by node p % 3 + 1: each leads one of three.
+    void createTopic(const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages, int minInSync = 2);
     // A topic whose every partition has one replica, on `node`: it goes offline with that node.
     void createTopicOn(int node, const QString& topic, int partitions, const QList<LiveKafka::Seed>& messages);
     // The same with partition p on nodes[p].
@@ -124,7 +124,8 @@ public:
 
 private:
     // `nodes`: each partition's one node; none: factor 3, placed as `createTopic` says.
-    void create(const QString& topic, int partitions, const QList<int>& nodes, const QList<LiveKafka::Seed>& messages);
+    void create(const QString& topic, int partitions, const QList<int>& nodes, const QList<LiveKafka::Seed>& messages,
+                int minInSync = 2);
     QString nodeFile(int node, const char* name) const;
 
     QByteArray m_bootstrap;

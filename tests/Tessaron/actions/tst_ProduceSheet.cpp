@@ -101,9 +101,15 @@ private slots:
         sheet.show();
         QCOMPARE(sheet.topicField()->text(), QString("orders"));
         QCOMPARE(sheet.keyField()->text(), QString("k-1"));
+        // The button waits for a reason, and the sheet says so until one is given (spaces are none).
         QVERIFY(!sheet.fileButton()->isEnabled());
+        QVERIFY(sheet.isAskingForReason());
+        fill(sheet, "  ");
+        QVERIFY(sheet.isAskingForReason());
+        sheet.reasonField()->clear();
         fill(sheet, "fix the total");
         QVERIFY(sheet.fileButton()->isEnabled());
+        QVERIFY(!sheet.isAskingForReason());
         QTest::mouseClick(sheet.fileButton(), Qt::LeftButton);
         QTRY_VERIFY(sheet.outcome().has_value());
         QCOMPARE(m_clients->writer->produced.size(), 1);

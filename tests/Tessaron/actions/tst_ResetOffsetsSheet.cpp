@@ -88,10 +88,12 @@ private slots:
             sheet.scopeLine()->text().startsWith("Each of the 2 partitions of \u2068orders\u2069 moves to its own"));
         QVERIFY(sheet.beforeStartText().isEmpty());
         QVERIFY(sheet.pastEndText().isEmpty());
-        QVERIFY(!sheet.moveButton()->isEnabled()); // no reason yet
+        QVERIFY(!sheet.moveButton()->isEnabled()); // no reason yet, and the sheet says it waits for one
+        QVERIFY(sheet.isAskingForReason());
 
         type(sheet.reasonField(), "replay after the fix");
         QVERIFY(sheet.moveButton()->isEnabled());
+        QVERIFY(!sheet.isAskingForReason());
         type(sheet.targetField(), "150");
         QVERIFY(sheet.beforeStartText().isEmpty());
         QVERIFY(sheet.pastEndText().startsWith("Past the end of p1, which ends at 3."));

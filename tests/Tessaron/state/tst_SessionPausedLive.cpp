@@ -6,6 +6,7 @@
 
 #include "Tessaron/state/BrokerSession.h"
 #include "TessaronCore/analysis/GroupVerdict.h"
+#include "TessaronCore/kafka/KafkaWriter.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -183,6 +184,35 @@ private slots:
             QVERIFY(within(20000, [&] { return !session.isLoadingMessages(); }));
             QVERIFY2(session.messages().size() == 100, qPrintable(whereItStands(session)));
         }
+    }
+
+    // Filings the stopped broker never acknowledges: one whose request went out to it may be
+    // written once it resumes, and is said to be uncertain; one that never went out (the broker
+    // took no connection's first request) is said not filed. The topic afterwards proves each.
+    void aFilingCutByAStoppedBrokerIsUncertainOnlyWhereItWentOut()
+    {
+        const QString topic = LiveKafka::uniqueName(QStringLiteral("tessaron-paused-filing-"));
+        live->createTopic(topic, 1, {});
+        const KafkaWriting::Mandate why{QStringLiteral("stopped broker")};
+        KafkaWriter connected(live->broker(), std::nullopt, std::nullopt, 3000);
+        QCOMPARE(syncWait(connected.produce(topic, 0, std::nullopt, "first", {}, why, 3000)), 1);
+        std::optional<KafkaError> sent;
+        std::optional<KafkaError> unsent;
+        {
+            PausedBroker paused(pid);
+            sent = failureOf(connected.produce(topic, 0, std::nullopt, "sent", {}, why, 3000));
+            KafkaWriter fresh(live->broker(), std::nullopt, std::nullopt, 3000);
+            unsent = failureOf(fresh.produce(topic, 0, std::nullopt, "unsent", {}, why, 3000));
+        }
+        QVERIFY2(sent->isUncertain(), qPrintable(sent->message()));
+        QVERIFY2(sent->message().contains(QStringLiteral("may have reached the broker")), qPrintable(sent->message()));
+        QVERIFY2(!unsent->isUncertain(), qPrintable(unsent->message()));
+        QVERIFY2(unsent->message().contains(QStringLiteral("did not answer within 3 s, so nothing was filed")),
+                 qPrintable(unsent->message()));
+        // The resumed broker writes what reached it, and only that.
+        QVERIFY(within(20000, [&] { return live->watermarks(topic, 0).second == 2; }));
+        QTest::qWait(2000);
+        QCOMPARE(live->watermarks(topic, 0).second, 2);
     }
 };
 

@@ -6,7 +6,10 @@
 
 #include "TessaronCore/kafka/KafkaClient.h"
 #include "TessaronCore/kafka/KafkaWriter.h"
+#include "TessaronCore/prefs/Prefs.h"
+#include "VelkinInfra/prefs/UserDefaults.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -50,6 +53,7 @@ class TestKafkaClusterLive : public QObject {
     std::unique_ptr<KafkaClient> client;
     QString replicated;
     QString single;
+    QString allInSync;
 
     Topic listed(const QString& name)
     {
@@ -91,6 +95,8 @@ private slots:
         single = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-r1-"));
         cluster->createTopic(replicated, 3, LiveCluster::seeds(3, perPartition));
         cluster->createTopicOn(doomed, single, 1, LiveCluster::seeds(1, perPartition));
+        allInSync = LiveKafka::uniqueName(QStringLiteral("tessaron-cluster-isr3-"));
+        cluster->createTopic(allInSync, 1, {}, 3);
         client = std::make_unique<KafkaClient>(cluster->broker(), std::nullopt, std::nullopt, 10000);
     }
 
@@ -128,6 +134,24 @@ private slots:
         for (int32_t p = 0; p < 3; ++p)
             QVERIFY(cluster->leader(replicated, p) != doomed);
         verifyWhole(readWhole(listed(replicated)), 3, perPartition);
+
+        // A topic that wants all three replicas in sync: the library asks again until its wait ends
+        // and says only that; the cluster's metadata and the topic's setting tell why. Nothing is on it.
+        {
+            KafkaWriter writer(cluster->broker(), std::nullopt, std::nullopt, 3000);
+            const KafkaError few = failureOf(writer.produce(allInSync, 0, std::nullopt, QByteArray("{}"), {},
+                                                            {QStringLiteral("too few in sync")}, 3000));
+            const QString english = few.message();
+            const auto restore = qScopeGuard([] { UserDefaults::standard().remove(Prefs::language); });
+            UserDefaults::standard().setString(Prefs::language, QStringLiteral("pt"));
+            const QString portuguese = few.message();
+            QVERIFY2(english.contains(QStringLiteral("has fewer replicas in sync than it requires: 2 of the 3")),
+                     qPrintable(english));
+            QVERIFY2(portuguese.contains(QStringLiteral("tem menos réplicas em sincronia do que exige")),
+                     qPrintable(portuguese));
+            QVERIFY(!few.isUncertain());
+            QCOMPARE(cluster->kafka().watermarks(allInSync, 0).second, 0);
+        }
 
         // The partition whose only replica is gone is reported, never read as empty and complete.
         const Topic r1 = listed(single);

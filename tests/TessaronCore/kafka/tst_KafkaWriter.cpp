@@ -212,7 +212,9 @@ private slots:
         const auto [error, failure] =
             moveFailureOf(writer.resetOffsets("billing", "orders", {{0, 1}, {1, 1}}, reason, true, 15000));
         QCOMPARE(error.code(), int(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED));
-        QCOMPARE(error.sentence().text(), QString("changing offsets for billing: the broker refused it for orders/0"));
+        QCOMPARE(error.sentence().text(),
+                 QString("changing offsets for billing: this user is not authorised to read topic \u2068orders\u2069, "
+                         "which moving a group's offsets on it needs"));
         QCOMPARE(error.libraryWords(),
                  QString::fromUtf8(rd_kafka_err2str(RD_KAFKA_RESP_ERR_TOPIC_AUTHORIZATION_FAILED)));
         QCOMPARE(failure, std::optional(MoveFailure::nothingWritten));
