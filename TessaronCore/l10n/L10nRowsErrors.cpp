@@ -114,6 +114,8 @@ std::span<const L10nRow> rowsErrors()
          "confira a porta (15672 por padrão)"},
         {"the broker accepted the message but routed it nowhere — is %@ still declared?",
          "o broker aceitou a mensagem mas não a encaminhou a lugar nenhum — %@ ainda está declarada?"},
+        {"there is no queue %@ on this broker, so nothing was filed",
+         "não existe a fila %@ neste broker, então nada foi protocolado"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};
