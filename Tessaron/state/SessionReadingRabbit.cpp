@@ -29,7 +29,10 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
     auto [bindings, bindingsFailure] = co_await std::move(binding);
     auto [cost, costFailure] = co_await std::move(costAttempt);
     auto [depth, depthFailure] = co_await std::move(depthAttempt);
-    if (self && depth && *depth)
+    // An answer confirms the count; it raises it, never lowers it below what a read saw since
+    // the listing (the node's statistics lag the queue by a few seconds).
+    const std::optional<Topic> listed = self ? m_listing.topic(topic.name) : std::nullopt;
+    if (listed && depth && *depth && (listed->depthUncounted || **depth > listed->declaredDepth.value_or(0)))
         m_listing.noteDepth(topic.name, **depth);
     else if (self)
         m_listing.noteRecount(topic.name, depth ? std::nullopt : std::optional(SessionListing::Recount::unanswered));
