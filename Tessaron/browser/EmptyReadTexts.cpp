@@ -32,6 +32,19 @@ EmptyReadTexts EmptyReadTexts::of(const BrokerSession& session, const Topic& top
               countedSince);
 }
 
+std::optional<EmptyReadTexts> EmptyReadTexts::vanished(const BrokerSession& session)
+{
+    const std::optional<BrokerSession::Connection>& connection = session.connection();
+    const std::optional<QString>& selected = session.selectedTopic();
+    if (!connection || connection->kind() != BrokerSession::Connection::rabbit || !selected || !session.topicsListed()
+        || session.currentTopic())
+        return std::nullopt;
+    return EmptyReadTexts{loc("No longer on this broker"),
+                          L10n::t("The queue %@ no longer exists on this broker: its list of queues no longer names "
+                                  "it, so there is nothing of it to read.",
+                                  L10n::isolated(*selected))};
+}
+
 EmptyReadTexts EmptyReadTexts::of(const Topic& topic, const ReadPosition& position,
                                   const QMap<int32_t, int64_t>& timeAnswer, bool refused,
                                   const QMap<int32_t, LocalText>& unread, const QList<int32_t>& countedSince)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace tessaron {
 
@@ -27,6 +28,8 @@ struct EmptyReadTexts {
 
     // The read the session shows of `topic`, which brought nothing back.
     static EmptyReadTexts of(const BrokerSession& session, const Topic& topic);
+    // The queue selected, which a listing of the broker's queues no longer names; nothing otherwise.
+    static std::optional<EmptyReadTexts> vanished(const BrokerSession& session);
     // `unread`: the partitions the read could not read, with why; `countedSince`: those of them a
     // listing has counted since. A read the broker refused for this user's ACLs says so, whatever
     // the topic retains.

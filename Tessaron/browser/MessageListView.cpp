@@ -284,7 +284,11 @@ void MessageListView::refreshBody()
     m_consent->setTerms(terms);
     const bool held = m_session->needsReadConsent() || terms.refusal.has_value();
     const QWidget* shownBefore = m_stack->currentWidget();
-    m_body = chooseBody(topic.has_value(), held, m_session->isLoadingMessages(), !m_session->messages().isEmpty());
+    // A queue deleted while it was open is said gone, not left to the broker's briefing.
+    const std::optional<EmptyReadTexts> vanished = topic ? std::nullopt : EmptyReadTexts::vanished(*m_session);
+    m_body = vanished
+        ? BrowserBody::nothingRetained
+        : chooseBody(topic.has_value(), held, m_session->isLoadingMessages(), !m_session->messages().isEmpty());
 
     m_header->setVisible(topic.has_value());
     if (topic)
@@ -303,7 +307,7 @@ void MessageListView::refreshBody()
         m_stack->setCurrentWidget(m_columns);
         break;
     case BrowserBody::nothingRetained: {
-        const EmptyReadTexts said = EmptyReadTexts::of(*m_session, *topic);
+        const EmptyReadTexts said = vanished ? *vanished : EmptyReadTexts::of(*m_session, *topic);
         m_empty->setTexts(said.title, said.detail);
         m_stack->setCurrentWidget(m_empty);
         break;

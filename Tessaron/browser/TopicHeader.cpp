@@ -108,6 +108,9 @@ TopicHeader::TopicHeader(AppState* app, BrokerSession* session, QWidget* parent)
     connect(session, &BrokerSession::connectionChanged, this, &TopicHeader::refresh);
     connect(session, &BrokerSession::bindingsChanged, this, &TopicHeader::refresh);
     connect(session, &BrokerSession::queueConsumersChanged, this, &TopicHeader::refreshTiles);
+    // A count asked again or a broker that stopped answering changes no listed figure.
+    connect(session, &BrokerSession::topicsChanged, this, &TopicHeader::followCount);
+    connect(session, &BrokerSession::lostConnectionChanged, this, &TopicHeader::followCount);
     auto verdict = [this] {
         if (m_session)
             m_verdict->setVerdict(m_session->shapeVerdict(), m_session->gavelStrikes());
@@ -137,6 +140,19 @@ void TopicHeader::setTopic(const Topic& topic)
     m_lags->setTopic(topic.name);
     // The verdict is worked out from the topic as listed, every time the header shows it.
     m_skew->setVerdict(PartitionSkew::verdict(topic));
+    m_count = TopicHeaderCount::of(*m_session, topic);
+    refreshTiles();
+    refresh();
+}
+
+void TopicHeader::followCount()
+{
+    if (!m_session || !m_topic)
+        return;
+    std::optional<TopicHeaderCount> now = TopicHeaderCount::of(*m_session, *m_topic);
+    if (now == m_count)
+        return;
+    m_count = std::move(now);
     refreshTiles();
     refresh();
 }
@@ -152,7 +168,7 @@ void TopicHeader::refresh()
     m_pin->setLeadingSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     m_pin->setToolTip(pinned ? loc("Unpin") : loc("Pin to the top"));
     m_pin->setAccessibleName(m_pin->toolTip());
-    m_remark->setText(topicQuip(m_session->broker().kind, *m_topic));
+    m_remark->setText(m_count ? m_count->remark : topicQuip(m_session->broker().kind, *m_topic));
 
     const std::optional<BrokerSession::Connection>& connection = m_session->connection();
     const bool kafka = connection && connection->kind() == BrokerSession::Connection::kafka;
@@ -186,10 +202,12 @@ void TopicHeader::refreshTiles()
         retainedWord = retained == 1 ? loc("message") : loc("messages");
     else
         retainedWord = retained == 1 ? loc("retained message") : loc("retained");
-    add(markedCount(topic, L10n::interfaceLocale().toString(qint64(retained))), retainedWord, accent);
+    const bool stale = m_count && m_count->stale;
+    add(m_count ? m_count->figure : markedCount(topic, L10n::interfaceLocale().toString(qint64(retained))),
+        stale ? loc("messages") : retainedWord, stale ? neutral() : accent);
     // Counted in the depth, but out of a read's reach until they come back: said beside the count,
     // or a read shows fewer than it and no reason.
-    if (topic.unacknowledged && *topic.unacknowledged > 0) {
+    if (topic.unacknowledged && *topic.unacknowledged > 0 && !stale) {
         add(L10n::interfaceLocale().toString(qint64(*topic.unacknowledged)),
             *topic.unacknowledged == 1 ? loc("held by a consumer, unacknowledged — a read can't see it")
                                        : loc("held by consumers, unacknowledged — a read can't see them"),
@@ -201,7 +219,9 @@ void TopicHeader::refreshTiles()
     else if (topic.hasUnderReplicated())
         add(QStringLiteral("\u26A0\uFE0E"), loc("under-replicated"), warningOrange());
     const QHash<QString, int64_t>& consumers = m_session->queueConsumers();
-    if (consumers.contains(topic.name)) {
+    if (stale && topic.isQueue()) {
+        add(QStringLiteral("—"), loc("consumers"), neutral());
+    } else if (consumers.contains(topic.name)) {
         const int64_t count = consumers.value(topic.name);
         add(QString::number(count), count == 1 ? loc("consumer") : loc("consumers"),
             count == 0 && retained > 0 ? warningOrange() : allClearGreen());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tessaron/browser/TopicHeaderCount.h"
 #include "TessaronCore/model/Topic.h"
 
 #include <QPointer>
@@ -51,10 +52,13 @@ private:
     void refresh();
     void refreshTiles();
     void reread();
+    // The count said as the session stands now; the tiles and remark follow a change of it.
+    void followCount();
 
     QPointer<AppState> m_app;
     QPointer<BrokerSession> m_session;
     std::optional<Topic> m_topic;
+    std::optional<TopicHeaderCount> m_count;
     ElidedLabel* m_title;
     QWidget* m_deadLetter = nullptr;
     QHBoxLayout* m_titleRow;

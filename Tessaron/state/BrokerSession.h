@@ -219,9 +219,18 @@ public:
     const QList<Unobservable>& groupBlindSpots() const { return m_groups->groupBlindSpots(); }
 
     // Derived, computed on every call.
-    // Connected for the views: a client, not connecting, and the topics listed without the
-    // connection being lost since. A session whose listing failed is failed or lost instead.
-    bool isConnected() const { return m_connection && !m_isConnecting && topicsListed() && !lostConnection(); }
+    // Connected for the views: a client, not connecting, and the topics listed by the last listing
+    // without the connection being lost since. A session whose listing failed is failed or lost instead.
+    bool isConnected() const
+    {
+        return m_connection && !m_isConnecting && topicsListed() && !m_listing->listingFailed() && !lostConnection();
+    }
+    // Of a queue whose count a read asks again, whether the answer is awaited or never came: the
+    // listed count stands unconfirmed. Changes with topicsChanged.
+    std::optional<SessionListing::Recount> queueRecount(const QString& queue) const
+    {
+        return m_listing->recount(queue);
+    }
     bool needsReadConsent() const;
     std::optional<Topic> currentTopic() const;
     std::optional<Message> currentMessage() const { return m_reading->selectedMessage(); }

@@ -120,6 +120,14 @@ void SessionListing::setGroupsFiltered(bool value)
 {
     publish(this, m_groupsFiltered, value, &SessionListing::groupsChanged);
 }
+void SessionListing::setListingFailed(bool value)
+{
+    publish(this, m_listingFailed, value, &SessionListing::topicsListedChanged);
+}
+void SessionListing::setRecounts(const QHash<QString, Recount>& value)
+{
+    publish(this, m_recounts, value, &SessionListing::topicsChanged);
+}
 void SessionListing::setQueueConsumers(const ConsumerCounts& value)
 {
     publish(this, m_queueConsumers, value, &SessionListing::queueConsumersChanged);
@@ -152,6 +160,22 @@ std::optional<Topic> SessionListing::topic(const QString& name) const
     return std::nullopt;
 }
 
+std::optional<SessionListing::Recount> SessionListing::recount(const QString& queue) const
+{
+    const auto found = m_recounts.constFind(queue);
+    return found == m_recounts.cend() ? std::nullopt : std::optional(*found);
+}
+
+void SessionListing::noteRecount(const QString& queue, std::optional<Recount> recount)
+{
+    QHash<QString, Recount> recounts = m_recounts;
+    if (recount)
+        recounts.insert(queue, *recount);
+    else
+        recounts.remove(queue);
+    setRecounts(recounts);
+}
+
 QList<Topic> SessionListing::visibleTopics() const
 {
     return TopicFilter::visible(m_topics, m_search, m_namespace, showInternalTopics());
@@ -170,10 +194,13 @@ void SessionListing::reset()
     m_recountClient.reset();
     setTopics({});
     setGroups({});
+    setRecounts({});
+    setListingFailed(false);
 }
 
 void SessionListing::noteDepth(const QString& queue, int64_t depth)
 {
+    noteRecount(queue, std::nullopt);
     QList<Topic> topics = m_topics;
     for (Topic& topic : topics) {
         if (topic.name == queue) {
@@ -239,7 +266,9 @@ QCoro::Task<> SessionListing::listQueues(std::shared_ptr<RabbitClient> rabbit, q
     auto [listing, failure] = co_await std::move(listingAttempt);
     if (!self || generation != m_generation)
         co_return;
+    setListingFailed(!listing);
     if (listing) {
+        setRecounts({});
         setTopics(listing->queues);
         setQueueConsumers(listing->consumers);
         setTopicsListed(true);
@@ -319,6 +348,7 @@ QCoro::Task<> SessionListing::listKafka(std::shared_ptr<KafkaReading> kafka, qui
     if (!self || generation != m_generation)
         co_return;
     m_clusterAnswered = listed.has_value();
+    setListingFailed(!listed);
     if (listed) {
         m_facts.setLostConnection(std::nullopt);
         m_facts.replaceNoted(m_topicsFailureFact, std::nullopt);

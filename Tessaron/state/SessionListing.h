@@ -67,6 +67,15 @@ public:
     void togglePin(const QString& topic);
 
     std::optional<Topic> topic(const QString& name) const;
+    // A queue whose depth is asked again (a read of it asks) while its listed count stands: the
+    // answer is awaited, or never came. A listing that answers, or the depth learnt, ends it.
+    // Changes with topicsChanged.
+    enum class Recount { asking, unanswered };
+    std::optional<Recount> recount(const QString& queue) const;
+    void noteRecount(const QString& queue, std::optional<Recount> recount);
+    // The last listing's request for the topics or queues failed, whatever the list still shows.
+    // Changes with topicsListedChanged.
+    bool listingFailed() const { return m_listingFailed; }
     // Whether the topic's watermarks were read since the last listing.
     bool watermarked(const QString& topic) const { return m_watermarked.contains(topic); }
     QList<Topic> visibleTopics() const;
@@ -115,6 +124,8 @@ private:
     void setTopicsFiltered(bool value);
     void setTopicsFilterUnknown(bool value);
     void setGroupsFiltered(bool value);
+    void setListingFailed(bool value);
+    void setRecounts(const QHash<QString, Recount>& value);
     // The groups of a listing some brokers did not answer, joined with those listed before.
     void takePartialGroups(const KafkaReading::GroupListing& listing);
     static SessionFacts::Fact partialGroupsFact(qsizetype unanswered);
@@ -162,6 +173,8 @@ private:
     bool m_isLoadingTopics = false;
     bool m_topicsListed = false;
     bool m_clusterAnswered = false;
+    bool m_listingFailed = false;
+    QHash<QString, Recount> m_recounts;
     ConsumerCounts m_queueConsumers;
     QString m_search;
     std::optional<QString> m_namespace;

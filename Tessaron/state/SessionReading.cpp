@@ -37,6 +37,8 @@ SessionReading::SessionReading(SessionFacts& facts, SessionSelection& selection,
     , m_consent(consent)
 {
     connect(&m_listing, &SessionListing::topicsChanged, this, &SessionReading::followCounts);
+    connect(&m_listing, &SessionListing::topicsChanged, this, &SessionReading::followQueues);
+    connect(&m_selection, &SessionSelection::topicChanged, this, &SessionReading::followQueues);
 }
 
 SessionReading::~SessionReading() = default;

@@ -187,6 +187,9 @@ private:
     // The queue's bindings and read cost, asked before consent so the consent pane can say them.
     // False when the read ends there: superseded, refused, or not consented to.
     [[nodiscard]] QCoro::Task<bool> askQueueTerms(SessionConnection connection, Topic topic, quint64 generation);
+    // What reads noted of a queue goes once a listing no longer names it; that it was gone, once
+    // it is no longer the one selected either.
+    void followQueues();
 
     [[nodiscard]] QCoro::Task<Decoding> decodeAvro(QList<Message> messages);
     // The listing counted partitions again: what a read could not see of those it counted exactly
@@ -230,6 +233,8 @@ private:
     QHash<QString, std::optional<SessionFacts::Fact>> m_lookupFacts;
     QHash<QString, std::optional<SessionFacts::Fact>> m_queueTermsFacts;
     QHash<QString, std::optional<SessionFacts::Fact>> m_queueReadFacts;
+    // Queues a read found gone, whose facts say so.
+    QSet<QString> m_goneQueues;
     quint64 m_generation = 0;
 };
 

@@ -20,11 +20,22 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
     auto current = [&] { return self && generation == m_generation; };
 
     // Asked together, so that a node that does not answer is told after one time-out, not two.
-    // What a read would cost is asked before consent, so the consent pane can say it.
+    // What a read would cost is asked before consent, so the consent pane can say it. The count
+    // listed before is asked again: until the node answers, it is only the last one it gave.
+    m_listing.noteRecount(topic.name, SessionListing::Recount::asking);
     auto binding = attempt(rabbit->bindings(topic.name));
     auto costAttempt = attempt(rabbit->readCost(topic.name));
+    auto depthAttempt = attempt(rabbit->depth(topic.name));
     auto [bindings, bindingsFailure] = co_await std::move(binding);
     auto [cost, costFailure] = co_await std::move(costAttempt);
+    auto [depth, depthFailure] = co_await std::move(depthAttempt);
+    // An answer confirms the count; it raises it, never lowers it below what a read saw since
+    // the listing (the node's statistics lag the queue by a few seconds).
+    const std::optional<Topic> listed = self ? m_listing.topic(topic.name) : std::nullopt;
+    if (listed && depth && *depth && (listed->depthUncounted || **depth > listed->declaredDepth.value_or(0)))
+        m_listing.noteDepth(topic.name, **depth);
+    else if (self)
+        m_listing.noteRecount(topic.name, depth ? std::nullopt : std::optional(SessionListing::Recount::unanswered));
     if (!current())
         co_return false;
     // This is the newest read: an older one it superseded may have left the loading flag up, and
@@ -56,6 +67,8 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
         if (m_consent.accepted())
             m_facts.replaceNoted(termsNoted,
                                  SessionFacts::Fact{topic.name, refusal ? *refusal : LocalText(costFailure->message)});
+        if (costFailure && costFailure->code == RabbitClient::goneCode)
+            m_goneQueues.insert(topic.name);
         // Nothing was read: the pane says why, never that the queue holds nothing.
         if (costFailure)
             setUnread({}, {{0, costFailure->message}});
@@ -73,6 +86,32 @@ QCoro::Task<bool> SessionReading::askQueueTerms(SessionConnection connection, To
         co_return false;
     }
     co_return true;
+}
+
+void SessionReading::followQueues()
+{
+    QSet<QString> listed;
+    for (const Topic& topic : m_listing.topics())
+        listed.insert(topic.name);
+    const bool whole = m_listing.topicsListed() && !m_listing.listingFailed();
+    for (auto* noted : {&m_queueTermsFacts, &m_queueReadFacts}) {
+        for (auto it = noted->begin(); it != noted->end();) {
+            const QString& queue = it.key();
+            const bool gone = whole && !listed.contains(queue);
+            if (gone || (m_goneQueues.contains(queue) && m_selection.topic() != queue)) {
+                m_facts.replaceNoted(*it, std::nullopt);
+                it = noted->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto it = m_goneQueues.begin(); it != m_goneQueues.end();) {
+        if (!m_queueTermsFacts.contains(*it) && !m_queueReadFacts.contains(*it))
+            it = m_goneQueues.erase(it);
+        else
+            ++it;
+    }
 }
 
 QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic topic, qint64 limit, quint64 generation)
@@ -107,6 +146,8 @@ QCoro::Task<> SessionReading::readRabbit(SessionConnection connection, Topic top
         } else {
             m_facts.replaceNoted(m_queueReadFacts[topic.name],
                                  SessionFacts::Fact{topic.name, refused ? refusedQueueReadMeant() : failure->message});
+            if (failure->code == RabbitClient::goneCode)
+                m_goneQueues.insert(topic.name);
         }
         if (!failure->lostConnection && m_selection.topic() == topic.name) {
             setReadRefused(refused);

@@ -200,6 +200,20 @@ std::span<const L10nRow> rowsBrowser()
          "unacknowledged, or they were consumed since.",
          "O RabbitMQ contou por último %@ mensagens nesta fila, mas nenhuma voltou desta leitura: consumidores podem "
          "estar com elas sem confirmação, ou elas foram consumidas desde então."},
+        {"The broker stopped answering before it counted this queue: what it holds is not known.",
+         "O broker parou de responder antes de contar esta fila: o que ela guarda não se sabe."},
+        {"The broker stopped answering. It last counted %@ here: what the queue holds now is not known.",
+         "O broker parou de responder. A última contagem dele aqui foi %@: o que a fila guarda agora não se sabe."},
+        {"Counting it again: RabbitMQ last counted %@ here.",
+         "Contando de novo: a última contagem do RabbitMQ aqui foi %@."},
+        {"Its count could not be asked again. RabbitMQ last counted %@ here: what the queue holds now is not known.",
+         "Não foi possível pedir a contagem de novo. A última contagem do RabbitMQ aqui foi %@: o que a fila guarda "
+         "agora não se sabe."},
+        {"No longer on this broker", "Não está mais neste broker"},
+        {"The queue %@ no longer exists on this broker: its list of queues no longer names it, so there is nothing of "
+         "it to read.",
+         "A fila %@ não existe mais neste broker: a lista de filas dele não a menciona mais, então não há nada dela "
+         "para ler."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

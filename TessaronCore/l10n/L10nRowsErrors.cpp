@@ -165,6 +165,8 @@ std::span<const L10nRow> rowsErrors()
          "este usuário não tem autorização para alterar os offsets do grupo %@"},
         {"this user is not authorised to read topic %@, which moving a group's offsets on it needs",
          "este usuário não tem autorização para ler o tópico %@, o que mover os offsets de um grupo nele exige"},
+        {"there is no queue %@ on this broker, so nothing was filed",
+         "não existe a fila %@ neste broker, então nada foi protocolado"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

@@ -122,7 +122,8 @@ public:
     [[nodiscard]] virtual QCoro::Task<QList<Message>> read(QString queue, int64_t limit);
     // Publishes persistently through the default exchange to the queue of that name, with the
     // reason as the "tessaron-reason" header (it replaces a caller header of that name). Fails
-    // when the server routed the message nowhere. Never sent twice.
+    // with goneCode, sending nothing, when the virtual host has no queue of that name (asked
+    // first, and again when the server routed the message nowhere). Never sent twice.
     [[nodiscard]] virtual QCoro::Task<> publish(QString queue, QByteArray payload, QMap<QString, QString> headers,
                                                 QString mandate);
 

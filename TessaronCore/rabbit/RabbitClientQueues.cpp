@@ -49,6 +49,24 @@ QCoro::Task<QByteArray> queueAnswer(QCoro::Task<QByteArray> task, LocalText gone
     }
 }
 
+LocalText missingQueue(const QString& queue)
+{
+    return LocalText::of("there is no queue %@ on this broker, so nothing was filed", L10n::isolated(queue));
+}
+
+// A queue the broker has not (goneCode) is told as missing, so nothing was filed; any other
+// failure of the question passes as it came.
+QCoro::Task<> missingQueueSaid(QCoro::Task<QJsonObject> asking, QString queue)
+{
+    try {
+        co_await std::move(asking);
+    } catch (const KafkaError& error) {
+        if (error.code() != RabbitClient::goneCode)
+            throw;
+        throw KafkaError(RabbitClient::goneCode, missingQueue(queue));
+    }
+}
+
 } // namespace
 
 void RabbitClient::refuseUnaddressableVhost() const
@@ -406,6 +424,10 @@ QCoro::Task<QList<Message>> RabbitClient::read(QString queue, int64_t limit)
 QCoro::Task<> RabbitClient::publish(QString queue, QByteArray payload, QMap<QString, QString> headers, QString mandate)
 {
     refuseUnaddressableVhost();
+    // The default exchange drops a message for a queue that does not exist and says only that it
+    // routed it nowhere: the queue is asked first, so nothing is sent where it would be lost.
+    auto asking = queueObject(queue, QStringLiteral("name"));
+    co_await missingQueueSaid(std::move(asking), queue);
     headers.insert(QStringLiteral("tessaron-reason"), mandate);
     QJsonObject headerObject;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
@@ -433,9 +455,20 @@ QCoro::Task<> RabbitClient::publish(QString queue, QByteArray payload, QMap<QStr
     const QByteArray answer = co_await std::move(task);
     if (!RabbitAnswer::isPublishAnswer(answer))
         throw KafkaError(-1, notTheManagementAPI());
-    if (RabbitAnswer::routedNowhere(answer))
-        throw KafkaError(
-            -1, LocalText::of("the broker accepted the message but routed it nowhere — is %@ still declared?", queue));
+    if (!RabbitAnswer::routedNowhere(answer))
+        co_return;
+    // Deleted since it was asked, most likely: asked again, the broker says whether it is gone.
+    bool gone = false;
+    try {
+        auto askingAgain = queueObject(queue, QStringLiteral("name"));
+        co_await std::move(askingAgain);
+    } catch (const KafkaError& error) {
+        gone = error.code() == goneCode;
+    }
+    if (gone)
+        throw KafkaError(goneCode, missingQueue(queue));
+    throw KafkaError(
+        -1, LocalText::of("the broker accepted the message but routed it nowhere — is %@ still declared?", queue));
 }
 
 } // namespace tessaron

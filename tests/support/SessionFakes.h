@@ -278,9 +278,13 @@ public:
     }
     // Asked after a filing; counted apart from `calls`, which tests compare at once.
     int depthAsks = 0;
+    std::optional<KafkaError> depthError;
     QCoro::Task<std::optional<int64_t>> depth(QString queue) override
     {
         ++depthAsks;
+        co_await gates.pass("depth " + queue);
+        if (depthError)
+            throw *depthError;
         for (const Topic& topic : listing.queues) {
             if (topic.name == queue)
                 co_return topic.declaredDepth;

@@ -459,6 +459,39 @@ private slots:
         QCOMPARE(tiles.size(), 3);
         QVERIFY2(tiles.at(1).startsWith("2 held by consumers"), qPrintable(tiles.join(" | ")));
     }
+
+    // A count the node gave is said as what the queue holds only while the node answers for it.
+    void aQueueCountTheNodeDidNotConfirmIsNeverEmpty()
+    {
+        Stage stage = rabbitStage({queue("audit.empty", 0)}, {{"audit.empty", 0}});
+        stage.session->setAcceptedRabbitReadCost(true);
+        stage.session->setSelectedTopic(QString("audit.empty"));
+        TopicHeader header(stage.app.get(), stage.session.get());
+        header.setTopic(*stage.session->currentTopic());
+        const QString empty = topicQuip(BrokerKind::rabbitmq, queue("audit.empty", 0));
+        QCOMPARE(header.remark(), empty);
+        auto neverEmpty = [&] { return header.remark() != empty && !header.tileTexts().first().startsWith("0"); };
+
+        // The node hangs: the read asks the queue again, and nothing answers until the time-out.
+        const auto hung = stage.rabbit().gates.hold("depth audit.empty");
+        auto reading = stage.session->readLatest();
+        QVERIFY2(neverEmpty(), qPrintable(header.remark() + " | " + header.tileTexts().join(" | ")));
+        stage.rabbit().depthError = KafkaError(-195, "did not answer");
+        stage.rabbit().readError = KafkaError(-195, "did not answer");
+        hung->release();
+        syncWait(std::move(reading));
+        QVERIFY(stage.session->lostConnection());
+        QVERIFY2(neverEmpty() && !header.tileTexts().contains("0 consumers"),
+                 qPrintable(header.remark() + " | " + header.tileTexts().join(" | ")));
+        // "Try again" alone confirms nothing; a listing that answers does.
+        stage.session->setLostConnection(std::nullopt);
+        QVERIFY(neverEmpty());
+        stage.rabbit().depthError.reset();
+        stage.rabbit().readError.reset();
+        syncWait(stage.session->refreshTopics());
+        QCOMPARE(header.remark(), empty);
+        QCOMPARE(header.tileTexts().first(), QString("0 messages"));
+    }
 };
 
 QTEST_MAIN(TestHeaderParts)

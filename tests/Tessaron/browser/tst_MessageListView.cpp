@@ -613,6 +613,19 @@ private slots:
         QCOMPARE(view.emptyPane()->title(), QString("Nothing waiting"));
     }
 
+    // Deleted while it is open: once a listing no longer names it, the pane says it is gone.
+    void aQueueDeletedWhileOpenIsSaidGone()
+    {
+        Stage stage = rabbitStage({queue("fresh.q", 1), queue("jobs", 2)}, {});
+        stage.session->setAcceptedRabbitReadCost(true);
+        MessageListView view(stage.app.get(), stage.session.get());
+        stage.open("fresh.q");
+        stage.rabbit().listing = {{queue("jobs", 2)}, {}};
+        syncWait(stage.session->refreshTopics());
+        QCOMPARE(view.body(), BrowserBody::nothingRetained);
+        QCOMPARE(view.emptyPane()->title(), QString("No longer on this broker"));
+    }
+
     void theConsentAtTheSmallestWindowKeepsItsButtonInView()
     {
         Stage stage = rabbitStage({queue("jobs", 2)}, {{"jobs", 0}});

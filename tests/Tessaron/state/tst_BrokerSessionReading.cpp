@@ -607,13 +607,31 @@ private slots:
         QCOMPARE(outcome.which(), AppOutcome::uncertain);
         QCOMPARE(outcome.sentence(), QString("may have been filed"));
 
-        // A queue deleted since the listing says so and leaves the listing.
+        // A queue deleted since the listing leaves the listing, and what was noted of it goes with it.
+        auto noted = [&](const QString& queue) {
+            return std::any_of(session.unobservable().cbegin(), session.unobservable().cend(),
+                               [&](const Unobservable& fact) { return fact.subject == queue; });
+        };
         clients->rabbit->readError = KafkaError(RabbitClient::goneCode, "the queue is gone");
         clients->rabbit->listing.queues.removeFirst();
         session.setSelectedTopic(QString("jobs"));
         syncWait(session.readLatest());
-        QCOMPARE(session.unobservable().last(), (Unobservable{"jobs", "the queue is gone"}));
         QCOMPARE(session.topics().size(), 2);
+        QVERIFY(!noted("jobs"));
+        QVERIFY(session.isConnected());
+
+        // Gone while the listing after it is refused: said until the queue is closed, and the
+        // refused listing shows as trouble, not as a broker connected.
+        clients->rabbit->listingError = KafkaError(-1, "signed in, but this user may not use the virtual host");
+        session.setSelectedTopic(QString("votes"));
+        syncWait(session.readLatest());
+        QVERIFY(noted("votes"));
+        QVERIFY(!session.isConnected());
+        session.setSelectedTopic(QString("limited"));
+        QVERIFY(!noted("votes"));
+        clients->rabbit->listingError.reset();
+        syncWait(session.refreshTopics());
+        QVERIFY(session.isConnected());
     }
 };
 

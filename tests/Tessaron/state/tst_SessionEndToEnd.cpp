@@ -328,8 +328,10 @@ private slots:
 
         QVERIFY(syncWait(session.produce("jobs", std::nullopt, "first", "seeding")).isDone());
         QVERIFY(syncWait(session.produce("jobs", std::nullopt, "second", "seeding")).isDone());
-        // A queue nobody declared routes nowhere: refused, not reported as filed.
-        QVERIFY(!syncWait(session.produce("nowhere", std::nullopt, "lost", "seeding")).isDone());
+        // A queue nobody declared: said missing, not reported as filed.
+        const AppOutcome nowhere = syncWait(session.produce("nowhere", std::nullopt, "lost", "seeding"));
+        QCOMPARE(nowhere.which(), AppOutcome::refused);
+        QVERIFY2(nowhere.sentence().startsWith("there is no queue"), qPrintable(nowhere.sentence()));
 
         session.setSelectedTopic(QString("jobs"));
         syncWait(session.readLatest());
@@ -376,8 +378,11 @@ private slots:
             clock.start();
             QCoro::Task<> reading = session.readLatest();
             QVERIFY(session.isLoadingMessages());
+            // Its count is asked again: until the node answers, the listed one is only its last.
+            QCOMPARE(session.queueRecount("held"), std::optional(SessionListing::Recount::asking));
             syncWait(std::move(reading));
         }
+        QCOMPARE(session.queueRecount("held"), std::optional(SessionListing::Recount::unanswered));
         // One time-out, not one per question asked before the read.
         QVERIFY2(clock.elapsed() < ShortRabbitClients::timeoutMs * 7 / 4, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(session.cutRead() && !session.isLoadingMessages() && !session.bindingsFailed());
@@ -388,6 +393,7 @@ private slots:
         syncWait(session.refreshTopics());
         syncWait(session.read(cut, 10, false));
         QCOMPARE(session.messages().size(), 1);
+        QVERIFY(!session.queueRecount("held"));
         QVERIFY(session.bindingsQueue() == "held" && !session.bindingsFailed());
     }
 

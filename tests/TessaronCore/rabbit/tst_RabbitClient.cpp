@@ -360,9 +360,9 @@ private slots:
     {
         const auto outcome = outcomeOf(m_client->publish("nowhere-queue", "x", {}, "reason"));
         QVERIFY(outcome.error);
-        QCOMPARE(outcome.error->code(), -1);
+        QCOMPARE(outcome.error->code(), RabbitClient::goneCode);
         QCOMPARE(outcome.error->message(),
-                 QString("the broker accepted the message but routed it nowhere — is nowhere-queue still declared?"));
+                 QString("there is no queue \u2068nowhere-queue\u2069 on this broker, so nothing was filed"));
     }
 
     void readMissingQueueSaysWhy()

@@ -127,7 +127,8 @@ private slots:
         QCOMPARE(read.error->message(), sentence);
 
         // JSON of another shape is no publish answer either.
-        peer.setScript({LocalHttpPeer::answer(200, "OK", "[1,2]")});
+        peer.setScript(
+            {LocalHttpPeer::answer(200, "OK", R"({"name":"q"})"), LocalHttpPeer::answer(200, "OK", "[1,2]")});
         const auto published = outcomeOf(client.publish("q", "x", {}, "why"));
         QVERIFY(!published.done);
         QCOMPARE(published.error->message(), sentence);
@@ -171,7 +172,8 @@ private slots:
     {
         // The first connection drops after the request arrived; a resend would be answered.
         LocalHttpPeer peer{QByteArray()};
-        peer.setScript({LocalHttpPeer::hangUp(), LocalHttpPeer::answer(200, "OK", R"({"routed":true})")});
+        peer.setScript({LocalHttpPeer::answer(200, "OK", R"({"name":"q"})"), LocalHttpPeer::hangUp(),
+                        LocalHttpPeer::answer(200, "OK", R"({"routed":true})")});
         RabbitClient client(rabbitBroker(address(peer)), std::nullopt, 5000);
         const auto published = outcomeOf(client.publish("q", "payload", {}, "why"));
         QVERIFY(!published.done);
@@ -179,7 +181,7 @@ private slots:
         QVERIFY(published.error->isTimeout()); // the connection is gone too
         QVERIFY2(published.error->message().contains("may have been filed"), qPrintable(published.error->message()));
         QVERIFY2(!published.error->message().contains("Unknown error"), qPrintable(published.error->message()));
-        QCOMPARE(peer.requests().size(), 1);
+        QCOMPARE(peer.requests().size(), 2); // the queue asked, then the publish once
 
         // Nothing reached a closed port: that is a plain transport failure, not an uncertain one.
         quint16 port = 0;
@@ -192,6 +194,42 @@ private slots:
         const auto refused = outcomeOf(closed.publish("q", "payload", {}, "why"));
         QCOMPARE(refused.error->code(), -195);
         QVERIFY(!refused.error->isUncertain());
+    }
+
+    void aQueueThatIsNotThereIsSaidMissingAndNothingIsSent()
+    {
+        const QByteArray queue = LocalHttpPeer::answer(200, "OK", R"({"name":"q"})");
+        const QByteArray notFound =
+            LocalHttpPeer::answer(404, "Not Found", R"({"error":"Object Not Found","reason":"Not Found"})");
+        const QByteArray vhost = LocalHttpPeer::answer(200, "OK", R"({"name":"/"})");
+        const QByteArray nowhere = LocalHttpPeer::answer(200, "OK", R"({"routed":false})");
+        const QString missing = "there is no queue \u2068q\u2069 on this broker, so nothing was filed";
+        auto posts = [](const LocalHttpPeer& peer) {
+            return std::count_if(peer.requests().cbegin(), peer.requests().cend(),
+                                 [](const QByteArray& head) { return head.startsWith("POST"); });
+        };
+        // Missing when asked: nothing goes out.
+        LocalHttpPeer absent{QByteArray()};
+        absent.setScript({notFound, vhost});
+        RabbitClient client(rabbitBroker(address(absent)), std::nullopt, 5000);
+        auto outcome = outcomeOf(client.publish("q", "x", {}, "why"));
+        QCOMPARE(outcome.error->code(), RabbitClient::goneCode);
+        QCOMPARE(outcome.error->message(), missing);
+        QCOMPARE(posts(absent), 0);
+        // Deleted between the question and the publish: routed nowhere, and gone when asked again.
+        LocalHttpPeer deleted{QByteArray()};
+        deleted.setScript({queue, nowhere, notFound, vhost});
+        RabbitClient late(rabbitBroker(address(deleted)), std::nullopt, 5000);
+        outcome = outcomeOf(late.publish("q", "x", {}, "why"));
+        QCOMPARE(outcome.error->message(), missing);
+        QCOMPARE(posts(deleted), 1);
+        // Routed nowhere, yet there when asked again: no claim that it is missing.
+        LocalHttpPeer back{QByteArray()};
+        back.setScript({queue, nowhere, queue});
+        RabbitClient again(rabbitBroker(address(back)), std::nullopt, 5000);
+        outcome = outcomeOf(again.publish("q", "x", {}, "why"));
+        QCOMPARE(outcome.error->code(), -1);
+        QVERIFY2(outcome.error->message().contains("routed it nowhere"), qPrintable(outcome.error->message()));
     }
 
     void lostReadAnswerIsUncertainAndNeverResent()
