@@ -40,16 +40,20 @@ void WritingSheet::addReason(int step, bool withNote)
 {
     QVBoxLayout* content = m_page->content();
     m_why = new FormHeading(QString(), step, accent(), m_page);
-    content->addWidget(m_why);
+    // Said beside the heading, since a disabled button alone does not tell what it waits for; on
+    // the heading's row it costs the form no height.
+    m_wanting = label(QString(), KitFont::font(10), withOpacity(warningOrange(), 0.9), m_page, true);
+    m_wanting->setObjectName(QStringLiteral("wantingReason"));
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(12);
+    heading->addWidget(m_why, 0, Qt::AlignVCenter);
+    heading->addWidget(m_wanting, 1, Qt::AlignVCenter);
+    content->addLayout(heading);
     m_reason = new QLineEdit(m_page);
     styleField(m_reason, false);
     auto* why = new QVBoxLayout;
     why->setSpacing(4);
     why->addWidget(m_reason);
-    // Said, since a disabled button alone does not tell what it waits for.
-    m_wanting = label(QString(), KitFont::font(10), withOpacity(warningOrange(), 0.9), m_page, true);
-    m_wanting->setObjectName(QStringLiteral("wantingReason"));
-    why->addWidget(m_wanting);
     if (withNote) {
         m_note = label(QString(), KitFont::font(10), white(0.4), m_page, true);
         why->addWidget(m_note);
@@ -80,8 +84,8 @@ void WritingSheet::retranslate()
     if (m_why) {
         m_why->setText(L10n::t("Why"));
         m_reason->setAccessibleName(L10n::t("Why"));
-        m_wanting->setText(m_moves ? L10n::t("“Move it” waits for a reason under Why.")
-                                   : L10n::t("“File it” waits for a reason under Why."));
+        m_wanting->setText(m_moves ? L10n::t("“Move it” waits for a reason here.")
+                                   : L10n::t("“File it” waits for a reason here."));
     }
     if (m_cancel)
         m_cancel->setText(L10n::t("Cancel"));

@@ -161,8 +161,8 @@ std::span<const L10nRow> rowsActions()
          "whole message, so Tessaron won't file this one.",
          "Só os primeiros %lld dos %lld bytes desta mensagem foram lidos: uma cópia os protocolaria como se fossem a "
          "mensagem inteira, então o Tessaron não vai protocolar esta."},
-        {"“File it” waits for a reason under Why.", "“Protocolar” espera um motivo em Por quê."},
-        {"“Move it” waits for a reason under Why.", "“Mover” espera um motivo em Por quê."},
+        {"“File it” waits for a reason here.", "“Protocolar” espera um motivo aqui."},
+        {"“Move it” waits for a reason here.", "“Mover” espera um motivo aqui."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};
