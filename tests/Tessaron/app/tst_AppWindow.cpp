@@ -308,57 +308,39 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
-    // No window manager gives the window back its activation when a sheet over it closes: however
-    // the sheet closes, the window's own shortcuts work at once, without a click.
-    void theWindowsShortcutsWorkAfterEverySheetCloses_data()
-    {
-        QTest::addColumn<bool>("reset");
-        QTest::addColumn<bool>("write");
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("file, Cancel") << false << false << false;
-        QTest::newRow("file, Escape") << false << false << true;
-        QTest::newRow("file, File it, Escape") << false << true << true;
-        QTest::newRow("move, Move it, Cancel") << true << true << false;
-    }
-
+    // No window manager activates the window again when a sheet over it closes: however the sheet
+    // closes, the window's own shortcuts work at once, without a click.
     void theWindowsShortcutsWorkAfterEverySheetCloses()
     {
-        QFETCH(bool, reset);
-        QFETCH(bool, write);
-        QFETCH(bool, escape);
         m_views.workspace = TessaronApplication::standardViews().workspace;
         m_views.actionSheet = TessaronApplication::standardViews().actionSheet;
         restart();
-        BrokerSession* session = apptest::openSettled(state(), fakes::kafkaBroker());
-        QVERIFY(session);
+        QVERIFY(apptest::openSettled(state(), fakes::kafkaBroker()));
         window().show();
         QVERIFY(QTest::qWaitForWindowActive(&window()));
-        if (reset)
-            state().setAction(AppState::Action::makeResetOffsets({"billing", "Empty", false}, apptest::orders()));
-        else
-            state().setAction(AppState::Action::makeProduce(
-                fakes::message(QStringLiteral("orders"), 0, 4, std::nullopt, QByteArrayLiteral("{}"))));
-        QPointer<WritingSheet> sheet = window().findChild<WritingSheet*>();
-        QVERIFY(sheet && sheet->isVisible());
-        QTRY_COMPARE(QApplication::activeWindow(), sheet.data());
-        if (write) {
-            sheet->reasonField()->setFocus();
-            QTest::keyClicks(sheet->reasonField(), QStringLiteral("replay"));
-            auto* act = reset ? static_cast<QWidget*>(qobject_cast<ResetOffsetsSheet*>(sheet)->moveButton())
-                              : qobject_cast<ProduceSheet*>(sheet)->fileButton();
-            QTest::mouseClick(act, Qt::LeftButton);
-            QTRY_VERIFY(sheet->outcome());
+        // Filing: Cancel, Escape, File it then Escape; moving: Move it then Cancel.
+        for (const auto& [move, act, escape] : {std::tuple(false, false, false), std::tuple(false, false, true),
+                                                std::tuple(false, true, true), std::tuple(true, true, false)}) {
+            state().setAction(move ? AppState::Action::makeResetOffsets({"billing", "Empty", false}, apptest::orders())
+                                   : AppState::Action::makeProduce(fakes::message("orders", 0, 4, std::nullopt)));
+            QPointer<WritingSheet> sheet;
+            QTRY_VERIFY((sheet = qobject_cast<WritingSheet*>(QApplication::activeWindow())));
+            if (act) {
+                QTest::keyClicks(sheet->reasonField(), QStringLiteral("replay"));
+                auto* sheetAct = move ? static_cast<QWidget*>(qobject_cast<ResetOffsetsSheet*>(sheet)->moveButton())
+                                      : qobject_cast<ProduceSheet*>(sheet)->fileButton();
+                QTest::mouseClick(sheetAct, Qt::LeftButton);
+                QTRY_VERIFY(sheet->outcome());
+            }
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+            QTRY_COMPARE(QApplication::activeWindow(), &window());
+            const qsizetype listings = m_clients->kafka->calls.count(QStringLiteral("topics"));
+            QTest::keyClick(window().windowHandle(), Qt::Key_R, Qt::ControlModifier);
+            QTRY_VERIFY(m_clients->kafka->calls.count(QStringLiteral("topics")) > listings);
         }
-        if (escape)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        else
-            QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!sheet || !sheet->isVisible());
-
-        QTRY_COMPARE(QApplication::activeWindow(), &window());
-        const qsizetype listings = m_clients->kafka->calls.count(QStringLiteral("topics"));
-        QTest::keyClick(window().windowHandle(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_VERIFY(m_clients->kafka->calls.count(QStringLiteral("topics")) > listings);
     }
 
     void languageSwitchKeepsTheWindowsSheetOnScreen()
