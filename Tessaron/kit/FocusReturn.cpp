@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 
 namespace tessaron {
 
@@ -63,14 +64,21 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event)
     // After Qt has put back what it could; the sheet may be deleted by then, so what is needed goes
     // along.
     if (watched == m_window && event->type() == QEvent::Hide && m_opener.window) {
+        // Only while the program has the keyboard is the activation handed on: a window closed
+        // while another program has it leaves it there. (Qt has let go of the active widget by
+        // now, not yet of the window system's focus.)
+        const bool wasActive = QGuiApplication::focusWindow() != nullptr;
         QMetaObject::invokeMethod(
-            m_opener.window, [opener = m_opener, closed = QPointer<QWidget>(m_window)] { giveBack(opener, closed); },
+            m_opener.window,
+            [opener = m_opener, closed = QPointer<QWidget>(m_window), wasActive] {
+                giveBack(opener, closed, wasActive);
+            },
             Qt::QueuedConnection);
     }
     return false;
 }
 
-void FocusReturn::giveBack(const Opener& opener, const QWidget* closed)
+void FocusReturn::giveBack(const Opener& opener, const QWidget* closed, bool wasActive)
 {
     if (!opener.window || !opener.window->isVisible() || (closed && closed->isVisible()))
         return;
@@ -86,7 +94,7 @@ void FocusReturn::giveBack(const Opener& opener, const QWidget* closed)
     // Qt activates no window when the active one closes; a window manager usually does, and
     // without one the window beneath stays inactive and drops its window's shortcuts until a click.
     // Activated, it hands the focus to the control just set.
-    if (active != opener.window)
+    if (wasActive && active != opener.window)
         opener.window->activateWindow();
 }
 

@@ -33,7 +33,7 @@ private:
 
     FocusReturn(QWidget* window, QWidget* opener);
     static Opener remembered(QWidget* control);
-    static void giveBack(const Opener& opener, const QWidget* closed);
+    static void giveBack(const Opener& opener, const QWidget* closed, bool wasActive);
     static QWidget* replacement(const Opener& opener);
 
     QWidget* m_window;
