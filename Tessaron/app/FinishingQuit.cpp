@@ -96,18 +96,39 @@ void FinishingQuit::finish()
     m_end();
 }
 
+namespace {
+
+// Whole for each write: another language does not say the activity after "without finishing" as it
+// says it under way ("de protocolar", never "protocolando").
+QString withoutFinishing(const PendingWrites::Write& write)
+{
+    const QString subject = L10n::isolated(write.subject);
+    switch (write.kind) {
+    case PendingWrites::Kind::filing:
+        return L10n::t("Quitting without finishing filing a message on %@", subject);
+    case PendingWrites::Kind::moving:
+        return L10n::t("Quitting without finishing moving the position of %@", subject);
+    case PendingWrites::Kind::storingSecrets:
+        return L10n::t("Quitting without finishing storing the password of %@ in the keyring", subject);
+    case PendingWrites::Kind::removingSecrets:
+        return L10n::t("Quitting without finishing removing the passwords of %@ from the keyring", subject);
+    }
+    return {};
+}
+
+} // namespace
+
 QStringList FinishingQuit::unfinished() const
 {
     QStringList sentences;
     for (const Unfinished& u : m_unfinished) {
-        const QString what = PendingWrites::describe(u.write);
+        const QString quitting = withoutFinishing(u.write);
         if (u.overdue)
-            sentences << L10n::t("Quitting without finishing %@: no answer within %d s.", what,
-                                 int((u.write.boundMs + 999) / 1000));
+            sentences << L10n::t("%@: no answer within %d s.", quitting, int((u.write.boundMs + 999) / 1000));
         else if (u.outcome && !u.outcome->sentence().isEmpty())
-            sentences << L10n::t("Quitting without finishing %@: %@", what, u.outcome->sentence());
+            sentences << L10n::t("%@: %@", quitting, u.outcome->sentence());
         else
-            sentences << L10n::t("Quitting without finishing %@.", what);
+            sentences << L10n::t("%@.", quitting);
     }
     return sentences;
 }

@@ -87,7 +87,10 @@ int TessaronApplication::execAndEnd(QApplication& app, std::unique_ptr<TessaronA
     });
     app.exec();
     waiting.join();
-    if (!settled)
+    // A window still saying what did not finish goes with the process, never before it: nothing
+    // the teardown after it does (a library handle released while its broker hangs can keep it a
+    // few seconds) is worth a process on without its window.
+    if (!settled || (shown && shown->isVisible()))
         SerialQueue::endAtOnce(code);
     return code;
 }

@@ -37,7 +37,8 @@ public:
     // waits on a broker that does not answer (SerialQueue::settle, then endAtOnce), the event loop
     // running meanwhile for the main window, which stays only while it says what did not finish. A
     // quit asked while a write the user asked for runs waits for it first (FinishingQuit). Returns
-    // the exit code when nothing runs any more and an ordinary teardown follows.
+    // the exit code when nothing runs any more and no window is left on screen, and an ordinary
+    // teardown follows; a window left saying something goes when the process ends.
     static int execAndEnd(QApplication& app, std::unique_ptr<TessaronApplication> application);
 
     explicit TessaronApplication(std::shared_ptr<ClientFactory> clients = ClientFactory::live(),

@@ -1,5 +1,6 @@
 #include "Tessaron/app/WindowsService.h"
 
+#include "Tessaron/kit/FocusReturn.h"
 #include "TessaronCore/l10n/L10n.h"
 
 #include <QAccessibleWidget>
@@ -98,6 +99,8 @@ void WindowsService::show(Window which)
             connect(shortcut, &QShortcut::activated, window, &QWidget::close);
         }
         open = window;
+        // Closed, it hands the keyboard back to the window it was opened from.
+        FocusReturn::track(window);
         if (which == Window::settings) {
             // At its ideal size, not the part of the screen Qt would otherwise allow a new window,
             // which would leave the section bodies below the fold.

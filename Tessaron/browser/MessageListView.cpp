@@ -386,10 +386,11 @@ void MessageListView::refreshFooter()
     m_readFurther->setEnabled(!reading);
     showReadingInButton(reading);
     const qint64 read = m_session->messages().size();
-    // A partition that could not be read is named ("Read further" asks it again): the first few of
-    // many, and how many more.
+    // A partition the read shown could not read is named ("Read further" asks it again): the first
+    // few of many, and how many more. A listing that has counted it since changes nothing of that:
+    // none of its messages are among these until it is read.
     constexpr qsizetype named = 4;
-    const QList<int32_t>& partitions = m_session->unreadPartitions();
+    const QList<int32_t> partitions = m_session->unreadReasons().keys();
     QStringList unread;
     for (qsizetype i = 0; i < std::min(named, partitions.size()); ++i)
         unread << QStringLiteral("p%1").arg(partitions[i]);

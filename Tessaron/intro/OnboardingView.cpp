@@ -192,6 +192,9 @@ OnboardingView::OnboardingView(AppState* app, QWidget* parent)
 
     retranslate();
     showPage();
+    // It opens with the focus where Return goes on, not on the first control of the top bar (a
+    // chapter dot that would only show the chapter already shown).
+    m_primary->setFocus();
     LanguageChange::onChange(this, [this] { followLanguage(); });
 }
 

@@ -274,7 +274,8 @@ void WelcomeGroundRules::sync(const Motion& motion)
     }
     set(m_brokerLabel, rabbit ? QStringLiteral("RabbitMQ") : QStringLiteral("Kafka"));
     set(m_boxCaption, rabbit ? L10n::t("MESSAGE FLAG") : L10n::t("CONSUMER OFFSET"));
-    set(m_subject, rabbit ? QStringLiteral("redelivered") : QStringLiteral("orders / partition 0"));
+    // The flag is the broker's own name for it; the topic's name is the demo's.
+    set(m_subject, rabbit ? QStringLiteral("redelivered") : L10n::t("%@ / partition %d", QStringLiteral("orders"), 0));
     set(m_before, m_demo.before());
     set(m_after, m_demo.after());
     QPalette ap = m_after->palette();

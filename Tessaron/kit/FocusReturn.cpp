@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 
 namespace tessaron {
 
@@ -60,27 +61,41 @@ FocusReturn::Opener FocusReturn::remembered(QWidget* control)
 
 bool FocusReturn::eventFilter(QObject* watched, QEvent* event)
 {
-    // After Qt has activated the window beneath again and put back what it could; the sheet may be
-    // deleted by then, so what is needed goes along.
+    // After Qt has put back what it could; the sheet may be deleted by then, so what is needed goes
+    // along.
     if (watched == m_window && event->type() == QEvent::Hide && m_opener.window) {
+        // Only while the program has the keyboard is the activation handed on: a window closed
+        // while another program has it leaves it there. (Qt has let go of the active widget by
+        // now, not yet of the window system's focus.)
+        const bool wasActive = QGuiApplication::focusWindow() != nullptr;
         QMetaObject::invokeMethod(
-            m_opener.window, [opener = m_opener, closed = QPointer<QWidget>(m_window)] { giveBack(opener, closed); },
+            m_opener.window,
+            [opener = m_opener, closed = QPointer<QWidget>(m_window), wasActive] {
+                giveBack(opener, closed, wasActive);
+            },
             Qt::QueuedConnection);
     }
     return false;
 }
 
-void FocusReturn::giveBack(const Opener& opener, const QWidget* closed)
+void FocusReturn::giveBack(const Opener& opener, const QWidget* closed, bool wasActive)
 {
     if (!opener.window || !opener.window->isVisible() || (closed && closed->isVisible()))
         return;
-    // Another window took the focus meanwhile (the next sheet): it keeps it.
+    // Another window took the focus meanwhile (the next sheet, still being activated): it keeps it.
+    auto another = [&](const QWidget* window) { return window && window != opener.window && window != closed; };
     const QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() != opener.window && focused->window() != closed)
+    const QWidget* active = QApplication::activeWindow();
+    if (another(focused ? focused->window() : nullptr) || another(active) || another(QApplication::activeModalWidget()))
         return;
     QWidget* target = takes(opener.control) ? opener.control.data() : replacement(opener);
     if (target && target != focused)
         target->setFocus(Qt::OtherFocusReason);
+    // Qt activates no window when the active one closes; a window manager usually does, and
+    // without one the window beneath stays inactive and drops its window's shortcuts until a click.
+    // Activated, it hands the focus to the control just set.
+    if (wasActive && active != opener.window)
+        opener.window->activateWindow();
 }
 
 QWidget* FocusReturn::replacement(const Opener& opener)

@@ -8,8 +8,9 @@ namespace tessaron {
 // Gives the keyboard focus back when a sheet or popover closes: to the control that opened it, or,
 // when that control went meanwhile (the view behind the sheet was rebuilt), to the one now in its
 // place (the same object name and "topic"), else to the nearest control still there around where
-// it was. Without it the focus would be nowhere the keyboard can see: Qt hands it back only to a
-// control that still exists.
+// it was; the window it is in is activated again when no other window took over. Without it the
+// focus would be nowhere the keyboard can see: Qt hands it back only to a control that still exists,
+// and activates the window beneath only where a window manager does.
 class FocusReturn : public QObject {
     Q_OBJECT
 
@@ -32,7 +33,7 @@ private:
 
     FocusReturn(QWidget* window, QWidget* opener);
     static Opener remembered(QWidget* control);
-    static void giveBack(const Opener& opener, const QWidget* closed);
+    static void giveBack(const Opener& opener, const QWidget* closed, bool wasActive);
     static QWidget* replacement(const Opener& opener);
 
     QWidget* m_window;

@@ -24,9 +24,14 @@ std::span<const L10nRow> rowsApp()
         {"moving the position of %@", "movendo a posição de %@"},
         {"storing the password of %@ in the keyring", "guardando a senha de %@ no chaveiro"},
         {"removing the passwords of %@ from the keyring", "removendo as senhas de %@ do chaveiro"},
-        {"Quitting without finishing %@: no answer within %d s.", "Saindo sem terminar %@: nenhuma resposta em %d s."},
-        {"Quitting without finishing %@: %@", "Saindo sem terminar %@: %@"},
-        {"Quitting without finishing %@.", "Saindo sem terminar %@."},
+        {"Quitting without finishing filing a message on %@", "Saindo sem terminar de protocolar uma mensagem em %@"},
+        {"Quitting without finishing moving the position of %@", "Saindo sem terminar de mover a posição de %@"},
+        {"Quitting without finishing storing the password of %@ in the keyring",
+         "Saindo sem terminar de guardar a senha de %@ no chaveiro"},
+        {"Quitting without finishing removing the passwords of %@ from the keyring",
+         "Saindo sem terminar de remover as senhas de %@ do chaveiro"},
+        {"%@: no answer within %d s.", "%@: nenhuma resposta em %d s."},
+        {"%@.", "%@."},
         {nullptr, nullptr},
     };
     // clang-format on

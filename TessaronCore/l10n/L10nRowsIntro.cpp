@@ -162,6 +162,7 @@ std::span<const L10nRow> rowsIntro()
         {"It answered. %d topics or queues found.", "Respondeu. %d tópicos ou filas encontrados."},
         {"Back", "Voltar"},
         {"Save this broker", "Salvar este broker"},
+        {"%@ / partition %d", "%@ / partição %d"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

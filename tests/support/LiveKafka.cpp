@@ -1,6 +1,7 @@
 #include "support/LiveKafka.h"
 
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QUuid>
 
@@ -15,6 +16,17 @@
 #include <utility>
 
 namespace tessaron::testing {
+
+namespace {
+Q_LOGGING_CATEGORY(lcLibrary, "tessaron.kafka", QtWarningMsg)
+} // namespace
+
+void routeLibraryLog(rd_kafka_conf_t* conf)
+{
+    rd_kafka_conf_set_log_cb(conf, [](const rd_kafka_t* rk, int level, const char* facility, const char* text) {
+        qCDebug(lcLibrary, "%s %d %s: %s", rd_kafka_name(rk), level, facility, text);
+    });
+}
 
 qint64 PausedBroker::pidFromEnvironment()
 {
@@ -70,6 +82,7 @@ rd_kafka_t* handle(rd_kafka_type_t type, const QByteArray& bootstrap,
 {
     char error[512] = {};
     rd_kafka_conf_t* conf = rd_kafka_conf_new();
+    routeLibraryLog(conf);
     if (delivery) {
         rd_kafka_conf_set_dr_msg_cb(conf, noteDelivery);
         rd_kafka_conf_set_opaque(conf, delivery);

@@ -41,6 +41,11 @@ private:
     bool m_paused = false;
 };
 
+// The library's own log of a handle made with `conf` goes where the application sends it: to the
+// "tessaron.kafka" logging category, at debug level, never straight to standard error (what a
+// broker that has just started answers a first request, "coordinator load in progress", is no news).
+void routeLibraryLog(rd_kafka_conf_t* conf);
+
 class LiveKafka {
 public:
     // The broker the environment names; empty when it names none and the test should skip.

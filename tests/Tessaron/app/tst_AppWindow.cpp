@@ -2,6 +2,8 @@
 
 #include "Tessaron/actions/ActionButtons.h"
 #include "Tessaron/actions/ProduceSheet.h"
+#include "Tessaron/actions/ResetOffsetsSheet.h"
+#include "Tessaron/actions/WritingSheet.h"
 #include "Tessaron/app/AppCommands.h"
 #include "Tessaron/app/AppStyle.h"
 #include "Tessaron/app/ApplicationIcon.h"
@@ -304,6 +306,41 @@ private slots:
         sheet->reject();
         QVERIFY(!state().action());
         QTRY_VERIFY(!sheet);
+    }
+
+    // No window manager activates the window again when a sheet over it closes: however the sheet
+    // closes, the window's own shortcuts work at once, without a click.
+    void theWindowsShortcutsWorkAfterEverySheetCloses()
+    {
+        m_views.workspace = TessaronApplication::standardViews().workspace;
+        m_views.actionSheet = TessaronApplication::standardViews().actionSheet;
+        restart();
+        QVERIFY(apptest::openSettled(state(), fakes::kafkaBroker()));
+        window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        // Filing: Cancel, Escape, File it then Escape; moving: Move it then Cancel.
+        for (const auto& [move, act, escape] : {std::tuple(false, false, false), std::tuple(false, false, true),
+                                                std::tuple(false, true, true), std::tuple(true, true, false)}) {
+            state().setAction(move ? AppState::Action::makeResetOffsets({"billing", "Empty", false}, apptest::orders())
+                                   : AppState::Action::makeProduce(fakes::message("orders", 0, 4, std::nullopt)));
+            QPointer<WritingSheet> sheet;
+            QTRY_VERIFY((sheet = qobject_cast<WritingSheet*>(QApplication::activeWindow())));
+            if (act) {
+                QTest::keyClicks(sheet->reasonField(), QStringLiteral("replay"));
+                auto* sheetAct = move ? static_cast<QWidget*>(qobject_cast<ResetOffsetsSheet*>(sheet)->moveButton())
+                                      : qobject_cast<ProduceSheet*>(sheet)->fileButton();
+                QTest::mouseClick(sheetAct, Qt::LeftButton);
+                QTRY_VERIFY(sheet->outcome());
+            }
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+            QTRY_COMPARE(QApplication::activeWindow(), &window());
+            const qsizetype listings = m_clients->kafka->calls.count(QStringLiteral("topics"));
+            QTest::keyClick(window().windowHandle(), Qt::Key_R, Qt::ControlModifier);
+            QTRY_VERIFY(m_clients->kafka->calls.count(QStringLiteral("topics")) > listings);
+        }
     }
 
     void languageSwitchKeepsTheWindowsSheetOnScreen()

@@ -45,9 +45,11 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-// Says, every 50 ms an event loop runs after the first has ended, whether the window is on screen.
+// Says, every 50 ms an event loop runs after the first has ended, whether the window is on screen,
+// and when the window is destroyed while the process lives.
 void sayWhatTheWindowDoes(QApplication& app, QWidget* window)
 {
+    QObject::connect(window, &QObject::destroyed, [] { say("window gone"); });
     auto* ticks = new QTimer(&app);
     QObject::connect(ticks, &QTimer::timeout, [window = QPointer<QWidget>(window)] {
         say(window && window->isVisible() ? "window shown" : "window hidden");
@@ -70,8 +72,9 @@ QCoro::Task<> storeSlowly()
     ticket.end(AppOutcome::makeDone(QString()));
 }
 
-// The program with a keyring write, a hung filing and a read running, asked to quit at once.
-int runWrite(int argc, char** argv)
+// The program with a keyring write, a hung filing and (with `reading`) a read running, asked to
+// quit at once.
+int runWrite(int argc, char** argv, bool reading)
 {
     QApplication app(argc, argv);
     TessaronApplication::prepare(app);
@@ -83,12 +86,14 @@ int runWrite(int argc, char** argv)
     // Never ends: past its bound (and the slack) before the keyring write is stored.
     new auto(PendingWrites::standard().begin(PendingWrites::Kind::filing, QString("orders"), std::chrono::seconds(1)));
     // A read that waits 20 s on a broker, on a client's queue released meanwhile.
-    auto* read = new SerialQueue("test.read", SerialQueue::AtExit::mayAbandon);
-    read->post([] {
-        std::this_thread::sleep_for(std::chrono::seconds(20));
-        say("read ended");
-    });
-    delete read;
+    if (reading) {
+        auto* read = new SerialQueue("test.read", SerialQueue::AtExit::mayAbandon);
+        read->post([] {
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            say("read ended");
+        });
+        delete read;
+    }
     startDetached(storeSlowly());
     QTimer::singleShot(100, &app, [] {
         say("quitting");
@@ -216,13 +221,22 @@ private slots:
 
     // The keyring write outlasts both the time file writes get at the end and the second a read
     // is given: the quit waits for it, then ends without waiting out the read. The filing that never
-    // ended is said on the window, which stays on screen, its event loop running, until the end.
+    // ended is said on the window, which stays on screen, its event loop running, until the process
+    // has ended.
+    void aWriteRunningAtQuitIsFinishedAndAReadIsNot_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a read left") << QStringLiteral("write");
+        QTest::newRow("nothing else") << QStringLiteral("write alone");
+    }
+
     void aWriteRunningAtQuitIsFinishedAndAReadIsNot()
     {
+        QFETCH(QString, how);
         QTemporaryDir profile;
         QVERIFY(profile.isValid());
         QProcess program;
-        program.setProcessEnvironment(childEnvironment(profile, QStringLiteral("write"), 0));
+        program.setProcessEnvironment(childEnvironment(profile, how, 0));
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
@@ -241,15 +255,18 @@ private slots:
         QVERIFY2(said.contains("quitting\nstored\n"), said.constData());
         QVERIFY2(!said.contains("read ended"), said.constData());
         QVERIFY2(tookMs >= 7000, qPrintable(QStringLiteral("ended after %1 ms").arg(tookMs)));
-        QVERIFY2(said.contains("window shown") && !said.contains("window hidden"), said.constData());
+        // Until the process ends: the window never goes before it.
+        QVERIFY2(!said.contains("window hidden") && !said.contains("window gone"), said.constData());
+        // Shown while the read is given its second.
+        QVERIFY2(said.contains("window shown") || how != QLatin1String("write"), said.constData());
         qInfo("ended %lld ms after starting", tookMs);
     }
 };
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariable(childVar) == QLatin1String("write"))
-        return runWrite(argc, argv);
+    if (qEnvironmentVariable(childVar).startsWith(QLatin1String("write")))
+        return runWrite(argc, argv, qEnvironmentVariable(childVar) == QLatin1String("write"));
     if (qEnvironmentVariableIsSet(childVar))
         return runProgram(argc, argv, qEnvironmentVariable(childVar), quint16(qEnvironmentVariableIntValue(portVar)));
     QCoreApplication app(argc, argv);

@@ -160,6 +160,36 @@ private slots:
                  QString("Not yours to read"));
     }
 
+    // A read with messages that could not read a partition keeps naming it under the list after a
+    // listing counts that partition again, from the newest or from a moment: none of its messages
+    // are shown until it is read.
+    void aReadKeepsNamingWhatItDidNotReadAfterARefreshCountsIt()
+    {
+        for (const ReadPosition& position : {ReadPosition::atTail(), ReadPosition::atTime(fixedNow().addDays(-1))}) {
+            Stage stage = kafkaStage({fakes::topic("c6rf1", {{0, 2}, {0, 2}})});
+            stage.kafka().held["c6rf1"][0] = {keyed("c6rf1", 0, 0, "a", "{}", 2), keyed("c6rf1", 0, 1, "b", "{}", 1)};
+            stage.kafka().held["c6rf1"][1] = {keyed("c6rf1", 1, 0, "c", "{}", 2), keyed("c6rf1", 1, 1, "d", "{}", 1)};
+            stage.kafka().timeOffsets = {{0, 0}, {1, 0}};
+            stage.kafka().pageErrors.insert(1, leaderless("c6rf1", 1));
+            stage.session->setSelectedTopic(QString("c6rf1"));
+            MessageListView view(stage.app.get(), stage.session.get());
+            syncWait(stage.session->read(position, 100, false));
+            QCOMPARE(stage.session->messages().size(), 2);
+            QVERIFY2(view.countLine()->text().contains("p1"), qPrintable(view.countLine()->text()));
+
+            stage.kafka().pageErrors.clear();
+            syncWait(stage.session->refreshTopics());
+            QVERIFY(stage.session->unreadPartitions().isEmpty());
+            QVERIFY2(view.countLine()->text().contains("p1"), qPrintable(view.countLine()->text()));
+            QVERIFY(!stage.session->reachedEnd());
+
+            // Read further, it is read, and no longer named.
+            view.readFurther();
+            QTRY_COMPARE(stage.session->messages().size(), 4);
+            QVERIFY2(!view.countLine()->text().contains("p1"), qPrintable(view.countLine()->text()));
+        }
+    }
+
     // The pane binds the session's reasons as they are, and a window rebuilt in another language (as
     // a change of language does) says all of it in that language, the library's words still marked.
     void thePaneSaysItInTheLanguageInForce()

@@ -155,6 +155,10 @@ private slots:
         QCOMPARE(session.unreadPartitions(), QList<int32_t>{1});
         cluster->restart(holder);
         cluster->awaitLeaders(mixed);
+        // Counted again by a Refresh, it is still not part of the read shown.
+        syncWait(session.refreshTopics());
+        QVERIFY(session.unreadPartitions().isEmpty());
+        QVERIFY2(view.countLine()->text().contains("p1"), qPrintable(view.countLine()->text()));
         syncWait(session.read(ReadPosition::atOffset(0), 10, true));
         QVERIFY(session.unreadReasons().isEmpty());
         QStringList fromTheNode;

@@ -137,7 +137,9 @@ private slots:
     void returnAdvancesAndFinishesOnTheLastChapter()
     {
         Flow f;
-        QTest::keyClick(&f.view, Qt::Key_Return);
+        // The first key of a fresh introduction, on whatever it starts with the focus on.
+        QVERIFY(QTest::qWaitForWindowActive(&f.view));
+        QTest::keyClick(f.view.focusWidget(), Qt::Key_Return);
         QCOMPARE(f.view.step(), 1);
         f.view.goTo(5);
         QVERIFY(!onboarded());

@@ -208,8 +208,8 @@ private slots:
         QCOMPARE(f.facts.unobservable(), QList<Unobservable>{leaderless});
         QCOMPARE(f.reading.unreadPartitions(), QList<int32_t>{0});
 
-        // A leader answers again: the fact goes, and the read's footer no longer says the partition
-        // wouldn't read; it is there to read further.
+        // A leader answers again: the fact goes, and the partition is no longer one that would not
+        // read; it is there to read further (why the read shown did not read it stays).
         f.kafka->listed = QList<Topic>{topic("orders", {{0, 4}, {0, 5}})};
         QSignalSpy unread(&f.reading, &SessionReading::unreadPartitionsChanged);
         syncWait(f.listing.load(f.connection));

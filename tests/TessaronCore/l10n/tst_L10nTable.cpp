@@ -23,8 +23,8 @@ QStringList placeholders(const QString& text)
 const QSet<QString>& keptInEnglish()
 {
     // and compositions of texts drawn on their own.
-    static const QSet<QString> terms{"Schema Registry",      "Namespace", "Avro, schema %d",
-                                     "Avro, schema %d — %@", "%@: %@",    "%@, %@"};
+    static const QSet<QString> terms{
+        "Schema Registry", "Namespace", "Avro, schema %d", "Avro, schema %d — %@", "%@: %@", "%@, %@", "%@."};
     return terms;
 }
 } // namespace

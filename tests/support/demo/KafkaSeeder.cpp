@@ -1,5 +1,7 @@
 #include "KafkaSeeder.h"
 
+#include "support/LiveKafka.h"
+
 #include <QHash>
 
 #include <stdexcept>
@@ -62,6 +64,7 @@ KafkaSeeder::KafkaSeeder(const QString& bootstrap)
         throw std::runtime_error(error);
     }
     rd_kafka_conf_set_dr_msg_cb(conf, report);
+    testing::routeLibraryLog(conf);
     m_producer = rd_kafka_new(RD_KAFKA_PRODUCER, conf, error, sizeof error);
     if (!m_producer)
         throw std::runtime_error(error);
