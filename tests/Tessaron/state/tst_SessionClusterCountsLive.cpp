@@ -106,7 +106,8 @@ private slots:
         QVERIFY2(saidEmpty.isEmpty(), qPrintable(saidEmpty.join(", ")));
     }
 
-    // Two of three killed: theirs refused, the third's counted, no loss; then all: every address refused.
+    // Two of three killed: theirs refused, the third's counted, no loss; then all: every address
+    // refused; then two back: neither refuses, and the cluster answers.
     void mostOfTheClusterDownIsSaidAsSeen()
     {
         const QString served = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-served-"));
@@ -115,6 +116,9 @@ private slots:
         cluster->createTopicOn(1, lost, 1, LiveCluster::seeds(1, perPartition));
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
+        // Asks only once every node is down, so that the first keeps what it saw of each refusal.
+        BrokerSession other(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
+        syncWait(other.connectBroker());
         const auto restore = qScopeGuard([&] {
             Preferences::standard().set(Pref::language, QStringLiteral("en"));
             cluster->restart(1);
@@ -128,12 +132,43 @@ private slots:
         QVERIFY(find(session, served)->retained() == perPartition && !find(session, served)->figuresUnknown());
 
         cluster->kill(3);
-        syncWait(session.refreshTopics());
+        syncWait(other.refreshTopics());
         const QString every = QString::fromUtf8(cluster->bootstrap()).replace(QLatin1Char(','), QStringLiteral(", "));
-        QCOMPARE(session.lostConnection(),
-                 "listing topics: none of the brokers at " + every + " accepted a connection");
+        QCOMPARE(other.lostConnection(), "listing topics: none of the brokers at " + every + " accepted a connection");
         Preferences::standard().set(Pref::language, QStringLiteral("pt"));
-        QCOMPARE(session.lostConnection(), "listando os tópicos: nenhum dos brokers em " + every + " aceitou conexão");
+        QCOMPARE(other.lostConnection(), "listando os tópicos: nenhum dos brokers em " + every + " aceitou conexão");
+
+        // Two come back within the time a refusal is remembered: neither is said to refuse, and
+        // nothing says every broker is down; the third, still down, is.
+        Preferences::standard().set(Pref::language, QStringLiteral("en"));
+        cluster->restartOnly({1, 2});
+        cluster->awaitLeaders(lost);
+        syncWait(session.refreshTopics());
+        QVERIFY2(!session.lostConnection(), qPrintable(session.lostConnection().value_or(QString())));
+        QCOMPARE(find(session, lost)->retained(), perPartition);
+        const auto said = [&] {
+            QStringList sentences;
+            for (const QString& name : {lost, served}) {
+                const Topic topic = *find(session, name);
+                for (const Partition& partition : topic.partitions)
+                    if (partition.error)
+                        sentences << partition.error->text();
+            }
+            for (const Unobservable& fact : session.unobservable())
+                sentences << fact.reason;
+            return sentences;
+        };
+        QVERIFY(find(session, served)->figuresUnknown());
+        for (const QString& sentence : said())
+            QVERIFY2(!sentence.contains(QStringLiteral("none of the brokers")) && !sentence.contains("broker 1")
+                         && !sentence.contains("broker 2"),
+                     qPrintable(sentence));
+        Preferences::standard().set(Pref::language, QStringLiteral("pt"));
+        QVERIFY(!session.lostConnection());
+        for (const QString& sentence : said())
+            QVERIFY2(!sentence.contains(QStringLiteral("nenhum dos brokers")) && !sentence.contains("broker 1")
+                         && !sentence.contains("broker 2"),
+                     qPrintable(sentence));
     }
 };
 
