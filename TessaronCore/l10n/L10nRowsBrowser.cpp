@@ -200,6 +200,10 @@ std::span<const L10nRow> rowsBrowser()
          "unacknowledged, or they were consumed since.",
          "O RabbitMQ contou por último %@ mensagens nesta fila, mas nenhuma voltou desta leitura: consumidores podem "
          "estar com elas sem confirmação, ou elas foram consumidas desde então."},
+        {"The brokers stopped answering before this read came back, so nothing of it is shown. Try again once they "
+         "answer.",
+         "Os brokers pararam de responder antes desta leitura voltar, então nada dela aparece. Tente de novo quando "
+         "eles responderem."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

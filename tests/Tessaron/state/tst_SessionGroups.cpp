@@ -188,6 +188,27 @@ private slots:
         QVERIFY(f.groups.groupDetail()->positionsUnknown);
         QVERIFY(f.groups.groupDetail()->membersUnknown);
         QCOMPARE(f.groups.groupBlindSpots().size(), 2);
+        QCOMPARE(f.groups.groupDetail()->state, QString());
+    }
+
+    // A coordinator that refused the connection says nothing of the group's state now: not the Empty
+    // a listing kept from before. One that answered without the members lists the state as it is.
+    void aStateNobodyCouldTellIsUnknown()
+    {
+        Fixture f;
+        f.selection.setGroup(QString("billing"));
+        f.kafka->describeErrors.insert(
+            "billing",
+            KafkaError(KafkaError::partlyUnanswered,
+                       "describing billing: broker 1 at h:1 refused the connection, while the rest of the "
+                       "cluster answers"));
+        syncWait(f.groups.load(f.connection));
+        QVERIFY(!f.facts.lostConnection());
+        QCOMPARE(f.groups.groupDetail()->state, QString());
+        QVERIFY(!f.groups.groupDetail()->isEmpty() && f.groups.groupDetail()->membersUnknown);
+        f.kafka->describeErrors.insert("billing", KafkaError(KafkaReading::membersUnreadableCode, "described as Dead"));
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.groups.groupDetail()->state, QString("Empty"));
     }
 
     // A group that could not be described is told as the client said it, in the language in force
