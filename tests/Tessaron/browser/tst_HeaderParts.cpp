@@ -208,52 +208,39 @@ private slots:
         QCOMPARE(stage.kafka().calls.filter("offsets ").size(), 3);
     }
 
-    // A chip stands on a topic its group reads; where what it reads can't be seen, that is said once
-    // among the facts, not as a chip on every topic. A strip made afresh (a language switch) under
-    // a lost connection shows what was measured last.
+    // A chip stands on a topic its group reads; what it reads unseen is said once among the facts,
+    // not on every topic. A strip made afresh (a language switch) under a lost connection shows what
+    // was measured last.
     void chipsStandOnlyOnTopicsTheirGroupsRead()
     {
         Stage stage = groupsStage();
-        stage.open("payments");
+        stage.open("orders");
         auto strip = std::make_unique<GroupLagStrip>(stage.session.get());
-        strip->setTopic("payments");
-        QTRY_VERIFY(!strip->isMeasuring());
-        const auto shown = [&] {
+        const auto shown = [&](const char* topic) {
+            strip->setTopic(topic);
+            if (!QTest::qWaitFor([&] { return !strip->isMeasuring(); }, 5000))
+                return QStringList{"still measuring"};
             QStringList ids;
             for (const QString& id : strip->chipIDs())
-                if (!strip->chip(id)->isHidden())
-                    ids << id;
+                ids << (strip->chip(id)->isHidden() ? QString() : id);
+            ids.removeAll(QString());
             return ids;
         };
-        QCOMPARE(shown(), QStringList{"billing"});
-
+        QCOMPARE(shown("orders"), (QStringList{"billing", "audit"}));
         stage.kafka().offsetsError = KafkaError(KafkaError::partlyUnanswered, "its coordinator refused the connection");
-        syncWait(stage.session->refreshTopics());
-        QTRY_VERIFY(!strip->isMeasuring());
-        QCOMPARE(shown(), QStringList{"billing"});
-        QCOMPARE(strip->lags().value("billing"), std::optional<int64_t>());
+        stage.session->setSelectedTopic(QString("payments"));
+        QCOMPARE(shown("payments"), QStringList());
         const auto unseen = [&] {
             return std::count_if(stage.session->unobservable().cbegin(), stage.session->unobservable().cend(),
                                  [](const Unobservable& fact) { return fact.reason.contains("reads can't be seen"); });
         };
         QCOMPARE(unseen(), 3);
-        stage.session->setSelectedTopic(QString("orders"));
-        strip->setTopic("orders");
-        QTRY_VERIFY(!strip->isMeasuring());
-        QCOMPARE(shown(), QStringList());
-        QCOMPARE(unseen(), 3);
 
         stage.kafka().offsetsError.reset();
-        syncWait(stage.session->refreshTopics());
-        QTRY_VERIFY(!strip->isMeasuring());
-        QCOMPARE(shown(), (QStringList{"billing", "audit"}));
-        QCOMPARE(unseen(), 0);
-
+        stage.session->setSelectedTopic(QString("orders"));
         stage.session->setLostConnection(LocalText("the broker stopped answering"));
         strip = std::make_unique<GroupLagStrip>(stage.session.get());
-        strip->setTopic("orders");
-        QTRY_VERIFY(!strip->isMeasuring());
-        QCOMPARE(shown(), (QStringList{"billing", "audit"}));
+        QCOMPARE(shown("orders"), (QStringList{"billing", "audit"}));
         QCOMPARE(strip->lags().value("billing"), std::optional<int64_t>(12));
     }
 

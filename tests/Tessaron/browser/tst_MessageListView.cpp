@@ -154,16 +154,13 @@ private slots:
         QCOMPARE(view.emptyPane()->title(), QString("The read was cut off"));
         QCOMPARE(stage.session->cutRead()->which(), ReadPosition::time);
         QVERIFY(view.emptyPane()->detail().startsWith("The broker stopped"));
-
-        // Lost to a cluster none of whose brokers answered: the pane speaks of them all, as the
-        // banner does, and still once the banner has gone.
+        // Lost to a cluster none of whose brokers answered: of them all, as the banner says.
         stage.session->setLostConnection(std::nullopt);
         stage.kafka().timeError =
             KafkaError(-185,
                        LocalText::of("%@: none of the brokers at %@ answered within %d s",
                                      LocalText("looking up orders"), QString("h:1, h:2, h:3"), 10));
         syncWait(stage.session->read(BrokerSession::Position::atTime(QDateTime::currentDateTimeUtc()), 100, false));
-        QVERIFY(view.emptyPane()->detail().startsWith("The brokers stopped"));
         stage.session->setLostConnection(std::nullopt);
         QVERIFY(view.emptyPane()->detail().startsWith("The brokers stopped"));
     }

@@ -138,37 +138,26 @@ private slots:
         Preferences::standard().set(Pref::language, QStringLiteral("pt"));
         QCOMPARE(other.lostConnection(), "listando os tópicos: nenhum dos brokers em " + every + " aceitou conexão");
 
-        // Two come back within the time a refusal is remembered: neither is said to refuse, and
-        // nothing says every broker is down; the third, still down, is.
-        Preferences::standard().set(Pref::language, QStringLiteral("en"));
+        // Two back within the time a refusal is remembered: nothing says all are down, nor that they refuse.
         cluster->restartOnly({1, 2});
         cluster->awaitLeaders(lost);
         syncWait(session.refreshTopics());
-        QVERIFY2(!session.lostConnection(), qPrintable(session.lostConnection().value_or(QString())));
-        QCOMPARE(find(session, lost)->retained(), perPartition);
-        const auto said = [&] {
-            QStringList sentences;
+        QVERIFY(find(session, served)->figuresUnknown() && find(session, lost)->retained() == perPartition);
+        for (const char* language : {"en", "pt"}) {
+            Preferences::standard().set(Pref::language, QString::fromLatin1(language));
+            QStringList said{session.lostConnection().value_or(QString())};
             for (const QString& name : {lost, served}) {
-                const Topic topic = *find(session, name);
-                for (const Partition& partition : topic.partitions)
-                    if (partition.error)
-                        sentences << partition.error->text();
+                const QList<Partition> partitions = find(session, name)->partitions;
+                for (const Partition& partition : partitions)
+                    said << partition.error.value_or(LocalText()).text();
             }
             for (const Unobservable& fact : session.unobservable())
-                sentences << fact.reason;
-            return sentences;
-        };
-        QVERIFY(find(session, served)->figuresUnknown());
-        for (const QString& sentence : said())
-            QVERIFY2(!sentence.contains(QStringLiteral("none of the brokers")) && !sentence.contains("broker 1")
-                         && !sentence.contains("broker 2"),
-                     qPrintable(sentence));
-        Preferences::standard().set(Pref::language, QStringLiteral("pt"));
-        QVERIFY(!session.lostConnection());
-        for (const QString& sentence : said())
-            QVERIFY2(!sentence.contains(QStringLiteral("nenhum dos brokers")) && !sentence.contains("broker 1")
-                         && !sentence.contains("broker 2"),
-                     qPrintable(sentence));
+                said << fact.reason;
+            const QString all = said.join(QLatin1Char('\n'));
+            QVERIFY2(!all.contains("broker 1") && !all.contains("broker 2") && !all.contains("none of")
+                         && !all.contains("nenhum dos"),
+                     qPrintable(all));
+        }
     }
 };
 

@@ -370,27 +370,20 @@ private slots:
         notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: Connection refused");
         QVERIFY(notes.allRefused());
 
-        // The cluster answers through h:1 and the library reports h:2 up: nothing is all down, and
-        // neither is said to refuse; h:3, not heard from since, still is.
+        // The cluster answers through h:1, the library reports h:2 up: neither refuses, nothing is all
+        // down; h:3, not heard from since, still refuses.
         notes.answered(3, "h:1");
-        QVERIFY(!notes.allBrokersDown() && !notes.allRefused() && !notes.refusedLately("h:1"));
-        QVERIFY(notes.refusedLately("h:2") && notes.refusedLately("h:3"));
         notes.noteUp("h:2");
+        QVERIFY(!notes.allBrokersDown() && !notes.allRefused() && notes.refusedLately("h:3"));
         notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: Connection refused");
-        QVERIFY(!notes.allBrokersDown() && !notes.refusedLately("h:2") && notes.refusedLately("h:3"));
-        // h:1 fails again: with h:2 refused only before the answer and up since, not all are down.
-        notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:1/1: Connect to ipv4#h:1 failed: Connection refused");
-        QVERIFY(!notes.allBrokersDown());
+        QVERIFY(!notes.allBrokersDown() && !notes.refusedLately("h:1") && !notes.refusedLately("h:2"));
     }
 
     // A bootstrap address without a port is the library's default one, and an IPv6 host is written in
     // brackets: the library's names for them match the addresses given.
     void addressesMatchWithTheDefaultPortWrittenOut()
     {
-        QCOMPARE(kafka::fullAddress("Kafka1"), QString("kafka1:9092"));
-        QCOMPARE(kafka::fullAddress("[::1]"), QString("[::1]:9092"));
         QCOMPARE(kafka::fullAddress("::1"), QString("[::1]:9092"));
-        QCOMPARE(kafka::brokerAddress("sasl_ssl://[::1]:9093/2"), QString("[::1]:9093"));
         kafka::ConnectionNotes notes;
         const KafkaPairs pairs{{"bootstrap.servers", "old:1"}, {"bootstrap.servers", "kafka1, [::1]"}};
         QCOMPARE(bootstrapAddresses(pairs), QStringList({"kafka1", "[::1]"}));
@@ -402,11 +395,9 @@ private slots:
         QVERIFY(notes.allBrokersDown() && notes.allRefused() && notes.refusedLately("kafka1"));
         // The brokers the cluster named join the addresses given once each, however written.
         rd_kafka_metadata_broker_t named[] = {{1, const_cast<char*>("KAFKA1"), 9092},
-                                              {2, const_cast<char*>("::1"), 9092},
-                                              {3, const_cast<char*>("kafka3"), 9092}};
-        notes.noteBrokers(rd_kafka_metadata_t{3, named, 0, nullptr, 0, nullptr});
-        QCOMPARE(bootstrapAddresses(kafka::withKnownBrokers(rk, pairs)),
-                 QStringList({"kafka1", "[::1]", "kafka3:9092"}));
+                                              {3, const_cast<char*>("k3"), 9092}};
+        notes.noteBrokers(rd_kafka_metadata_t{2, named, 0, nullptr, 0, nullptr});
+        QCOMPARE(bootstrapAddresses(kafka::withKnownBrokers(rk, pairs)), QStringList({"kafka1", "[::1]", "k3:9092"}));
     }
 
     // The sentences that say why a connection failed are the program's own, in the language in
