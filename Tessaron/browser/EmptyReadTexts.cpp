@@ -17,10 +17,14 @@ EmptyReadTexts EmptyReadTexts::of(const BrokerSession& session, const Topic& top
 {
     // An empty list of a read the broker stopped answering is no verdict on what the topic holds;
     // the read says so itself, whatever came of the banner since.
+    // Several brokers when the loss named several, as the banner says it.
     if (session.cutRead())
         return {loc("The read was cut off"),
-                loc("The broker stopped answering before this read came back, so nothing "
-                    "of it is shown. Try again once it answers.")};
+                session.lastLoss() && SessionFacts::brokersNamed(*session.lastLoss()) > 1
+                    ? loc("The brokers stopped answering before this read came back, so nothing of it is shown. "
+                          "Try again once they answer.")
+                    : loc("The broker stopped answering before this read came back, so nothing "
+                          "of it is shown. Try again once it answers.")};
     // A partition the read could not read that a listing has counted since is only not read yet.
     QList<int32_t> countedSince;
     const QList<int32_t>& stillUnread = session.unreadPartitions();

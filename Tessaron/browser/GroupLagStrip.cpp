@@ -131,6 +131,7 @@ void GroupLagStrip::setTopic(const QString& topic)
     // Another topic's figures are not this one's: every chip waits afresh.
     ++m_generation;
     m_lags.clear();
+    m_reads.clear();
     syncChips();
     measure();
 }
@@ -188,6 +189,14 @@ void GroupLagStrip::syncChips()
             chip->setGroup(group);
             kept.insert(group.id, chip);
             order << group.id;
+            // What the session measured of it before, as a strip made afresh (a language switch)
+            // shows it until asked again, which under a lost connection it is not.
+            if (!m_lags.contains(group.id)) {
+                if (const std::optional<GroupLag> last = m_session->lastGroupLag(group.id, m_topic)) {
+                    m_lags.insert(group.id, last->lag);
+                    m_reads.insert(group.id, last->reads);
+                }
+            }
         }
     }
     for (QWidget* gone : std::as_const(m_chips)) {
@@ -197,21 +206,28 @@ void GroupLagStrip::syncChips()
     // The kept chips (and the focus one of them holds) stay; only their places follow the list.
     while (QLayoutItem* item = m_row->takeAt(0))
         delete item;
-    for (const QString& id : std::as_const(order)) {
-        m_row->addWidget(kept.value(id));
-        if (m_lags.contains(id))
-            showLag(id);
-    }
     m_chips = kept;
     m_order = order;
+    for (const QString& id : std::as_const(order)) {
+        m_row->addWidget(kept.value(id));
+        showLag(id);
+    }
     for (auto it = m_lags.begin(); it != m_lags.end();)
         it = m_chips.contains(it.key()) ? std::next(it) : m_lags.erase(it);
+    for (auto it = m_reads.begin(); it != m_reads.end();)
+        it = m_chips.contains(it.key()) ? std::next(it) : m_reads.erase(it);
     m_pending.removeIf([this](const QString& id) { return !m_chips.contains(id); });
 }
 
 void GroupLagStrip::showLag(const QString& group)
 {
-    if (auto* chip = static_cast<LagChip*>(m_chips.value(group)))
+    auto* chip = static_cast<LagChip*>(m_chips.value(group));
+    if (!chip)
+        return;
+    // A chip stands only on a topic its group was seen to read: one it does not read, or whose
+    // reading could not be seen (said once, among what cannot be seen), shows none.
+    chip->setVisible(m_reads.value(group, GroupLag::Reads::unknown) == GroupLag::Reads::yes);
+    if (m_lags.contains(group))
         chip->setLag(m_lags.value(group));
 }
 
@@ -225,13 +241,14 @@ QCoro::Task<> GroupLagStrip::run()
     while (self && m_session && !m_pending.isEmpty() && mayAsk() && !m_session->lostConnection()) {
         const quint64 generation = m_generation;
         const QString group = m_pending.takeFirst();
-        auto task = m_session->groupOffsets(group);
-        const std::optional<int64_t> lag = co_await std::move(task);
+        auto task = m_session->groupLag(group);
+        const GroupLag measured = co_await std::move(task);
         if (!self)
             co_return;
         if (generation != m_generation || !m_chips.contains(group))
             continue;
-        m_lags.insert(group, lag);
+        m_lags.insert(group, measured.lag);
+        m_reads.insert(group, measured.reads);
         showLag(group);
     }
     if (!self)

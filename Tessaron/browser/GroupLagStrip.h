@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tessaron/state/SessionGroups.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
@@ -16,8 +18,8 @@ namespace tessaron {
 class BrokerSession;
 class FlowRow;
 
-// One chip per consumer group of the broker with its lag on the open topic; a chip opens its
-// group. Lags are measured one group at a time, never while a read or a listing is in flight. A
+// One chip per consumer group of the broker that reads the open topic, with its lag there; a chip
+// opens its group. Lags are measured one group at a time, never while a read or a listing is in flight. A
 // changed group list, a fresh read of the topic and a listing measure again, each group once, its
 // figure shown until the new one comes; a new topic starts afresh, and an answer measured for
 // another topic is never shown.
@@ -54,6 +56,7 @@ private:
     QHash<QString, QWidget*> m_chips;
     QStringList m_order;
     QHash<QString, std::optional<int64_t>> m_lags;
+    QHash<QString, GroupLag::Reads> m_reads;
     QStringList m_pending;
     quint64 m_generation = 0;
     bool m_running = false;

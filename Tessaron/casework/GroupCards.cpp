@@ -228,7 +228,7 @@ QString PositionTable::tipAt(const QPoint& point) const
         if (m_cells[i].behind == GroupLogic::PositionCells::Behind::pastEnd && cellRect(i, 3).contains(point))
             return pastEndHelp();
         if (m_cells[i].heldByUnknown && cellRect(i, 4).contains(point))
-            return loc("Tessaron can't see who's in it: the broker wouldn't describe its members.");
+            return loc("Tessaron can't see who's in it: its members couldn't be read.");
     }
     return {};
 }

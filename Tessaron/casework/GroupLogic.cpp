@@ -175,7 +175,12 @@ QList<Stat> stats(const ConsumerGroupDetail& detail)
         : detail.isRebalancing()                ? Tone::lavender
         : detail.state == QLatin1String("Dead") ? Tone::muted
                                                 : Tone::allClear;
-    tiles.append({detail.state.toUpper(), QString(), stateTone});
+    // A state nobody could tell now (its coordinator unreached) is drawn as unknown, not as the one
+    // an earlier listing gave.
+    if (detail.state.isEmpty())
+        tiles.append({QStringLiteral("\u2014"), loc("state unknown"), Tone::muted});
+    else
+        tiles.append({detail.state.toUpper(), QString(), stateTone});
     const qsizetype members = detail.members.size();
     if (detail.membersUnknown)
         tiles.append({QStringLiteral("\u2014"), loc("members"), Tone::muted});
@@ -225,7 +230,7 @@ Tone membersTone(const ConsumerGroupDetail& detail)
 QString nobodySentence(const ConsumerGroupDetail& detail)
 {
     if (detail.membersUnknown)
-        return loc("Tessaron can't see who's in it: the broker wouldn't describe its members.");
+        return loc("Tessaron can't see who's in it: its members couldn't be read.");
     return detail.isRebalancing() ? loc("Nobody yet — they're being seated.")
                                   : loc("Nobody. The group has no members right now.");
 }

@@ -297,6 +297,14 @@ QCoro::Task<std::optional<int64_t>> BrokerSession::groupOffsets(QString group)
 {
     return m_groups->offsets(requestConnection(), group, currentTopic());
 }
+QCoro::Task<GroupLag> BrokerSession::groupLag(QString group)
+{
+    return m_groups->lagOn(requestConnection(), group, currentTopic());
+}
+std::optional<GroupLag> BrokerSession::lastGroupLag(const QString& group, const QString& topic) const
+{
+    return m_groups->lastLag(group, topic);
+}
 // A write's follow-ups read again what it changed, over the connection in force, unless the one it
 // went out on closed meanwhile (the writing room's generation says so).
 QCoro::Task<AppOutcome> BrokerSession::produce(QString topic, std::optional<QString> key, QString payload,

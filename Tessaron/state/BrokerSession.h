@@ -209,6 +209,7 @@ public:
     // loss cut is read again, as "Try again" does, or the group shown if it is due (see SessionGroups).
     const std::optional<QString>& lostConnection() const { return m_facts->lostConnection(); }
     const std::optional<LocalText>& lostSaid() const { return m_facts->lostSaid(); }
+    const std::optional<LocalText>& lastLoss() const { return m_facts->lastLoss(); }
     void setLostConnection(const std::optional<LocalText>& reason) { m_facts->setLostConnection(reason); }
     const std::optional<QueueReadCost>& queueReadCost() const { return m_consent->cost(); }
     // The sentence refusing a read of `queue` (a stream; a quorum queue with a delivery limit),
@@ -267,6 +268,9 @@ public:
     // Groups, writes and asking.
     [[nodiscard]] QCoro::Task<> loadGroupDetail();
     [[nodiscard]] QCoro::Task<std::optional<int64_t>> groupOffsets(QString group);
+    // The group's lag on the open topic, and whether it reads it; the last such measure of a topic.
+    [[nodiscard]] QCoro::Task<GroupLag> groupLag(QString group);
+    std::optional<GroupLag> lastGroupLag(const QString& group, const QString& topic) const;
     [[nodiscard]] QCoro::Task<AppOutcome> produce(QString topic, std::optional<QString> key, QString payload,
                                                   QString reason);
     // No target moves each partition to its own start, read from the broker when the move is made

@@ -92,6 +92,8 @@ void SessionFacts::replaceNoted(std::optional<Fact>& noted, std::optional<Fact> 
 void SessionFacts::setLostConnection(const std::optional<LocalText>& reason)
 {
     m_lostSaid = reason;
+    if (reason)
+        m_lastLoss = reason;
     publish(this, m_lostConnection, reason ? std::optional<QString>(reason->text()) : std::nullopt,
             &SessionFacts::lostConnectionChanged);
     if (reason)
@@ -103,6 +105,24 @@ void SessionFacts::reportLoss(const void* client, const LocalText& reason)
     // Without a client named (a room on its own) every report counts.
     if (!m_client || client == m_client)
         setLostConnection(reason);
+}
+
+int SessionFacts::brokersNamed(const LocalText& reason)
+{
+    if (reason.isOf("%@: none of the brokers at %@ answered within %d s")
+        || reason.isOf("%@: none of the brokers at %@ accepted a connection")
+        || reason.isOf("%@: none of the brokers at %@ could be reached"))
+        return int(reason.argumentAt(1).toString().split(QLatin1Char(','), Qt::SkipEmptyParts).size());
+    if (reason.isOf("broker %d at %@") || reason.isOf("broker %d"))
+        return 1;
+    int named = 0;
+    for (qsizetype i = 0;; ++i) {
+        const QVariant argument = reason.argumentAt(i);
+        if (!argument.isValid())
+            return named;
+        if (argument.metaType() == QMetaType::fromType<LocalText>())
+            named += brokersNamed(argument.value<LocalText>());
+    }
 }
 
 } // namespace tessaron

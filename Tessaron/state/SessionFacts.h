@@ -47,6 +47,11 @@ public:
     // That reason as what it means.
     const std::optional<LocalText>& lostSaid() const { return m_lostSaid; }
     void setLostConnection(const std::optional<LocalText>& reason);
+    // The reason of the last loss, kept once the connection answers again: what a read it cut says.
+    const std::optional<LocalText>& lastLoss() const { return m_lastLoss; }
+    // How many brokers a lost connection's `reason` names: each one named by its id, or each address
+    // of a cluster none of whose addresses answered.
+    static int brokersNamed(const LocalText& reason);
     // The client the session asks through now. A client it replaced can still answer late: its
     // loss is only its own request's, and neither raises the banner nor spends the new client.
     void setCurrentClient(const void* client) { m_client = client; }
@@ -66,6 +71,7 @@ private:
     QList<Fact> m_facts;
     QList<Unobservable> m_unobservable;
     std::optional<LocalText> m_lostSaid;
+    std::optional<LocalText> m_lastLoss;
     std::optional<QString> m_lostConnection;
     const void* m_client = nullptr;
 };

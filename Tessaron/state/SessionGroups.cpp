@@ -247,8 +247,12 @@ std::optional<SessionGroups::Basics> SessionGroups::basicsOf(const QString& grou
         basics.coordinator = description->coordinator;
         basics.members = description->members;
     } else if (listed) {
-        basics.blindSpots.append({LocalText::of("Members"), membersUnseen(*answers.description.failure, *listed)});
-        basics.state = listed->state;
+        const CapturedError& failure = *answers.description.failure;
+        basics.blindSpots.append({LocalText::of("Members"), membersUnseen(failure, *listed)});
+        // Its coordinator unreached, the group's state now is not known: the listing may have kept
+        // it from before. A coordinator that answered without the members lists it as it is.
+        const bool unreached = failure.lostConnection || failure.code == KafkaError::partlyUnanswered;
+        basics.state = unreached ? QString() : listed->state;
     } else {
         setGroupFailure(answers.description.failure->message);
         setGroupDetail(std::nullopt);
@@ -406,29 +410,72 @@ QCoro::Task<std::optional<QList<Topic>>> SessionGroups::readEnds(std::shared_ptr
 QCoro::Task<std::optional<int64_t>> SessionGroups::offsets(std::optional<SessionConnection> connection, QString group,
                                                            std::optional<Topic> topic)
 {
+    auto measuring = lagOn(std::move(connection), std::move(group), std::move(topic));
+    const GroupLag measured = co_await std::move(measuring);
+    co_return measured.lag;
+}
+
+std::optional<GroupLag> SessionGroups::lastLag(const QString& group, const QString& topic) const
+{
+    const auto byGroup = m_lags.constFind(group);
+    if (byGroup == m_lags.cend())
+        return std::nullopt;
+    const auto measured = byGroup->constFind(topic);
+    return measured == byGroup->cend() ? std::nullopt : std::optional(*measured);
+}
+
+QCoro::Task<GroupLag> SessionGroups::lagOn(std::optional<SessionConnection> connection, QString group,
+                                           std::optional<Topic> topic)
+{
     if (!connection || connection->kind() != SessionConnection::kafka || !topic)
-        co_return std::nullopt;
+        co_return GroupLag{};
     QPointer<SessionGroups> self(this);
     const std::shared_ptr<KafkaReading> kafka = connection->kafkaClient();
+    const QString name = topic->name;
     // A request that timed out is a broker that stopped answering; any other failure only leaves
     // the chip without a number.
     auto lost = [&](const CapturedError& failure) {
         if (self && failure.lostConnection)
             m_facts.reportLoss(kafka.get(), failure.message);
     };
+    auto keep = [&](const GroupLag& measured) {
+        if (self)
+            m_lags[group].insert(name, measured);
+        return measured;
+    };
     auto reading = attempt(kafka->offsets(group, *topic, SessionTimeouts::clientMs));
     auto [offsets, failure] = co_await std::move(reading);
     if (failure) {
         lost(*failure);
-        co_return std::nullopt;
+        if (!self)
+            co_return GroupLag{};
+        // Whether it reads this topic is as unknown as what it reads elsewhere: said once. A topic it
+        // was seen to read it still reads, at a lag not known now.
+        if (!failure->lostConnection)
+            m_facts.replaceNoted(m_readsUnseen[group],
+                                 SessionFacts::Fact{LocalText::of("Consumer groups"),
+                                                    LocalText::of("Which topics %@ reads can't be seen: %@",
+                                                                  L10n::isolated(group), failure->message)});
+        const std::optional<GroupLag> before = lastLag(group, name);
+        co_return before && before->reads == GroupLag::Reads::yes ? keep({GroupLag::Reads::yes, std::nullopt})
+                                                                  : GroupLag{};
     }
+    if (!self)
+        co_return GroupLag{};
+    m_facts.replaceNoted(m_readsUnseen[group], std::nullopt);
+    m_readsUnseen.remove(group);
+    const bool reads = std::any_of(offsets->cbegin(), offsets->cend(), [](const GroupOffset& offset) {
+        return offset.committed && *offset.committed >= 0;
+    });
+    if (!reads)
+        co_return keep({GroupLag::Reads::no, std::nullopt});
     // The ends are read after the positions: the listing's are older than a running group's
     // commits, and would hide its lag.
     auto marking = attempt(kafka->watermarks(*topic, SessionTimeouts::clientMs));
     auto [ends, unread] = co_await std::move(marking);
     if (unread) {
         lost(*unread);
-        co_return std::nullopt;
+        co_return keep({GroupLag::Reads::yes, std::nullopt});
     }
     // The numbers are the broker's: a wild watermark must not overflow the sum, which sticks at
     // the 64-bit limit instead.
@@ -440,7 +487,7 @@ QCoro::Task<std::optional<int64_t>> SessionGroups::offsets(std::optional<Session
                                       [&](const Partition& p) { return p.id == offset.partition; });
         // A partition whose end would not read has no known lag; the sum is then not the group's.
         if (end == ends->partitions.cend() || end->error)
-            co_return std::nullopt;
+            co_return keep({GroupLag::Reads::yes, std::nullopt});
         int64_t lag = 0;
         if (__builtin_sub_overflow(end->high, *offset.committed, &lag) || lag < 0)
             lag = 0;
@@ -449,7 +496,7 @@ QCoro::Task<std::optional<int64_t>> SessionGroups::offsets(std::optional<Session
             sum = std::numeric_limits<int64_t>::max();
         total = sum;
     }
-    co_return total;
+    co_return keep({GroupLag::Reads::yes, total});
 }
 
 } // namespace tessaron

@@ -26,6 +26,15 @@ namespace tessaron {
 class SessionListing;
 class SessionSelection;
 
+// What was measured of a group on a topic: whether it reads it (holds a committed position on any
+// of its partitions), and there its lag summed over the partitions, none when any part is unknown.
+struct GroupLag {
+    enum class Reads { yes, no, unknown };
+    Reads reads = Reads::unknown;
+    std::optional<int64_t> lag;
+    friend bool operator==(const GroupLag&, const GroupLag&) = default;
+};
+
 // The selected consumer group as the broker describes it: members, committed positions and the
 // ends they are measured against. A newer load supersedes an older one still in flight, whose late
 // answers are dropped; an answer for a group no longer selected never reaches the one that is.
@@ -68,6 +77,14 @@ public:
     // The lag of `group` on `topic`, summed over its partitions; nothing when any part is unknown.
     [[nodiscard]] QCoro::Task<std::optional<int64_t>> offsets(std::optional<SessionConnection> connection,
                                                               QString group, std::optional<Topic> topic);
+    // The same, and whether the group reads the topic. Where its positions could not be read, which
+    // topics it reads is said once among the facts, not on each topic, and a topic it was seen to
+    // read stays read with its lag unknown.
+    [[nodiscard]] QCoro::Task<GroupLag> lagOn(std::optional<SessionConnection> connection, QString group,
+                                              std::optional<Topic> topic);
+    // The last measure of `group` on `topic`, kept for views made afresh (a language switch) that
+    // cannot ask now.
+    std::optional<GroupLag> lastLag(const QString& group, const QString& topic) const;
     // The connection closed: what is still in flight is dropped, and nothing is due on it.
     void reset();
 
@@ -142,6 +159,10 @@ private:
     QList<SessionFacts::Fact> m_blindSpotsMeant;
     QList<Unobservable> m_groupBlindSpots;
     QHash<QString, Hidden> m_hidden;
+    // By group, then topic.
+    QHash<QString, QHash<QString, GroupLag>> m_lags;
+    // By group: which topics it reads could not be seen.
+    QHash<QString, std::optional<SessionFacts::Fact>> m_readsUnseen;
     quint64 m_generation = 0;
     // Loads of an older generation began before the last write.
     quint64 m_freshFrom = 0;

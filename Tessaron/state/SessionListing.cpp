@@ -477,7 +477,7 @@ QCoro::Task<> SessionListing::listGroups(std::shared_ptr<KafkaReading> kafka, qu
     else
         noteFailure(m_groupsFailureFact, kafka.get(), LocalText::of("Consumer groups"), *groupsFailure);
     m_facts.replaceNoted(m_partialGroupsFact,
-                         groups && groups->isPartial() ? std::optional(partialGroupsFact(groups->failures.size()))
+                         groups && groups->isPartial() ? std::optional(partialGroupsFact(groups->failures))
                                                        : std::nullopt);
     setGroupsUnseen(!groups || groups->isPartial());
     // Not told (an older broker or library, or the question failed) is not filtered. Only brokers
@@ -516,12 +516,15 @@ void SessionListing::noteFailure(std::optional<SessionFacts::Fact>& noted, const
         m_facts.replaceNoted(noted, SessionFacts::Fact{subject, failure.message});
 }
 
-SessionFacts::Fact SessionListing::partialGroupsFact(qsizetype unanswered)
+SessionFacts::Fact SessionListing::partialGroupsFact(const QList<KafkaError>& failures)
 {
+    // What was seen of the brokers that did not list theirs (refused, silent, which ones), as the
+    // client said it.
+    QList<LocalText> seen;
+    for (const KafkaError& failure : failures)
+        seen.append(failure.said());
     return {LocalText::of("Consumer groups"),
-            unanswered == 1 ? LocalText::of("A broker didn't answer: its groups may be missing; earlier ones stay.")
-                            : LocalText::of("%d brokers didn't answer: their groups may be missing; earlier ones stay.",
-                                            unanswered)};
+            LocalText::of("Some groups may be missing, and those listed before stay: %@", LocalText::joined(seen))};
 }
 
 // Said under the listing's own heading, in a row of two short lines.

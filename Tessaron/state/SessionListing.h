@@ -128,7 +128,7 @@ private:
     void setRecounts(const QHash<QString, Recount>& value);
     // The groups of a listing some brokers did not answer, joined with those listed before.
     void takePartialGroups(const KafkaReading::GroupListing& listing);
-    static SessionFacts::Fact partialGroupsFact(qsizetype unanswered);
+    static SessionFacts::Fact partialGroupsFact(const QList<KafkaError>& failures);
     static SessionFacts::Fact topicsFilteredFact();
     static SessionFacts::Fact groupsFilteredFact(bool none);
     // A failure of one of the listing's own questions, said until the next answer to it; a lost

@@ -90,7 +90,32 @@ QString brokerAddress(QString libraryName)
     static const QRegularExpression tail(QStringLiteral("/[^/]*$"));
     libraryName.remove(scheme);
     libraryName.remove(tail);
-    return libraryName;
+    return fullAddress(libraryName);
+}
+
+QString fullAddress(const QString& address)
+{
+    QString host = address.trimmed();
+    if (host.isEmpty())
+        return host;
+    QString port;
+    if (host.startsWith(QLatin1Char('['))) {
+        if (const qsizetype close = host.indexOf(QLatin1Char(']')); close > 0) {
+            if (host.mid(close + 1).startsWith(QLatin1Char(':')))
+                port = host.mid(close + 2);
+            host = host.mid(1, close - 1);
+        }
+    } else if (host.count(QLatin1Char(':')) == 1) {
+        const qsizetype colon = host.indexOf(QLatin1Char(':'));
+        port = host.mid(colon + 1);
+        host.truncate(colon);
+    }
+    // Several colons without brackets are an IPv6 host alone.
+    if (port.isEmpty())
+        port = QStringLiteral("9092");
+    host = host.toLower();
+    return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QStringLiteral("]:") + port
+                                           : host + QLatin1Char(':') + port;
 }
 
 } // namespace tessaron::kafka

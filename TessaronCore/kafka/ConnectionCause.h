@@ -19,7 +19,12 @@ struct ConnectionCause {
 ConnectionCause connectionCause(int32_t code, const QString& report);
 
 // "sasl_ssl://127.0.0.1:9092/1" or "127.0.0.1:9092/bootstrap", the library's name for a broker, as
-// "127.0.0.1:9092".
+// "127.0.0.1:9092" (in the form fullAddress gives).
 QString brokerAddress(QString libraryName);
+
+// An address as the library reaches it, to compare one with another: "host:port" with the host in
+// lower case, an IPv6 host in brackets, and the port the library takes when none is given (9092)
+// written out. Empty for an empty address.
+QString fullAddress(const QString& address);
 
 } // namespace tessaron::kafka

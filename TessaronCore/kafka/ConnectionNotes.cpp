@@ -42,10 +42,10 @@ constexpr qint64 refusedLatelyMs = 60000;
 
 QStringList ConnectionNotes::knownAddresses() const
 {
-    QStringList known = m_brokers.values();
-    if (known.isEmpty())
-        for (const QString& address : bootstrapAddresses(m_pairs))
-            known.append(brokerAddress(address));
+    QStringList known;
+    for (const QString& address : m_brokers.isEmpty() ? bootstrapAddresses(m_pairs) : m_brokers.values())
+        if (const QString full = fullAddress(address); !known.contains(full))
+            known.append(full);
     return known;
 }
 
@@ -64,26 +64,26 @@ bool ConnectionNotes::allBrokersDown() const
     if (known.isEmpty())
         return !m_failing.isEmpty() && m_failing.size() >= m_known;
     // A broker that refused lately is down still: the library reports the same refusal again only
-    // now and then.
-    return (!m_failing.isEmpty() || !m_refusedAtMs.isEmpty())
-        && std::all_of(known.cbegin(), known.cend(), [&](const QString& address) {
-               return m_failing.contains(address) || refusedWhileLocked(address);
-           });
+    // now and then. An answer since says the cluster is up until a broker fails again.
+    return !m_failing.isEmpty() && std::all_of(known.cbegin(), known.cend(), [&](const QString& address) {
+        return m_failing.contains(address) || refusedWhileLocked(address);
+    });
 }
 
 bool ConnectionNotes::allRefused() const
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     const QStringList known = knownAddresses();
-    return !known.isEmpty() && std::all_of(known.cbegin(), known.cend(), [&](const QString& address) {
-        return m_failing.value(address) || refusedWhileLocked(address);
-    });
+    return !known.isEmpty() && !m_failing.isEmpty()
+        && std::all_of(known.cbegin(), known.cend(),
+                       [&](const QString& address) { return m_failing.value(address) || refusedWhileLocked(address); });
 }
 
 bool ConnectionNotes::refusedLately(const QString& address) const
 {
+    const QString full = fullAddress(address);
     const std::lock_guard<std::mutex> hold(m_lock);
-    return refusedWhileLocked(address);
+    return refusedWhileLocked(full);
 }
 
 void ConnectionNotes::noteAllBrokersDown()
@@ -92,13 +92,23 @@ void ConnectionNotes::noteAllBrokersDown()
     m_libraryAllDown = true;
 }
 
-void ConnectionNotes::answered(int brokers)
+void ConnectionNotes::answered(int brokers, const QString& by)
 {
+    const QString full = fullAddress(by);
     const std::lock_guard<std::mutex> hold(m_lock);
     m_libraryAllDown = false;
     m_failing.clear();
     if (brokers > 0)
         m_known = brokers;
+    m_refusedAtMs.remove(full);
+}
+
+void ConnectionNotes::noteUp(const QString& address)
+{
+    const QString full = fullAddress(address);
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_failing.remove(full);
+    m_refusedAtMs.remove(full);
 }
 
 void ConnectionNotes::setKnownBrokers(int brokers)
@@ -110,10 +120,15 @@ void ConnectionNotes::setKnownBrokers(int brokers)
 QMap<int32_t, QString> brokersOf(const rd_kafka_metadata_t& metadata)
 {
     QMap<int32_t, QString> brokers;
-    for (int i = 0; i < metadata.broker_cnt; ++i)
+    for (int i = 0; i < metadata.broker_cnt; ++i) {
+        // An IPv6 host in brackets, as an address is written.
+        const QString host = QString::fromUtf8(metadata.brokers[i].host ? metadata.brokers[i].host : "");
         brokers.insert(metadata.brokers[i].id,
-                       QString::fromUtf8(metadata.brokers[i].host ? metadata.brokers[i].host : "") + QLatin1Char(':')
-                           + QString::number(metadata.brokers[i].port));
+                       (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))
+                            ? QLatin1Char('[') + host + QLatin1Char(']')
+                            : host)
+                           + QLatin1Char(':') + QString::number(metadata.brokers[i].port));
+    }
     return brokers;
 }
 

@@ -31,17 +31,23 @@ struct ConnectionNotes {
     // all refuse may never hear it), so each broker's reported failure counts as well: by its
     // address, so that one broker the library names twice (as a bootstrap address and by its id)
     // counts once, against the addresses the cluster last named (else the bootstrap addresses).
+    // A broker that refused lately and has not answered since counts as failed, but only beside a
+    // failure reported since the last answer.
     bool allBrokersDown() const;
-    // Whether every broker the handle knows of refused the connection lately.
+    // Whether every broker the handle knows of refused the connection lately, one of them since the
+    // last answer.
     bool allRefused() const;
-    // Whether the broker at `address` ("host:port") refused a connection lately: a node that is
-    // down, not one that hangs. Kept across answers: the library reports a broker that is still
-    // down only now and then.
+    // Whether the broker at `address` ("host:port", or a host alone) refused a connection lately: a
+    // node that is down, not one that hangs. Kept across answers of other brokers (the library
+    // reports a broker that is still down only now and then) until it answers or the library
+    // reports it up.
     bool refusedLately(const QString& address) const;
     void noteAllBrokersDown();
     // A lookup was answered: what failed before says nothing any more. `brokers`, when known, is
-    // how many brokers the cluster named.
-    void answered(int brokers = 0);
+    // how many brokers the cluster named; `by`, when known, the address of the broker that answered.
+    void answered(int brokers = 0, const QString& by = QString());
+    // The library reports the broker at `address` up: connected and answering.
+    void noteUp(const QString& address);
     // How many brokers the handle knows of before any answer: its bootstrap addresses.
     void setKnownBrokers(int brokers);
     // The brokers the cluster named in its last answer, by id, as "host:port"; `addresses` keeps

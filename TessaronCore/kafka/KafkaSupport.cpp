@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -41,8 +42,21 @@ rd_kafka_resp_err_t takeFaultSignals(rd_kafka_t*, rd_kafka_thread_type_t, const 
     return RD_KAFKA_RESP_ERR_NO_ERROR;
 }
 
+// A broker the library connected to and that answered its first requests is up: what it refused
+// before is over.
+rd_kafka_resp_err_t followBrokerState(rd_kafka_t* rk, int32_t, const char*, const char* name, int port,
+                                      const char* state, void*)
+{
+    if (ConnectionNotes* notes = connectionNotes(rk); notes && name && *name && state && std::strcmp(state, "UP") == 0)
+        notes->noteUp(QString::fromUtf8(name) + QLatin1Char(':') + QString::number(port));
+    return RD_KAFKA_RESP_ERR_NO_ERROR;
+}
+
 rd_kafka_resp_err_t watchThreads(rd_kafka_t* rk, const rd_kafka_conf_t*, void*, char*, size_t)
 {
+    if (const rd_kafka_resp_err_t added =
+            rd_kafka_interceptor_add_on_broker_state_change(rk, "tessaron-brokers", followBrokerState, nullptr))
+        return added;
     return rd_kafka_interceptor_add_on_thread_start(rk, "tessaron-faults", takeFaultSignals, nullptr);
 }
 
@@ -89,20 +103,31 @@ KafkaPairs withKnownBrokers(rd_kafka_t* rk, KafkaPairs pairs)
     const ConnectionNotes* notes = connectionNotes(rk);
     if (!notes)
         return pairs;
-    const QMap<int32_t, QString> known = notes->addresses();
-    for (auto& [key, value] : pairs) {
-        if (key != QLatin1String("bootstrap.servers"))
-            continue;
-        QStringList addresses = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& address : known)
-            if (!addresses.contains(address))
-                addresses.append(address);
-        value = addresses.join(QLatin1Char(','));
+    QStringList addresses = bootstrapAddresses(pairs);
+    if (addresses.isEmpty())
+        return pairs;
+    QStringList reached;
+    for (const QString& address : std::as_const(addresses))
+        reached.append(fullAddress(address));
+    for (const QString& address : notes->addresses()) {
+        if (const QString full = fullAddress(address); !reached.contains(full)) {
+            reached.append(full);
+            addresses.append(address);
+        }
     }
+    for (auto& [key, value] : pairs)
+        if (key == QLatin1String("bootstrap.servers"))
+            value = addresses.join(QLatin1Char(','));
     return pairs;
 }
 
 namespace {
+// The address of the broker a metadata answer came from.
+QString answeredBy(const rd_kafka_metadata_t& metadata)
+{
+    return metadata.orig_broker_name ? brokerAddress(QString::fromUtf8(metadata.orig_broker_name)) : QString();
+}
+
 // The cluster's metadata (every topic's, or `topic`'s only when named, else the brokers' only). The
 // library sends such a request to the broker it sent to last, so a broker that hangs holding an
 // earlier request would get it too: it is asked at once through a short-lived handle of its own as
@@ -188,7 +213,7 @@ OwnedMetadata awaitMetadata(rd_kafka_t* rk, bool allTopics, int32_t timeoutMs, c
         }
         if (result == RD_KAFKA_RESP_ERR_NO_ERROR && metadata) {
             if (notes) {
-                notes->answered(metadata->broker_cnt);
+                notes->answered(metadata->broker_cnt, answeredBy(*metadata));
                 notes->noteBrokers(*metadata);
             }
             return metadata;
@@ -320,7 +345,7 @@ KafkaError unansweredAmong(rd_kafka_t* rk, const LocalText& context, int32_t tim
     if (notes) {
         // What the library reported of each broker meanwhile, before it is judged.
         rd_kafka_poll(rk, 0);
-        notes->answered(metadata->broker_cnt);
+        notes->answered(metadata->broker_cnt, answeredBy(*metadata));
         notes->noteBrokers(*metadata);
         // The cluster answers a handle of its own what the reading handle's request did not get.
         if (noAnswer(code))

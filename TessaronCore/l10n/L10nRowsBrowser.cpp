@@ -214,6 +214,10 @@ std::span<const L10nRow> rowsBrowser()
          "it to read.",
          "A fila %@ não existe mais neste broker: a lista de filas dele não a menciona mais, então não há nada dela "
          "para ler."},
+        {"The brokers stopped answering before this read came back, so nothing of it is shown. Try again once they "
+         "answer.",
+         "Os brokers pararam de responder antes desta leitura voltar, então nada dela aparece. Tente de novo quando "
+         "eles responderem."},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

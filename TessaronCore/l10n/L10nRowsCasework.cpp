@@ -172,8 +172,6 @@ std::span<const L10nRow> rowsCasework()
          "%d membros e nenhum offset com commit que o broker guarde. Ou eles nunca terminaram um lote, ou os tópicos "
          "em que fizeram commit foram apagados, ou fazem commit num lugar que o Tessaron não vê."},
         {"Open the topic %@", "Abrir o tópico %@"},
-        {"Tessaron can't see who's in it: the broker wouldn't describe its members.",
-         "O Tessaron não vê quem está nele: o broker não quis descrever os membros."},
         {"The broker lists it as %@ but describes it as Dead, as it does a group of the new consumer protocol, "
          "whose members Tessaron can't read.",
          "O broker lista ele como %@ mas descreve como Dead, como faz com um grupo do novo protocolo de consumo, "
@@ -186,10 +184,6 @@ std::span<const L10nRow> rowsCasework()
          "O broker esconde tópicos deste usuário: o grupo %@ cita %@, que não aparece na lista."},
         {"The broker hides topics from this user: group %@ names %d that aren't listed.",
          "O broker esconde tópicos deste usuário: o grupo %@ cita %d que não aparecem na lista."},
-        {"A broker didn't answer: its groups may be missing; earlier ones stay.",
-         "Um broker não respondeu: podem faltar grupos dele; os de antes ficam."},
-        {"%d brokers didn't answer: their groups may be missing; earlier ones stay.",
-         "%d brokers não responderam: podem faltar grupos deles; os de antes ficam."},
         {"The broker lists only those this user may describe: there may be more.",
          "O broker só lista os que este usuário pode descrever: pode haver mais."},
         {"None this user may see: the broker lists only those this user may describe.",
@@ -413,6 +407,12 @@ std::span<const L10nRow> rowsCasework()
         {"Nothing read from this queue.", "Nada lido desta fila."},
         {"Nothing here I can compare — binary, or JSON that isn't an object. I'll show what I have.",
          "Nada aqui que eu possa comparar — binário, ou JSON que não é um objeto. Vou mostrar o que tenho."},
+        {"Tessaron can't see who's in it: its members couldn't be read.",
+         "O Tessaron não vê quem está nele: não deu para ler os membros."},
+        {"state unknown", "estado desconhecido"},
+        {"Some groups may be missing, and those listed before stay: %@",
+         "Podem faltar grupos, e os listados antes ficam: %@"},
+        {"Which topics %@ reads can't be seen: %@", "Não dá para ver quais tópicos %@ lê: %@"},
         {nullptr, nullptr},
     };
     return {table, std::size(table) - 1};

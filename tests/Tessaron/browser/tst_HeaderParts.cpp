@@ -208,6 +208,42 @@ private slots:
         QCOMPARE(stage.kafka().calls.filter("offsets ").size(), 3);
     }
 
+    // A chip stands on a topic its group reads; what it reads unseen is said once among the facts,
+    // not on every topic. A strip made afresh (a language switch) under a lost connection shows what
+    // was measured last.
+    void chipsStandOnlyOnTopicsTheirGroupsRead()
+    {
+        Stage stage = groupsStage();
+        stage.open("orders");
+        auto strip = std::make_unique<GroupLagStrip>(stage.session.get());
+        const auto shown = [&](const char* topic) {
+            strip->setTopic(topic);
+            if (!QTest::qWaitFor([&] { return !strip->isMeasuring(); }, 5000))
+                return QStringList{"still measuring"};
+            QStringList ids;
+            for (const QString& id : strip->chipIDs())
+                ids << (strip->chip(id)->isHidden() ? QString() : id);
+            ids.removeAll(QString());
+            return ids;
+        };
+        QCOMPARE(shown("orders"), (QStringList{"billing", "audit"}));
+        stage.kafka().offsetsError = KafkaError(KafkaError::partlyUnanswered, "its coordinator refused the connection");
+        stage.session->setSelectedTopic(QString("payments"));
+        QCOMPARE(shown("payments"), QStringList());
+        const auto unseen = [&] {
+            return std::count_if(stage.session->unobservable().cbegin(), stage.session->unobservable().cend(),
+                                 [](const Unobservable& fact) { return fact.reason.contains("reads can't be seen"); });
+        };
+        QCOMPARE(unseen(), 3);
+
+        stage.kafka().offsetsError.reset();
+        stage.session->setSelectedTopic(QString("orders"));
+        stage.session->setLostConnection(LocalText("the broker stopped answering"));
+        strip = std::make_unique<GroupLagStrip>(stage.session.get());
+        QCOMPARE(shown("orders"), (QStringList{"billing", "audit"}));
+        QCOMPARE(strip->lags().value("billing"), std::optional<int64_t>(12));
+    }
+
     void bindingsTellFailureFromNothingBoundAndClearOnSelection()
     {
         Stage stage = rabbitStage({queue("jobs", 1), queue("orphans", 0)}, {});

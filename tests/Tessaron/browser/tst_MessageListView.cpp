@@ -154,6 +154,16 @@ private slots:
         syncWait(stage.session->read(BrokerSession::Position::atTime(QDateTime::currentDateTimeUtc()), 100, false));
         QCOMPARE(view.emptyPane()->title(), QString("The read was cut off"));
         QCOMPARE(stage.session->cutRead()->which(), ReadPosition::time);
+        QVERIFY(view.emptyPane()->detail().startsWith("The broker stopped"));
+        // Lost to a cluster none of whose brokers answered: of them all, as the banner says.
+        stage.session->setLostConnection(std::nullopt);
+        stage.kafka().timeError =
+            KafkaError(-185,
+                       LocalText::of("%@: none of the brokers at %@ answered within %d s",
+                                     LocalText("looking up orders"), QString("h:1, h:2, h:3"), 10));
+        syncWait(stage.session->read(BrokerSession::Position::atTime(QDateTime::currentDateTimeUtc()), 100, false));
+        stage.session->setLostConnection(std::nullopt);
+        QVERIFY(view.emptyPane()->detail().startsWith("The brokers stopped"));
     }
 
     void theRowsTakeTheirShareOfAWideWindowUntilTheHandleIsDragged()
@@ -560,6 +570,9 @@ private slots:
                                   {"analytics-nightly-export-consumer-group-v2", "Stable", false},
                                   {"search-indexer", "Empty", false}});
         stage.kafka().held["orders"] = driftingOrders();
+        // Each reads the topic, so each stands as a chip in its header.
+        for (const char* group : {"billing-service", "analytics-nightly-export-consumer-group-v2", "search-indexer"})
+            stage.kafka().commits[group] = {{{"orders", 0}, 1}};
         MessageListView view(stage.app.get(), stage.session.get());
         stage.open("orders");
         QCOMPARE(stage.session->shapeVerdict().tag(), ShapeVerdict::Case::drift);

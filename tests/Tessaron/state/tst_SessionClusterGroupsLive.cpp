@@ -225,8 +225,11 @@ private:
             QVERIFY(lists(listing, group));
         QVERIFY(listing.groupsUnseen());
         QVERIFY2(!facts.lostConnection(), qPrintable(facts.lostConnection().value_or(QString())));
-        QVERIFY(std::any_of(facts.unobservable().cbegin(), facts.unobservable().cend(), [](const Unobservable& fact) {
-            return fact.subject == QStringLiteral("Consumer groups") && fact.reason.contains("didn't answer");
+        // Said as seen: a node killed refused, and is named.
+        const QString named = failure == Failure::dies ? QString::fromUtf8(cluster->address(doomed)) : QString();
+        QVERIFY(std::any_of(facts.unobservable().cbegin(), facts.unobservable().cend(), [&](const Unobservable& fact) {
+            return fact.subject == QStringLiteral("Consumer groups") && fact.reason.contains("may be missing")
+                && fact.reason.contains(named);
         }));
 
         cluster->restart(doomed);

@@ -188,6 +188,21 @@ private slots:
         QVERIFY(f.groups.groupDetail()->positionsUnknown);
         QVERIFY(f.groups.groupDetail()->membersUnknown);
         QCOMPARE(f.groups.groupBlindSpots().size(), 2);
+        QCOMPARE(f.groups.groupDetail()->state, QString());
+    }
+
+    // A coordinator that refused the connection says nothing of the group's state now: not the Empty
+    // a listing kept from before. One that answered without the members lists the state as it is.
+    void aStateNobodyCouldTellIsUnknown()
+    {
+        Fixture f;
+        f.selection.setGroup(QString("billing"));
+        f.kafka->describeErrors.insert("billing", KafkaError(KafkaError::partlyUnanswered, "broker 1 refused"));
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.groups.groupDetail()->state, QString());
+        f.kafka->describeErrors.insert("billing", KafkaError(KafkaReading::membersUnreadableCode, "described as Dead"));
+        syncWait(f.groups.load(f.connection));
+        QCOMPARE(f.groups.groupDetail()->state, QString("Empty"));
     }
 
     // A group that could not be described is told as the client said it, in the language in force

@@ -349,7 +349,9 @@ private slots:
         QVERIFY(f.facts.unobservable().isEmpty());
 
         f.kafka->listedGroups = QList<ConsumerGroup>{ConsumerGroup{"billing", "Empty"}};
-        f.kafka->groupsFailures = {KafkaError(-195, "listing consumer groups: Local: Broker transport failure")};
+        const QString refused("listing consumer groups: broker 1 at h:1 refused the connection, while the rest of the "
+                              "cluster answers");
+        f.kafka->groupsFailures = {KafkaError(KafkaError::partlyUnanswered, refused)};
         syncWait(f.listing.load(f.connection));
         QCOMPARE(f.listing.groups(),
                  (QList<ConsumerGroup>{ConsumerGroup{"audit", "Stable"}, ConsumerGroup{"billing", "Empty"}}));
@@ -358,7 +360,9 @@ private slots:
         QVERIFY(!f.facts.lostConnection());
         QCOMPARE(f.facts.unobservable().size(), 1);
         QCOMPARE(f.facts.unobservable().first().subject, QString("Consumer groups"));
-        QVERIFY(f.facts.unobservable().first().reason.startsWith("A broker didn't answer"));
+        // What was seen, naming the broker, never "didn't answer" for a refusal.
+        QVERIFY2(f.facts.unobservable().first().reason.endsWith(refused),
+                 qPrintable(f.facts.unobservable().first().reason));
 
         f.kafka->groupsFailures.clear();
         syncWait(f.listing.load(f.connection));

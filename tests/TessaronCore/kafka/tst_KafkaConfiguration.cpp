@@ -365,6 +365,35 @@ private slots:
         QVERIFY(notes.allBrokersDown() && !notes.allRefused());
         notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: Connection refused");
         QVERIFY(notes.allRefused());
+
+        // The cluster answers through h:1, the library reports h:2 up: neither refuses, nothing is all
+        // down; h:3, not heard from since, still refuses.
+        notes.answered(3, "h:1");
+        notes.noteUp("h:2");
+        QVERIFY(!notes.allBrokersDown() && !notes.allRefused() && notes.refusedLately("h:3"));
+        notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, "h:3/3: Connect to ipv4#h:3 failed: Connection refused");
+        QVERIFY(!notes.allBrokersDown() && !notes.refusedLately("h:1") && !notes.refusedLately("h:2"));
+    }
+
+    // A bootstrap address without a port is the library's default one, and an IPv6 host is written in
+    // brackets: the library's names for them match the addresses given.
+    void addressesMatchWithTheDefaultPortWrittenOut()
+    {
+        QCOMPARE(kafka::fullAddress("::1"), QString("[::1]:9092"));
+        kafka::ConnectionNotes notes;
+        const KafkaPairs pairs{{"bootstrap.servers", "old:1"}, {"bootstrap.servers", "kafka1, [::1]"}};
+        QCOMPARE(bootstrapAddresses(pairs), QStringList({"kafka1", "[::1]"}));
+        rd_kafka_t* rk = kafka::createHandle(RD_KAFKA_CONSUMER, pairs, nullptr, &notes);
+        const auto destroy = qScopeGuard([rk] { rd_kafka_destroy(rk); });
+        for (const char* report : {"kafka1:9092/bootstrap: Connect to ipv4#10.0.0.1:9092 failed: Connection refused",
+                                   "[::1]:9092/bootstrap: Connect to ipv6#[::1]:9092 failed: Connection refused"})
+            notes.noteFailure(RD_KAFKA_RESP_ERR__TRANSPORT, report);
+        QVERIFY(notes.allBrokersDown() && notes.allRefused() && notes.refusedLately("kafka1"));
+        // The brokers the cluster named join the addresses given once each, however written.
+        rd_kafka_metadata_broker_t named[] = {{1, const_cast<char*>("KAFKA1"), 9092},
+                                              {3, const_cast<char*>("k3"), 9092}};
+        notes.noteBrokers(rd_kafka_metadata_t{2, named, 0, nullptr, 0, nullptr});
+        QCOMPARE(bootstrapAddresses(kafka::withKnownBrokers(rk, pairs)), QStringList({"kafka1", "[::1]", "k3:9092"}));
     }
 
     // The sentences that say why a connection failed are the program's own, in the language in
