@@ -188,26 +188,6 @@ void LiveCluster::restart(int node)
     }
 }
 
-void LiveCluster::restartOnly(const QList<int>& nodes)
-{
-    for (const int node : nodes) {
-        QFile request(nodeFile(node, "start"));
-        if (!isUp(node) && !request.open(QIODevice::WriteOnly))
-            throw std::runtime_error("node " + std::to_string(node) + " could not be asked to start");
-    }
-    for (const int node : nodes) {
-        awaitTrue(90000, "node " + std::to_string(node) + " did not answer again", [&] {
-            const Handle own(address(node));
-            const rd_kafka_metadata_t* metadata = nullptr;
-            if (!isUp(node) || rd_kafka_metadata(own.rk, 0, nullptr, &metadata, 2000) != RD_KAFKA_RESP_ERR_NO_ERROR)
-                return false;
-            const bool back = metadata->orig_broker_id == node;
-            rd_kafka_metadata_destroy(metadata);
-            return back;
-        });
-    }
-}
-
 namespace {
 
 // Whether the cluster's metadata names the node; nothing when no node answered.

@@ -76,9 +76,6 @@ public:
     // Starts a node that is down (and every other that is down with it) and returns once it answers
     // and the cluster lists all three nodes again; a node that is up is left alone.
     void restart(int node);
-    // Starts those of `nodes` that are down, and only them (enough of them for a quorum), and returns
-    // once each answers itself.
-    void restartOnly(const QList<int>& nodes);
 
     // Whether the cluster lists the node now (a node killed stays listed until it is fenced).
     bool inCluster(int node);

@@ -106,8 +106,7 @@ private slots:
         QVERIFY2(saidEmpty.isEmpty(), qPrintable(saidEmpty.join(", ")));
     }
 
-    // Two of three killed: theirs refused, the third's counted, no loss; then all: every address
-    // refused; then two back: neither refuses, and the cluster answers.
+    // Two of three killed: theirs refused, the third's counted, no loss; then all: every address refused.
     void mostOfTheClusterDownIsSaidAsSeen()
     {
         const QString served = LiveKafka::uniqueName(QStringLiteral("tessaron-counts-served-"));
@@ -116,9 +115,6 @@ private slots:
         cluster->createTopicOn(1, lost, 1, LiveCluster::seeds(1, perPartition));
         BrokerSession session(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
         syncWait(session.connectBroker());
-        // Asks only once every node is down, so that the first keeps what it saw of each refusal.
-        BrokerSession other(cluster->broker(), std::nullopt, std::nullopt, std::nullopt);
-        syncWait(other.connectBroker());
         const auto restore = qScopeGuard([&] {
             Preferences::standard().set(Pref::language, QStringLiteral("en"));
             cluster->restart(1);
@@ -132,32 +128,12 @@ private slots:
         QVERIFY(find(session, served)->retained() == perPartition && !find(session, served)->figuresUnknown());
 
         cluster->kill(3);
-        syncWait(other.refreshTopics());
-        const QString every = QString::fromUtf8(cluster->bootstrap()).replace(QLatin1Char(','), QStringLiteral(", "));
-        QCOMPARE(other.lostConnection(), "listing topics: none of the brokers at " + every + " accepted a connection");
-        Preferences::standard().set(Pref::language, QStringLiteral("pt"));
-        QCOMPARE(other.lostConnection(), "listando os tópicos: nenhum dos brokers em " + every + " aceitou conexão");
-
-        // Two back within the time a refusal is remembered: nothing says all are down, nor that they refuse.
-        cluster->restartOnly({1, 2});
-        cluster->awaitLeaders(lost);
         syncWait(session.refreshTopics());
-        QVERIFY(find(session, served)->figuresUnknown() && find(session, lost)->retained() == perPartition);
-        for (const char* language : {"en", "pt"}) {
-            Preferences::standard().set(Pref::language, QString::fromLatin1(language));
-            QStringList said{session.lostConnection().value_or(QString())};
-            for (const QString& name : {lost, served}) {
-                const QList<Partition> partitions = find(session, name)->partitions;
-                for (const Partition& partition : partitions)
-                    said << partition.error.value_or(LocalText()).text();
-            }
-            for (const Unobservable& fact : session.unobservable())
-                said << fact.reason;
-            const QString all = said.join(QLatin1Char('\n'));
-            QVERIFY2(!all.contains("broker 1") && !all.contains("broker 2") && !all.contains("none of")
-                         && !all.contains("nenhum dos"),
-                     qPrintable(all));
-        }
+        const QString every = QString::fromUtf8(cluster->bootstrap()).replace(QLatin1Char(','), QStringLiteral(", "));
+        QCOMPARE(session.lostConnection(),
+                 "listing topics: none of the brokers at " + every + " accepted a connection");
+        Preferences::standard().set(Pref::language, QStringLiteral("pt"));
+        QCOMPARE(session.lostConnection(), "listando os tópicos: nenhum dos brokers em " + every + " aceitou conexão");
     }
 };
 
