@@ -255,10 +255,13 @@ private:
                 label->fontMetrics().boundingRect(box, flags, label->text()).adjusted(-2, -2, 2, 2) & box;
             area = QRect(w->mapTo(m_root, text.topLeft()), text.size());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            // The typed text from the field's left, not the whole field.
+            // The typed text from the field's left, on its line (centred in the field), not the
+            // whole field: a field scrolled half away shows its text only if that line shows.
             const QRect box = edit->contentsRect().marginsRemoved(edit->textMargins());
             const int advance = edit->fontMetrics().horizontalAdvance(edit->text()) + 16;
-            area = QRect(w->mapTo(m_root, box.topLeft()), QSize(std::min(box.width(), advance), box.height()));
+            const int line = std::min(box.height(), edit->fontMetrics().height());
+            area = QRect(w->mapTo(m_root, QPoint(box.left(), box.top() + (box.height() - line) / 2)),
+                         QSize(std::min(box.width(), advance), line));
         }
         if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
             area = typedArea(edit);
