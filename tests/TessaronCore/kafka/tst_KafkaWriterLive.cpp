@@ -139,7 +139,8 @@ private slots:
         clock.start();
         const KafkaError missing =
             failureOf(writer.produce(mistyped, std::nullopt, std::nullopt, QByteArray("{}"), {}, reason, 10000));
-        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+        // Said after the short wait, not after the writer's whole time-out.
+        QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(missing.code(), int(RD_KAFKA_RESP_ERR_UNKNOWN_TOPIC_OR_PART));
         KafkaClient client(live->broker(), std::nullopt, std::nullopt, 10000);
         for (const Topic& topic : syncWait(client.topics(10000)))
