@@ -13,9 +13,6 @@ struct LostConnectionSaid {
     QString detail;
 
     static LostConnectionSaid of(const LocalText& reason);
-    // How many brokers `reason` names: each one named by its id, or each address of a cluster none of
-    // whose addresses answered.
-    static int brokersNamed(const LocalText& reason);
 };
 
 } // namespace tessaron

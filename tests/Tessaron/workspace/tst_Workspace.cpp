@@ -1,5 +1,6 @@
 #include "WorkspaceFixture.h"
 
+#include "Tessaron/state/SessionFacts.h"
 #include "Tessaron/workspace/LostConnectionBanner.h"
 #include "Tessaron/workspace/LostConnectionSaid.h"
 #include "Tessaron/workspace/SidebarDivider.h"
@@ -263,12 +264,12 @@ private slots:
             LocalText::of("%@: the broker at %@ did not answer within %d s", listing, QStringLiteral("h1:9092"), 10);
         const LocalText named =
             LocalText::of("%@ did not answer within %d s", L10n::isolated(QStringLiteral("rabbit.lan")), 10);
-        QCOMPARE(LostConnectionSaid::brokersNamed(cluster), 2);
-        QCOMPARE(LostConnectionSaid::brokersNamed(two), 2);
-        QCOMPARE(LostConnectionSaid::brokersNamed(leader), 1);
-        QCOMPARE(LostConnectionSaid::brokersNamed(single), 0);
-        QCOMPARE(LostConnectionSaid::brokersNamed(LocalText::of("%@: none of the brokers at %@ accepted a connection",
-                                                                listing, QStringLiteral("h1:9092, h2:9092, h3:9092"))),
+        QCOMPARE(SessionFacts::brokersNamed(cluster), 2);
+        QCOMPARE(SessionFacts::brokersNamed(two), 2);
+        QCOMPARE(SessionFacts::brokersNamed(leader), 1);
+        QCOMPARE(SessionFacts::brokersNamed(single), 0);
+        QCOMPARE(SessionFacts::brokersNamed(LocalText::of("%@: none of the brokers at %@ accepted a connection",
+                                                          listing, QStringLiteral("h1:9092, h2:9092, h3:9092"))),
                  3);
 
         const auto said = [](const LocalText& reason) {
