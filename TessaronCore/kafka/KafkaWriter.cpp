@@ -178,18 +178,6 @@ bool fileOnce(WriterState& state, const QString& topic, std::optional<int32_t> p
     return true;
 }
 
-// Whether the cluster names the topic now, asked within `waitMs`.
-bool clusterHas(rd_kafka_t* rk, const QString& topic, int32_t waitMs)
-{
-    OwnedTopic handle(rd_kafka_topic_new(rk, topic.toUtf8().constData(), nullptr));
-    const rd_kafka_metadata_t* raw = nullptr;
-    if (!handle || rd_kafka_metadata(rk, 0, handle.get(), &raw, waitMs) != RD_KAFKA_RESP_ERR_NO_ERROR)
-        return false;
-    OwnedMetadata metadata(raw);
-    return metadata->topic_cnt == 1 && metadata->topics[0].err == RD_KAFKA_RESP_ERR_NO_ERROR
-        && metadata->topics[0].partition_cnt > 0;
-}
-
 int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<int32_t> partition,
                        const std::optional<QByteArray>& key, const QByteArray& payload,
                        const QList<std::pair<QByteArray, QByteArray>>& headers, int32_t timeoutMs)
@@ -208,7 +196,7 @@ int64_t produceOnQueue(WriterState& state, const QString& topic, std::optional<i
         while (!known && clock.elapsed() < unknownWaitMs) {
             QElapsedTimer asked;
             asked.start();
-            known = clusterHas(state.raw, topic, askEveryMs * 2);
+            known = !lookAtTopic(state.raw, topic, askEveryMs * 2).isEmpty();
             if (!known && asked.elapsed() < askEveryMs)
                 QThread::msleep(static_cast<unsigned long>(askEveryMs - asked.elapsed()));
         }
